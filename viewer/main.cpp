@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "font_memo.h"
 #include "replay.h"
 
 namespace {
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
         std::fclose(in);
         return cannotRead(argv[1], EISDIR);
     }
-    const scn::ReplayStatus status = scn::replayStream(in, argv[1], std::cerr);
+    scn::ReplayOptions options;
+    options.fontMemo = scn::defaultFontMemoPath();
+    const scn::ReplayStatus status = scn::replayStream(in, argv[1], std::cerr, options);
     std::fclose(in);
     switch (status) {
     case scn::ReplayStatus::Clean: return 0;

@@ -165,7 +165,7 @@ std::string Replayer::initGraph(std::int32_t width, std::int32_t height) {
 
 TextRenderer& Replayer::text() {
     if (!text_) {
-        text_.emplace();
+        text_.emplace(options_.fontMemo);
         text_->setFont(kDefaultFontHeight, 0, {});
     }
     return *text_;

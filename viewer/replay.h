@@ -22,6 +22,7 @@ struct ReplayOptions {
     int maxSide = kMaxSide;
     std::int64_t maxPixels = kMaxPixels;
     SaveFn save;  // empty: savePng
+    std::string fontMemo;  // where fontconfig's answers are remembered; empty: nowhere
 };
 
 // How a replay of a file ended: every line good, some lines bad (each one

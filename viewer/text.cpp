@@ -12,6 +12,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "font_memo.h"
 #include "font_pattern.h"
 #include "glyph_cache.h"
 
@@ -82,13 +83,6 @@ struct SizedFace {
     std::int64_t inkRight = 0;   // no glyph reaches further right of its pen
 };
 
-// One entry of fontconfig's sorted list: a candidate for missing characters.
-struct Candidate {
-    std::string file;
-    int index = 0;
-    const FcCharSet* charset = nullptr;  // owned by the font set
-};
-
 struct GlyphRef {
     std::uint32_t face = 0;
     FT_UInt glyph = 0;
@@ -97,17 +91,9 @@ struct GlyphRef {
 // The fonts that one family and language resolve to, best first.
 struct FontChoice {
     FontQuery query;
-    FcFontSet* set = nullptr;
-    std::vector<Candidate> candidates;
+    std::vector<FontCandidate> candidates;
     std::uint32_t primary = 0;  // face number of the first candidate that opened
     std::unordered_map<char32_t, GlyphRef> lookups;
-
-    FontChoice() = default;
-    FontChoice(const FontChoice&) = delete;
-    FontChoice& operator=(const FontChoice&) = delete;
-    ~FontChoice() {
-        if (set != nullptr) FcFontSetDestroy(set);
-    }
 };
 
 std::int64_t roundToPixel(std::int64_t fixed16) { return (fixed16 + 0x8000) >> 16; }
@@ -120,11 +106,15 @@ struct TextRenderer::Impl {
     int avgWidth = 0;
     FontQuery faceQuery = mapFace(U"", U"");
 
-    // Font machinery, started on the first draw.
-    bool started = false;
-    std::string startError;
+    // Font machinery, each part started when first needed: FreeType on the
+    // first draw, fontconfig on the first query the memo cannot answer.
+    bool freetypeStarted = false;
+    std::string freetypeStartError;
+    bool fontconfigStarted = false;
+    std::string fontconfigStartError;
     FcConfig* config = nullptr;
     FT_Library library = nullptr;
+    FontMemo memo;
 
     std::vector<OpenFace> faces;
     std::map<std::pair<std::string, int>, std::int64_t> faceNumbers;  // -1: failed to open
@@ -132,14 +122,16 @@ struct TextRenderer::Impl {
     std::vector<std::unique_ptr<FontChoice>> choices;  // front: most recently used
     GlyphCache glyphs{kGlyphCacheBytes};
 
-    Impl() = default;
+    explicit Impl(std::string memoPath) : memo(std::move(memoPath)) {}
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl();
 
-    std::string start();
+    std::string startFreetype();
+    std::string startFontconfig();
     std::int64_t openFace(const std::string& file, int index);
     FontChoice* choose(const FontQuery& query, std::string& error);
+    std::unique_ptr<FontChoice> choiceOf(const FontQuery& query, std::vector<FontCandidate> candidates);
     std::unique_ptr<FontChoice> sortFonts(const FontQuery& query, std::string& error);
     GlyphRef lookup(FontChoice& choice, char32_t c);
     SizedFace* sized(std::uint32_t face, std::string& error);
@@ -159,19 +151,22 @@ TextRenderer::Impl::~Impl() {
     if (config != nullptr) FcConfigDestroy(config);
 }
 
-std::string TextRenderer::Impl::start() {
-    if (started) return startError;
-    started = true;
-    config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) {
-        startError = "fontconfig could not load its configuration";
-        return startError;
-    }
+std::string TextRenderer::Impl::startFreetype() {
+    if (freetypeStarted) return freetypeStartError;
+    freetypeStarted = true;
     if (const FT_Error e = FT_Init_FreeType(&library); e != 0) {
         library = nullptr;
-        startError = "FreeType could not start: " + freetypeError(e);
+        freetypeStartError = "FreeType could not start: " + freetypeError(e);
     }
-    return startError;
+    return freetypeStartError;
+}
+
+std::string TextRenderer::Impl::startFontconfig() {
+    if (fontconfigStarted) return fontconfigStartError;
+    fontconfigStarted = true;
+    config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) fontconfigStartError = "fontconfig could not load its configuration";
+    return fontconfigStartError;
 }
 
 std::int64_t TextRenderer::Impl::openFace(const std::string& file, int index) {
@@ -191,8 +186,28 @@ std::int64_t TextRenderer::Impl::openFace(const std::string& file, int index) {
     return number;
 }
 
+// The choice for a sorted list of candidates, or null when none of them opens.
+std::unique_ptr<FontChoice> TextRenderer::Impl::choiceOf(const FontQuery& query,
+                                                         std::vector<FontCandidate> candidates) {
+    auto choice = std::make_unique<FontChoice>();
+    choice->query = query;
+    choice->candidates = std::move(candidates);
+    for (const FontCandidate& c : choice->candidates) {
+        const std::int64_t number = openFace(c.file, c.index);
+        if (number >= 0) {
+            choice->primary = static_cast<std::uint32_t>(number);
+            return choice;
+        }
+    }
+    return nullptr;
+}
+
 std::unique_ptr<FontChoice> TextRenderer::Impl::sortFonts(const FontQuery& query,
                                                           std::string& error) {
+    if (std::string e = startFontconfig(); !e.empty()) {
+        error = std::move(e);
+        return nullptr;
+    }
     FcPattern* pattern = buildFontPattern(query);
     if (pattern == nullptr) {
         error = "fontconfig could not build a font query";
@@ -204,33 +219,29 @@ std::unique_ptr<FontChoice> TextRenderer::Impl::sortFonts(const FontQuery& query
     // Trimmed: fonts that add no characters to the ones before them are left out.
     FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
-    auto choice = std::make_unique<FontChoice>();
-    choice->query = query;
-    choice->set = set;
+    std::vector<FontCandidate> candidates;
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-        Candidate c;
+        FontCandidate c;
         c.file = reinterpret_cast<const char*>(file);
         FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &c.index);
         FcCharSet* charset = nullptr;
         if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch) {
-            c.charset = charset;
+            c.coverage = coverageOf(charset);
         }
-        choice->candidates.push_back(std::move(c));
+        candidates.push_back(std::move(c));
     }
-    for (const Candidate& c : choice->candidates) {
-        const std::int64_t number = openFace(c.file, c.index);
-        if (number >= 0) {
-            choice->primary = static_cast<std::uint32_t>(number);
-            return choice;
-        }
+    if (set != nullptr) FcFontSetDestroy(set);
+    const std::size_t count = candidates.size();
+    if (count > 0) memo.remember(query, candidates, fontWorldOf(config));
+    auto choice = choiceOf(query, std::move(candidates));
+    if (choice == nullptr) {
+        error = count == 0 ? "no fonts found for \"" + query.family + "\": fontconfig lists none"
+                           : "no usable font for \"" + query.family + "\": none of " +
+                                 std::to_string(count) + " font files opened";
     }
-    error = choice->candidates.empty()
-                ? "no fonts found for \"" + query.family + "\": fontconfig lists none"
-                : "no usable font for \"" + query.family + "\": none of " +
-                      std::to_string(choice->candidates.size()) + " font files opened";
-    return nullptr;
+    return choice;
 }
 
 FontChoice* TextRenderer::Impl::choose(const FontQuery& query, std::string& error) {
@@ -240,7 +251,11 @@ FontChoice* TextRenderer::Impl::choose(const FontQuery& query, std::string& erro
             return choices.front().get();
         }
     }
-    auto choice = sortFonts(query, error);
+    // The memo's answer, unless none of its fonts opens any more: then
+    // fontconfig is asked, as it is for a query the memo does not know.
+    std::unique_ptr<FontChoice> choice;
+    if (const std::vector<FontCandidate>* known = memo.find(query)) choice = choiceOf(query, *known);
+    if (choice == nullptr) choice = sortFonts(query, error);
     if (choice == nullptr) return nullptr;
     if (choices.size() >= kMaxFontChoices) choices.pop_back();
     choices.insert(choices.begin(), std::move(choice));
@@ -256,8 +271,8 @@ GlyphRef TextRenderer::Impl::lookup(FontChoice& choice, char32_t c) {
     if (const FT_UInt g = FT_Get_Char_Index(faces[choice.primary].face, c); g != 0) {
         ref.glyph = g;
     } else {
-        for (const Candidate& candidate : choice.candidates) {
-            if (candidate.charset == nullptr || !FcCharSetHasChar(candidate.charset, c)) continue;
+        for (const FontCandidate& candidate : choice.candidates) {
+            if (candidate.coverage == nullptr || !candidate.coverage->has(c)) continue;
             const std::int64_t number = openFace(candidate.file, candidate.index);
             if (number < 0) continue;
             const FT_UInt g = FT_Get_Char_Index(faces[static_cast<std::size_t>(number)].face, c);
@@ -433,7 +448,8 @@ std::int64_t blitGlyph(Canvas& canvas, const Glyph& g, std::int64_t penX, std::i
 
 }  // namespace
 
-TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
+TextRenderer::TextRenderer() : TextRenderer(std::string()) {}
+TextRenderer::TextRenderer(std::string fontMemoPath) : impl_(std::make_unique<Impl>(std::move(fontMemoPath))) {}
 TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {
@@ -449,7 +465,7 @@ std::string TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y,
     // Text that cannot touch the canvas returns before any font is looked at.
     if (text.empty() || x >= canvas.width() || y >= canvas.height()) return {};
     if (x < -kFarAway || y < -kFarAway || y + m.height <= 0) return {};
-    if (std::string error = m.start(); !error.empty()) return error;
+    if (std::string error = m.startFreetype(); !error.empty()) return error;
 
     FontQuery query = m.faceQuery;
     query.chinese = query.chinese || hasChineseCharacters(text);

@@ -55,7 +55,12 @@ std::vector<std::pair<std::string, std::string>> fontPatternFields(const FontQue
 
 class TextRenderer {
 public:
+    // Asks fontconfig for every font.
     TextRenderer();
+    // Remembers fontconfig's answers between runs in the file `fontMemoPath`
+    // (font_memo.h), so that a run whose queries are all known skips
+    // reading fontconfig's configuration; empty for no memo.
+    explicit TextRenderer(std::string fontMemoPath);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
