@@ -49,11 +49,16 @@ std::string toHex(std::string_view bytes) {
     return out.empty() ? "-" : out;  // a field is never empty
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// A table: the memo's coverage is some 100 KB of digits, read on every start.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> t{};
+    t.fill(-1);
+    for (int d = 0; d < 10; ++d) t['0' + d] = static_cast<std::int8_t>(d);
+    for (int d = 0; d < 6; ++d) t['a' + d] = static_cast<std::int8_t>(10 + d);
+    return t;
+}();
+
+int hexDigit(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 bool fromHex(std::string_view hex, std::string& out) {
     out.clear();
@@ -64,6 +69,46 @@ bool fromHex(std::string_view hex, std::string& out) {
         const int lo = hexDigit(hex[i + 1]);
         if (hi < 0 || lo < 0) return false;
         out += static_cast<char>(hi << 4 | lo);
+    }
+    return true;
+}
+
+// A font's pages as one field: per page its base and its eight words, each
+// as eight hex digits, so that reading them is a plain loop.
+std::string pagesToHex(const Coverage& coverage) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(coverage.pageCount() * (1 + Coverage::kPageWords) * 8);
+    auto put = [&](std::uint32_t w) {
+        for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(w >> shift) & 15];
+    };
+    for (std::size_t p = 0; p < coverage.pageCount(); ++p) {
+        put(coverage.baseAt(p));
+        for (const std::uint32_t w : coverage.pageAt(p)) put(w);
+    }
+    return out;
+}
+
+bool pagesFromHex(std::string_view hex, std::size_t pages, Coverage& coverage) {
+    constexpr std::size_t kPageDigits = (1 + Coverage::kPageWords) * 8;
+    if (hex.size() != pages * kPageDigits) return false;
+    auto word = [&](std::size_t at, std::uint32_t& w) {
+        w = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const int d = hexDigit(hex[at + i]);
+            if (d < 0) return false;
+            w = w << 4 | static_cast<std::uint32_t>(d);
+        }
+        return true;
+    };
+    for (std::size_t at = 0; at < hex.size(); at += kPageDigits) {
+        std::uint32_t base = 0;
+        Coverage::Page page{};
+        if (!word(at, base)) return false;
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            if (!word(at + 8 * (i + 1), page[i])) return false;
+        }
+        if (!coverage.addPage(base, page)) return false;
     }
     return true;
 }
@@ -267,16 +312,12 @@ std::string FontMemo::format(const FontWorld& world, const std::vector<Entry>& e
             auto it = numbers.find(key);
             if (it == numbers.end()) {
                 it = numbers.emplace(key, numbers.size()).first;
-                out += "font " + std::to_string(c.index) + ' ' +
-                       (c.coverage ? std::to_string(c.coverage->pageCount()) : std::string("-")) + ' ' +
-                       toHex(c.file) + '\n';
-                for (std::size_t p = 0; c.coverage && p < c.coverage->pageCount(); ++p) {
-                    char line[128];
-                    int n = std::snprintf(line, sizeof line, "p %x", c.coverage->baseAt(p));
-                    for (const std::uint32_t w : c.coverage->pageAt(p)) {
-                        n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %x", w);
-                    }
-                    out.append(line, static_cast<std::size_t>(n)).push_back('\n');
+                out += "font " + std::to_string(c.index) + ' ';
+                if (c.coverage) {
+                    out += std::to_string(c.coverage->pageCount()) + ' ' + toHex(c.file) + ' ' +
+                           pagesToHex(*c.coverage) + '\n';
+                } else {
+                    out += "- " + toHex(c.file) + '\n';
                 }
             }
             queries += ' ' + std::to_string(it->second);
@@ -290,8 +331,6 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
     world = {};
     entries.clear();
     std::vector<FontCandidate> fonts;
-    std::shared_ptr<Coverage> filling;  // the font whose pages come next
-    std::size_t pagesLeft = 0;
     std::string_view rest = text;
     bool first = true;
     bool ended = false;
@@ -307,16 +346,7 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
         }
         const std::vector<std::string_view> f = fieldsOf(line);
         const std::string_view kind = f[0];
-        if (pagesLeft > 0) {
-            Coverage::Page page{};
-            std::uint32_t base = 0;
-            if (kind != "p" || f.size() != 2 + page.size() || !number(f[1], base, 16)) return false;
-            for (std::size_t i = 0; i < page.size(); ++i) {
-                if (!number(f[2 + i], page[i], 16)) return false;
-            }
-            if (!filling->addPage(base, page)) return false;
-            --pagesLeft;
-        } else if (kind == "version" && f.size() == 2) {
+        if (kind == "version" && f.size() == 2) {
             if (!number(f[1], world.version)) return false;
         } else if (kind == "env" && f.size() == 2) {
             if (!fromHex(f[1], world.environment)) return false;
@@ -330,14 +360,18 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
             }
             s.exists = exists == 1;
             world.stamps.push_back(std::move(s));
-        } else if (kind == "font" && f.size() == 4) {
+        } else if (kind == "font" && f.size() == (f[2] == "-" ? 4u : 5u)) {
+            // font INDEX PAGES FILE PAGE-DATA, or font INDEX - FILE for a font without coverage
             if (fonts.size() == kMaxFonts) return false;
             FontCandidate c;
             if (!number(f[1], c.index) || c.index < 0 || !fromHex(f[3], c.file) || c.file.empty()) return false;
             if (f[2] != "-") {
-                if (!number(f[2], pagesLeft) || pagesLeft > kMaxPages) return false;
-                filling = std::make_shared<Coverage>();
-                c.coverage = filling;
+                std::size_t pages = 0;
+                auto coverage = std::make_shared<Coverage>();
+                if (!number(f[2], pages) || pages > kMaxPages || !pagesFromHex(f[4], pages, *coverage)) {
+                    return false;
+                }
+                c.coverage = std::move(coverage);
             }
             fonts.push_back(std::move(c));
         } else if (kind == "query" && f.size() >= 4) {
@@ -362,7 +396,7 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
             return false;
         }
     }
-    return ended && rest.empty() && pagesLeft == 0;
+    return ended && rest.empty();
 }
 
 // ------------------------------------------------------------ the memo
