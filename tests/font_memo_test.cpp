@@ -188,6 +188,32 @@ TEST(FontMemoFile, RefusesMoreAnswersThanItKeeps) {
     EXPECT_TRUE(FontMemo::parse(FontMemo::format(world, many), w, e));
 }
 
+std::vector<FontCandidate> manyFonts(std::size_t count, const std::string& prefix) {
+    std::vector<FontCandidate> fonts;
+    for (std::size_t i = 0; i < count; ++i) fonts.push_back({prefix + std::to_string(i), 0, nullptr});
+    return fonts;
+}
+
+TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
+    TempFolder folder;
+    const fs::path path = folder / "font-memo";
+    const FontWorld world = scn::currentFontBasics();
+    FontMemo memo(path.string());
+    memo.remember({"huge", false}, manyFonts(FontMemo::kMaxCandidates + 1, "/f"), world);
+    EXPECT_FALSE(fs::exists(path)) << "an answer longer than a memo may hold";
+
+    // Two answers of 600 fonts each are more fonts than a memo holds: the older goes.
+    memo.remember({"first", false}, manyFonts(600, "/a"), world);
+    memo.remember({"second", false}, manyFonts(600, "/b"), world);
+    FontWorld read;
+    std::vector<FontMemo::Entry> entries;
+    ASSERT_TRUE(FontMemo::parse(readFile(path), read, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].query.family, "second");
+    EXPECT_NE(memo.find({"second", false}), nullptr);
+    EXPECT_EQ(memo.find({"first", false}), nullptr);
+}
+
 // ---------------------------------------------------------------- currency
 
 TEST(FontWorldCurrency, ChangesToAStampedFileOrFolderAreNoticed) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -22,8 +23,6 @@ constexpr std::string_view kMagic = "scnplay font memo 1";
 // What parse accepts at most, besides the file size: far above any real
 // configuration, low enough that a damaged file costs nothing to refuse.
 constexpr std::size_t kMaxStamps = 4096;
-constexpr std::size_t kMaxFonts = 1024;
-constexpr std::size_t kMaxCandidates = 1024;
 constexpr std::uint32_t kCodeSpace = 0x110000;
 constexpr std::size_t kMaxPages = kCodeSpace / 256;
 
@@ -417,8 +416,10 @@ const std::vector<FontCandidate>* FontMemo::find(const FontQuery& query) const {
     return nullptr;
 }
 
+// What parse would refuse is never written: an answer too long to keep is
+// left out, and the oldest answers go while the file would be too large.
 void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answer, const FontWorld& world) {
-    if (path_.empty()) return;
+    if (path_.empty() || answer.size() > kMaxCandidates || world.stamps.size() > kMaxStamps) return;
     if (!(world == world_)) {
         world_ = world;
         entries_.clear();
@@ -426,13 +427,25 @@ void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answe
     std::erase_if(entries_, [&](const Entry& e) { return e.query == query; });
     if (entries_.size() == kMaxQueries) entries_.pop_back();
     entries_.insert(entries_.begin(), Entry{query, std::move(answer)});
-    write();
+    std::string text = format(world_, entries_);
+    while (entries_.size() > 1 && (text.size() > kMaxFileBytes || fontCount() > kMaxFonts)) {
+        entries_.pop_back();
+        text = format(world_, entries_);
+    }
+    if (text.size() <= kMaxFileBytes && fontCount() <= kMaxFonts) write(text);
+}
+
+std::size_t FontMemo::fontCount() const {
+    std::set<std::pair<std::string, int>> fonts;
+    for (const Entry& e : entries_) {
+        for (const FontCandidate& c : e.answer) fonts.emplace(c.file, c.index);
+    }
+    return fonts.size();
 }
 
 // Another run may write at the same time: each writes a whole file of its
 // own and renames it into place, so a reader sees one whole file or another.
-void FontMemo::write() const {
-    const std::string text = format(world_, entries_);
+void FontMemo::write(const std::string& text) const {
     const std::string folder = folderOf(path_);
     makeFolders(folder);
     std::string temp = folder + "/.font-memo-XXXXXX";

@@ -89,10 +89,13 @@ std::vector<std::string> optionalFontConfigPaths();
 // file that some configuration includes only if present, elsewhere than
 // those paths, is not noticed when it appears; deleting the memo file makes
 // the next run ask fontconfig again. The file holds at most kMaxQueries
-// answers; anything malformed or over a limit is ignored as a whole.
+// answers, of at most kMaxFonts fonts in all; anything malformed or over a
+// limit is ignored as a whole, and nothing over a limit is written.
 class FontMemo {
 public:
     static constexpr std::size_t kMaxQueries = 32;
+    static constexpr std::size_t kMaxCandidates = 1024;  // per answer
+    static constexpr std::size_t kMaxFonts = 1024;       // in all answers together
     static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
     // Reads `path` if it holds answers for the world as it is now; an empty
@@ -117,7 +120,8 @@ public:
     static bool parse(const std::string& text, FontWorld& world, std::vector<Entry>& entries);
 
 private:
-    void write() const;
+    void write(const std::string& text) const;
+    std::size_t fontCount() const;
 
     std::string path_;
     FontWorld world_;
