@@ -330,6 +330,7 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
     world = {};
     entries.clear();
     std::vector<FontCandidate> fonts;
+    std::set<std::pair<std::string, int>> listed;  // each font once, as format writes them
     std::string_view rest = text;
     bool first = true;
     bool ended = false;
@@ -359,11 +360,14 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
             }
             s.exists = exists == 1;
             world.stamps.push_back(std::move(s));
-        } else if (kind == "font" && f.size() == (f[2] == "-" ? 4u : 5u)) {
+        } else if (kind == "font" && f.size() >= 4 && f.size() == (f[2] == "-" ? 4u : 5u)) {
             // font INDEX PAGES FILE PAGE-DATA, or font INDEX - FILE for a font without coverage
             if (fonts.size() == kMaxFonts) return false;
             FontCandidate c;
-            if (!number(f[1], c.index) || c.index < 0 || !fromHex(f[3], c.file) || c.file.empty()) return false;
+            if (!number(f[1], c.index) || c.index < 0 || !fromHex(f[3], c.file) || c.file.empty() ||
+                !listed.emplace(c.file, c.index).second) {
+                return false;
+            }
             if (f[2] != "-") {
                 std::size_t pages = 0;
                 auto coverage = std::make_shared<Coverage>();
