@@ -31,6 +31,9 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/ours" "$work/peer"
+# scnplay remembers font lookups in the cache folder; a folder of this run's
+# own keeps the user's untouched and lets the first run be timed too.
+export XDG_CACHE_HOME=$work/cache
 
 # mean_seconds NAME COMMAND: hyperfine's mean wall time of COMMAND, run by sh
 # (whose own start-up hyperfine measures and takes off).
@@ -77,6 +80,14 @@ peer=$(mean_seconds heart-peer \
 r=$(ratio "$peer" "$ours")
 report "whole run vs convert -draw" "$(ms "$ours") vs $(ms "$peer"): ${r}x faster (need >= 15x)" \
   "$(verdict "$r" '>=' 15)"
+# For the record, not a target: a run whose fonts are not remembered yet (the
+# first one, or one after fontconfig's configuration changed) asks fontconfig.
+cold=$(hyperfine --style none --warmup 2 --min-runs 10 --prepare "rm -rf '$XDG_CACHE_HOME'" \
+         --export-json "$work/heart-cold.json" "cd '$work/ours' && PATH='$build/viewer:$PATH' '$hc27dem'" \
+         >"$work/heart-cold.log" 2>&1 &&
+       "$python" -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"])' \
+         "$work/heart-cold.json") || { cat "$work/heart-cold.log" >&2; exit 1; }
+printf '%-34s %s\n' "  the same, fonts not remembered" "$(ms "$cold"): $(ratio "$peer" "$cold")x faster (not a target)"
 
 # ------------------------------------------ 100k-command replay vs Pillow
 "$gencmds" 100000 >"$work/c100k.txt"
