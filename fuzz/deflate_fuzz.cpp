@@ -1,4 +1,4 @@
-// Fuzz harness: the viewer's own deflate against zlib's inflate, on drawing-like and raw data.
+// Fuzz harness: the viewer's own deflate against zlib's inflate, on drawing-like and raw data, in one pass and in segments.
 #include <zlib.h>
 
 #include <algorithm>
@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "byte_reader.h"
 #include "deflate.h"
+#include "workers.h"
 
 namespace {
 
@@ -57,6 +59,30 @@ std::vector<unsigned char> inflateAll(const std::vector<unsigned char>& packed, 
     return out;
 }
 
+// The whole rows of `data` compressed in segments of about `segmentBytes`
+// on a team of `workers`.
+std::vector<unsigned char> compressSegmented(const std::vector<unsigned char>& data, std::size_t stride,
+                                             std::size_t pixelBytes, scn::DeflateEffort effort,
+                                             std::size_t segmentBytes, std::size_t workers) {
+    scn::RowStream stream;
+    stream.rows = data.size() / stride;
+    stream.stride = stride;
+    stream.pixelBytes = pixelBytes;
+    stream.effort = effort;
+    stream.segmentBytes = segmentBytes;
+    const scn::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
+        std::memcpy(out, data.data() + first * stride, count * stride);
+    };
+    std::vector<unsigned char> packed;
+    const scn::CompressedSink sink = [&packed](std::span<const unsigned char> bytes) {
+        packed.insert(packed.end(), bytes.begin(), bytes.end());
+        return true;
+    };
+    scn::WorkerTeam team(workers);
+    if (!scn::compressRows(stream, team, source, sink)) std::abort();
+    return packed;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -84,6 +110,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     if (inflateAll(packed, data.size()) != data) {
         std::fprintf(stderr, "round trip through inflate changed the data (%zu bytes)\n", data.size());
+        std::abort();
+    }
+
+    // The same data's whole rows in segments, the split size doubling as
+    // the segment size (so small segments, many cuts): inflate must give
+    // them back, and two threads the same bytes as one.
+    const std::size_t unit = stride == 0 ? 1 : stride;
+    const std::vector<unsigned char> whole(data.begin(),
+                                           data.begin() + static_cast<std::ptrdiff_t>(data.size() / unit * unit));
+    const std::vector<unsigned char> one = compressSegmented(whole, unit, pixelBytes, effort, piece, 1);
+    if (inflateAll(one, whole.size()) != whole) {
+        std::fprintf(stderr, "segments of %zu: inflate changed the data (%zu bytes)\n", piece, whole.size());
+        std::abort();
+    }
+    if (compressSegmented(whole, unit, pixelBytes, effort, piece, 2) != one) {
+        std::fprintf(stderr, "segments of %zu: two threads made other bytes than one\n", piece);
         std::abort();
     }
     return 0;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <mutex>
 
 #include "huffman.h"
+#include "workers.h"
 
 namespace scn {
 namespace {
@@ -14,8 +17,13 @@ constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 258;
 // A 3-byte match this far back costs more than three literals.
 constexpr std::size_t kTooFar = 4096;
-constexpr int kHashBits = 15;
+// 2^13 heads: as small as makes no difference to what this viewer draws (few
+// distinct strings) nor to noise (searched without chains), and little to
+// touch for each encoder of a segmented stream.
+constexpr int kHashBits = 13;
+constexpr std::size_t kHashSlots = std::size_t{1} << kHashBits;
 constexpr int kRecentBits = 12;
+constexpr std::size_t kRecentSlots = std::size_t{1} << kRecentBits;
 constexpr std::size_t kWindowMask = ZlibEncoder::kWindow - 1;
 // Word-wise comparisons may read this far past the data; the buffer has the room.
 constexpr std::size_t kPadding = 8;
@@ -123,6 +131,20 @@ std::uint32_t adler32Of(std::uint32_t adler, const unsigned char* p, std::size_t
     return b << 16 | a;
 }
 
+// The Adler-32 of A then B, where B is n bytes: A's sums carried through B.
+// B's own sums start from a = 1, so a = a_A + a_B - 1 and b, which adds a
+// after every byte, gains n (a_A - 1) on top of b_A + b_B (all modulo 65521).
+std::uint32_t combineAdler(std::uint32_t first, std::uint32_t second, std::uint64_t n) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t a1 = first & 0xFFFF;
+    const std::uint64_t b1 = first >> 16;
+    const std::uint64_t a2 = second & 0xFFFF;
+    const std::uint64_t b2 = second >> 16;
+    const std::uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+    const std::uint64_t b = (b1 + b2 + (n % kBase) * ((a1 + kBase - 1) % kBase)) % kBase;
+    return static_cast<std::uint32_t>(b << 16 | a);
+}
+
 // ------------------------------------------------------------ code tables
 
 int lengthCode(std::size_t length) {
@@ -196,8 +218,19 @@ struct CodeLengthRun {
     std::uint8_t extra;  // the repeat count less its minimum
 };
 
-std::vector<CodeLengthRun> runLengthCode(const std::uint8_t* lengths, std::size_t n) {
-    std::vector<CodeLengthRun> out;
+// At most one run symbol per code length: a fixed array, so that coding a
+// block allocates nothing.
+struct CodeLengthRuns {
+    std::array<CodeLengthRun, kLitLenCodes + kDistCodes> runs{};
+    std::size_t count = 0;
+
+    void add(std::uint8_t symbol, std::size_t extra) { runs[count++] = {symbol, static_cast<std::uint8_t>(extra)}; }
+    const CodeLengthRun* begin() const { return runs.data(); }
+    const CodeLengthRun* end() const { return runs.data() + count; }
+};
+
+CodeLengthRuns runLengthCode(const std::uint8_t* lengths, std::size_t n) {
+    CodeLengthRuns out;
     std::size_t i = 0;
     while (i < n) {
         const std::uint8_t v = lengths[i];
@@ -207,23 +240,23 @@ std::vector<CodeLengthRun> runLengthCode(const std::uint8_t* lengths, std::size_
         if (v == 0) {
             while (run >= 11) {
                 const std::size_t r = std::min<std::size_t>(run, 138);
-                out.push_back({18, static_cast<std::uint8_t>(r - 11)});
+                out.add(18, r - 11);
                 run -= r;
             }
             if (run >= 3) {
-                out.push_back({17, static_cast<std::uint8_t>(run - 3)});
+                out.add(17, run - 3);
                 run = 0;
             }
         } else {
-            out.push_back({v, 0});
+            out.add(v, 0);
             --run;
             while (run >= 3) {
                 const std::size_t r = std::min<std::size_t>(run, 6);
-                out.push_back({16, static_cast<std::uint8_t>(r - 3)});
+                out.add(16, r - 3);
                 run -= r;
             }
         }
-        for (; run > 0; --run) out.push_back({v, 0});
+        for (; run > 0; --run) out.add(v, 0);
     }
     return out;
 }
@@ -241,7 +274,7 @@ struct DynamicCodes {
     std::array<std::uint16_t, kDistCodes> distCodes{};
     std::array<std::uint8_t, kCodeLengthCodes> clLengths{};
     std::array<std::uint16_t, kCodeLengthCodes> clCodes{};
-    std::vector<CodeLengthRun> runs;
+    CodeLengthRuns runs;
     int litCount = 257;   // HLIT + 257
     int distCount = 1;    // HDIST + 1
     int clCount = 4;      // HCLEN + 4
@@ -304,15 +337,29 @@ struct BitWriter {
 
 // ---------------------------------------------------------------- encoder
 
+// The tables' block: each part a multiple of 8 bytes, so each is aligned.
+constexpr std::size_t kHeadBytes = kHashSlots * sizeof(std::int32_t);
+constexpr std::size_t kPrevBytes = ZlibEncoder::kWindow * sizeof(std::uint16_t);
+constexpr std::size_t kRecentBytes = kRecentSlots * sizeof(std::int32_t);
+constexpr std::size_t kTableBytes = kHeadBytes + kPrevBytes + kRecentBytes + ZlibEncoder::kBlockSymbols * 4;
+
 ZlibEncoder::ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort,
                          std::size_t expectedBytes)
     : stride_(rowStride),
       pixelBytes_(std::clamp<std::size_t>(pixelBytes, 1, kMaxPixelBytes)),
       effort_(effort),
-      head_(std::size_t{1} << kHashBits, -1),
-      prev_(kWindow, -1),
-      recent_(std::size_t{1} << kRecentBits, -1),
-      symbols_(kBlockSymbols) {
+      // Nothing is touched here: memory touched for the first time is dear,
+      // and an encoder may be made on one thread and used on another. head_
+      // is cleared before the first search, recent_ before the first block
+      // that needs it; prev_ and symbols_ need no clearing, since a link is
+      // read only once written (a chain runs from head_ through positions
+      // inserted since head_ was cleared) and a symbol only once added.
+      tables_(std::make_unique_for_overwrite<unsigned char[]>(kTableBytes)),
+      head_(reinterpret_cast<std::int32_t*>(tables_.get())),
+      prev_(reinterpret_cast<std::uint16_t*>(tables_.get() + kHeadBytes)),
+      recent_(reinterpret_cast<std::int32_t*>(tables_.get() + kHeadBytes + kPrevBytes)),
+      symbols_(reinterpret_cast<Symbol*>(tables_.get() + kHeadBytes + kPrevBytes + kRecentBytes)) {
+    static_assert(sizeof(Symbol) == 4);
     // One byte back, one pixel back, then one and two rows up: the nearest
     // first, so that of equally long matches the cheapest to code wins.
     for (const std::size_t dist : {std::size_t{1}, pixelBytes_, stride_, 2 * stride_}) {
@@ -332,7 +379,7 @@ void ZlibEncoder::reserve(std::size_t bytes) {
     const std::size_t needed = filled_ + bytes + kPadding;
     if (needed <= capacity_) return;
     const std::size_t most = kWindow + kChunkBytes + kPadding;
-    const std::size_t size = std::min(most, std::max(needed, 2 * capacity_));
+    const std::size_t size = std::max(needed, std::min(most, 2 * capacity_));  // a segment may need more
     auto grown = std::make_unique_for_overwrite<unsigned char[]>(size);
     if (filled_ > 0) std::memcpy(grown.get(), buf_.get(), filled_);
     buf_ = std::move(grown);
@@ -353,6 +400,66 @@ void ZlibEncoder::write(std::span<const unsigned char> bytes) {
     }
 }
 
+std::span<unsigned char> ZlibEncoder::segmentSpace(std::size_t bytes) {
+    filled_ = 0;
+    history_ = 0;
+    reserve(bytes);
+    filled_ = bytes;
+    return {buf_.get(), bytes};
+}
+
+void ZlibEncoder::reserveForSegments(std::size_t bytes) {
+    filled_ = 0;
+    history_ = 0;
+    reserve(bytes);
+    out_.reserve(segmentOutputBound(bytes));
+}
+
+// Every block but the last covers 16 Ki bytes at least (it ends when it has
+// kBlockSymbols symbols, or 32 KiB of input), and costs at most its bytes
+// stored: 5 bytes a 64 KiB piece and a byte of alignment; the coded ones,
+// while written, 16 bytes of room more. Then the empty stored block.
+std::size_t ZlibEncoder::segmentOutputBound(std::size_t bytes) {
+    const std::size_t blocks = bytes / 16384 + 1;
+    const std::size_t pieces = bytes / 65535 + blocks;
+    return bytes + 5 * pieces + 17 * blocks + 8;
+}
+
+void ZlibEncoder::compressSegment(std::size_t historyBytes, bool last) {
+    // Only the last kWindow bytes before the segment can be reached.
+    const std::size_t unreachable = historyBytes - std::min(historyBytes, kWindow);
+    if (unreachable > 0) {
+        std::memmove(buf_.get(), buf_.get() + unreachable, filled_ - unreachable);
+        filled_ -= unreachable;
+    }
+    history_ = historyBytes - unreachable;
+    blockStart_ = history_;
+    std::memset(buf_.get() + filled_, 0, kPadding);
+    out_.clear();
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+    symbolCount_ = 0;
+    litFreq_.fill(0);
+    distFreq_.fill(0);
+    matchedBytes_ = 0;
+    nearbyOnly_ = false;
+    adler_ = adler32Of(1, buf_.get() + history_, filled_ - history_);
+    rebuildHashOfHistory();
+
+    parse(history_, filled_);
+    if (last) {
+        endBlock(true, filled_);
+    } else {
+        if (symbolCount_ > 0) endBlock(false, filled_);
+        // An empty stored block: its 3-bit header, the byte boundary, LEN 0, NLEN 0xFFFF.
+        bitCount_ += 3;
+        alignToByte();
+        out_.insert(out_.end(), {0x00, 0x00, 0xFF, 0xFF});
+    }
+    alignToByte();
+    finished_ = true;
+}
+
 void ZlibEncoder::finish() {
     if (finished_) return;
     reserve(0);
@@ -367,6 +474,7 @@ void ZlibEncoder::finish() {
 // so a block's own bytes are always still in buf_ when it is coded (a stored
 // block needs them). The last 32 KiB stay as the window of the next chunk.
 void ZlibEncoder::compressPending(bool last) {
+    if (history_ == 0) std::fill_n(head_, kHashSlots, -1);  // the stream's first chunk
     parse(history_, filled_);
     if (last) {
         endBlock(true, filled_);
@@ -382,9 +490,22 @@ void ZlibEncoder::compressPending(bool last) {
 }
 
 void ZlibEncoder::rebuildHashOfHistory() {
-    std::fill(head_.begin(), head_.end(), -1);
-    std::fill(recent_.begin(), recent_.end(), -1);
+    std::fill_n(head_, kHashSlots, -1);
+    recentCleared_ = false;
     insertRange(0, history_, history_);
+}
+
+// The table of recent positions, made and cleared only when a block of
+// noise needs it: drawings never do.
+void ZlibEncoder::clearRecentOnce() {
+    if (recentCleared_) return;
+    std::fill_n(recent_, kRecentSlots, -1);
+    recentCleared_ = true;
+}
+
+std::int32_t ZlibEncoder::linkBefore(std::size_t candidate) const {
+    const std::uint16_t back = prev_[candidate & kWindowMask];
+    return back == 0 ? -1 : static_cast<std::int32_t>(candidate - back);
 }
 
 // A position goes into its hash chain unless it is inside a run and not at
@@ -402,7 +523,10 @@ void ZlibEncoder::insert(std::size_t pos, std::size_t end) {
         if ((load32(p - back) & kFirstThreeBytes) == here && (load32(p + back) & kFirstThreeBytes) == here) return;
     }
     std::int32_t& first = head_[hashAt(p)];
-    prev_[pos & kWindowMask] = first;
+    // The link as a distance, 0 for none: one beyond the window could only
+    // lead out of it, which ends a chain just the same.
+    const std::size_t link = first < 0 ? 0 : pos - static_cast<std::size_t>(first);
+    prev_[pos & kWindowMask] = static_cast<std::uint16_t>(link <= ZlibEncoder::kWindow ? link : 0);
     first = static_cast<std::int32_t>(pos);
 }
 
@@ -479,7 +603,7 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
             const auto candidate = static_cast<std::size_t>(c);
             if (!withinWindow(pos, candidate)) break;
             const unsigned char* there = buf_.get() + candidate;
-            c = prev_[candidate & kWindowMask];
+            c = linkBefore(candidate);
             if (there[0] != v || there[1] != v || there[2] != v) continue;  // another string, same hash
             if (there[3] != v) {
                 if (candidate + 3 < run) continue;
@@ -496,7 +620,7 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
         const auto candidate = static_cast<std::size_t>(c);
         if (!withinWindow(pos, candidate)) break;
         if (consider(candidate)) break;
-        c = prev_[candidate & kWindowMask];
+        c = linkBefore(candidate);
     }
     return best.dist == 0 ? Match{} : best;
 }
@@ -509,6 +633,7 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
 // four bytes: small enough to stay in the processor's nearest cache, as the
 // hash chains' heads would not.
 void ZlibEncoder::parseNearby(std::size_t pos, std::size_t end) {
+    clearRecentOnce();
     const unsigned char* b = buf_.get();
     // Four nearby distances always, the last repeated, so that the test is
     // unrolled; a local copy stays in registers.
@@ -740,6 +865,202 @@ void ZlibEncoder::endBlock(bool last, std::size_t rawEnd) {
     distFreq_.fill(0);
     matchedBytes_ = 0;
     blockStart_ = rawEnd;
+}
+
+// ------------------------------------------------------------ checksums
+
+std::uint32_t adler32(std::uint32_t adler, std::span<const unsigned char> bytes) {
+    return adler32Of(adler, bytes.data(), bytes.size());
+}
+
+std::uint32_t adler32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength) {
+    return combineAdler(first, second, secondLength);
+}
+
+// ------------------------------------------------------------ segments
+
+std::size_t rowsPerSegment(const RowStream& stream) {
+    const std::size_t stride = std::max<std::size_t>(stream.stride, 1);
+    const std::size_t rows = std::max<std::size_t>(stream.rows, 1);
+    // The fewest segments that keep each within the target (a row at least),
+    // then their rows shared out evenly: no short segment left at the end.
+    const std::size_t fit = std::max<std::size_t>(1, std::max<std::size_t>(stream.segmentBytes, 1) / stride);
+    const std::size_t segments = (rows + fit - 1) / fit;
+    return (rows + segments - 1) / segments;
+}
+
+std::size_t segmentCount(const RowStream& stream) {
+    const std::size_t per = rowsPerSegment(stream);
+    return std::max<std::size_t>(1, (stream.rows + per - 1) / per);
+}
+
+namespace {
+
+// One segment between the member that compressed it and the writer: its
+// compressed bytes are in the slot's part of a shared block.
+struct Slot {
+    std::size_t size = 0;
+    std::uint32_t adler = 1;
+    std::uint64_t length = 0;
+    bool done = false;
+};
+
+// The shared state of one compressRows call. Segment k lives in slot
+// k % slots_.size() from being taken until it is written; a segment may be
+// taken only while its slot is free, which is what bounds the memory. There
+// are two slots a member, so that the others need not wait while the writer
+// is busy compressing a segment of its own.
+// Everything the members use is allocated here, on the calling thread
+// (see ZlibEncoder::reserveForSegments), and only touched by them.
+class SegmentRun {
+public:
+    SegmentRun(const RowStream& stream, std::size_t members, const RowSource& source)
+        : stream_(stream),
+          perSegment_(rowsPerSegment(stream)),
+          segments_(segmentCount(stream)),
+          historyRows_((ZlibEncoder::kWindow + stream.stride - 1) / stream.stride),
+          source_(source),
+          slots_(2 * members) {
+        // Both factors are small: a window's rows and a segment's.
+        const std::size_t most = (std::min(historyRows_, stream.rows) + perSegment_) * stream.stride;
+        slotBytes_ = ZlibEncoder::segmentOutputBound(most);
+        slotBlock_ = std::make_unique_for_overwrite<unsigned char[]>(slots_.size() * slotBytes_);
+        encoders_.reserve(members);
+        for (std::size_t m = 0; m < members; ++m) {
+            encoders_.push_back(std::make_unique<ZlibEncoder>(stream.stride, stream.pixelBytes, stream.effort));
+            encoders_.back()->reserveForSegments(most);
+        }
+    }
+
+    std::size_t members() const { return encoders_.size(); }
+
+    // Member 0's part: writes the segments out in order as they are done,
+    // and compresses one itself whenever none is ready to write.
+    bool write(const CompressedSink& sink) {
+        static constexpr unsigned char kHeader[] = {0x78, 0x9C};  // as ZlibEncoder's
+        if (!sink(kHeader)) {
+            stopWith(nullptr);
+            return false;
+        }
+        std::uint32_t adler = 1;
+        std::unique_lock lock(mutex_);
+        while (!stopped_ && written_ < segments_) {
+            const std::size_t index = written_ % slots_.size();
+            Slot& slot = slots_[index];
+            if (slot.done) {
+                adler = adler32Combine(adler, slot.adler, slot.length);
+                const std::span<const unsigned char> bytes(slotBlock_.get() + index * slotBytes_, slot.size);
+                lock.unlock();
+                const bool ok = sink(bytes);
+                lock.lock();
+                // Only now may the slot be taken again.
+                slot.done = false;
+                ++written_;
+                changed_.notify();
+                if (!ok) stopped_ = true;
+                continue;
+            }
+            if (!takeAndCompress(lock, *encoders_[0])) changed_.waitPast(lock, changed_.version());
+        }
+        if (stopped_) return false;
+        lock.unlock();
+        const unsigned char trailer[] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
+                                         static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
+        return sink(trailer);
+    }
+
+    // Every other member's part: compresses segments while any are left.
+    void compress(std::size_t member) {
+        std::unique_lock lock(mutex_);
+        while (!stopped_ && claimed_ < segments_) {
+            if (!takeAndCompress(lock, *encoders_[member])) changed_.waitPast(lock, changed_.version());
+        }
+    }
+
+    // Ends the run early: every member stops at its next look. Keeps the
+    // first exception for the caller.
+    void stopWith(std::exception_ptr error) {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+        if (error && !error_) error_ = error;
+        changed_.notify();
+    }
+
+    std::exception_ptr error() const { return error_; }
+
+private:
+    // Takes the next segment if its slot is free, and compresses it with
+    // the lock released. False if there was none to take.
+    bool takeAndCompress(std::unique_lock<std::mutex>& lock, ZlibEncoder& encoder) {
+        if (claimed_ >= segments_ || claimed_ >= written_ + slots_.size()) return false;
+        const std::size_t k = claimed_++;
+        const std::size_t index = k % slots_.size();
+        lock.unlock();
+        const std::uint64_t length = compressSegment(k, encoder);
+        // Within the bound, so within the slot; the slot is this member's
+        // until it is marked done.
+        const std::vector<unsigned char>& out = encoder.output();
+        if (!out.empty()) std::memcpy(slotBlock_.get() + index * slotBytes_, out.data(), out.size());
+        lock.lock();
+        Slot& slot = slots_[index];
+        slot.size = out.size();
+        slot.adler = encoder.adler32();
+        slot.length = length;
+        slot.done = true;
+        changed_.notify();
+        return true;
+    }
+
+    // Prepares segment k, the rows before it that hold its window too, in
+    // the encoder's buffer and compresses it there. Returns its length.
+    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder) const {
+        const std::size_t stride = stream_.stride;
+        const std::size_t first = k * perSegment_;
+        const std::size_t count = std::min(perSegment_, stream_.rows - first);
+        const std::size_t before = std::min(first, historyRows_);
+        source_(first - before, before + count, encoder.segmentSpace((before + count) * stride).data());
+        encoder.compressSegment(before * stride, k + 1 == segments_);
+        return std::uint64_t{count} * stride;
+    }
+
+    const RowStream& stream_;
+    const std::size_t perSegment_;
+    const std::size_t segments_;
+    const std::size_t historyRows_;  // rows before a segment that hold its window
+    const RowSource& source_;
+    std::vector<std::unique_ptr<ZlibEncoder>> encoders_;  // one per member
+    std::size_t slotBytes_ = 0;                           // room for one segment's output
+    std::unique_ptr<unsigned char[]> slotBlock_;          // every slot's room
+    std::mutex mutex_;
+    ChangeSignal changed_;  // a segment done or written, or the run stopped
+    std::vector<Slot> slots_;
+    std::size_t claimed_ = 0;
+    std::size_t written_ = 0;
+    bool stopped_ = false;
+    std::exception_ptr error_;
+};
+
+}  // namespace
+
+bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink) {
+    RowStream checked = stream;
+    checked.stride = std::max<std::size_t>(stream.stride, 1);
+    SegmentRun run(checked, std::min(team.size(), segmentCount(checked)), source);
+    bool ok = false;
+    team.run([&](std::size_t member) {
+        if (member >= run.members()) return;  // more members than segments
+        try {
+            if (member == 0) {
+                ok = run.write(sink);
+            } else {
+                run.compress(member);
+            }
+        } catch (...) {
+            run.stopWith(std::current_exception());
+        }
+    });
+    if (run.error()) std::rethrow_exception(run.error());
+    return ok;
 }
 
 }  // namespace scn
