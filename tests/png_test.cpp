@@ -1,4 +1,5 @@
 // PNG output: round trips through libpng's reader, the colour-type choice and atomic saving.
+#include "deflate.h"
 #include "pngout.h"
 #include "pngfilter.h"
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +39,7 @@ struct Decoded {
     int bitDepth = 0;
     int colorType = -1;
     std::size_t paletteSize = 0;
+    std::vector<Color> palette;       // PLTE entries in order
     std::vector<std::string> chunks;  // chunk types in file order
     std::vector<std::size_t> idatSizes;
     std::vector<unsigned char> idat;  // the IDAT chunks' data, joined
@@ -66,7 +69,13 @@ Decoded decode(const std::vector<unsigned char>& file) {
             d.bitDepth = file[at + 16];
             d.colorType = file[at + 17];
         }
-        if (type == "PLTE") d.paletteSize = length / 3;
+        if (type == "PLTE") {
+            d.paletteSize = length / 3;
+            for (std::size_t i = 0; i + 3 <= length; i += 3) {
+                const unsigned char* p = &file[at + 8 + i];
+                d.palette.push_back(Color{p[0]} << 16 | Color{p[1]} << 8 | p[2]);
+            }
+        }
         if (type == "IDAT") {
             d.idatSizes.push_back(length);
             d.idat.insert(d.idat.end(), &file[at + 8], &file[at + 8 + length]);
@@ -139,12 +148,14 @@ void expectSamePixels(const Canvas& canvas, const Decoded& d) {
     }
 }
 
-Decoded encodeAndDecode(const Canvas& canvas) {
+std::vector<unsigned char> encode(const Canvas& canvas, std::size_t workers = 0) {
     std::vector<unsigned char> bytes;
-    const std::string reason = scn::encodePng(canvas, bytes);
+    const std::string reason = scn::encodePng(canvas, bytes, workers);
     EXPECT_EQ(reason, "");
-    return decode(bytes);
+    return bytes;
 }
+
+Decoded encodeAndDecode(const Canvas& canvas) { return decode(encode(canvas)); }
 
 // ------------------------------------------------------------ colour type
 
@@ -340,6 +351,8 @@ TEST(PngEncode, RgbPicturesAreFilteredOnlyWhereThatWins) {
     expectSamePixels(large, largePng);
 }
 
+Canvas smallGradient();
+
 // Data past one IDAT chunk's worth goes out in whole chunks of 256 KiB,
 // the last one shorter, and libpng reads them as one stream.
 TEST(PngEncode, SplitsTheDataIntoWholeIdatChunks) {
@@ -357,12 +370,149 @@ TEST(PngEncode, SplitsTheDataIntoWholeIdatChunks) {
     expectSamePixels(noise, d);
 }
 
+// Filtered rows are prepared in segments on several threads, each segment
+// with the rows before it that make its window, filtered from the row above
+// them: the data must be exactly what one pass of the adaptive filter over
+// all rows gives, and the window right, so that it compresses as one pass
+// does. The fixture: RGB noise, each row the one above plus a little noise
+// that repeats every 32 rows, 1024 bytes a row. So rows filtered Up (not
+// plain ones) repeat exactly a window back, and the first row of every
+// segment finds its match in the first row of its window, which is right
+// only if it was filtered against the row above it.
+TEST(PngEncode, FilteredSegmentsAreOnePassOverAllRows) {
+    Canvas canvas(341, 700, 0);  // under kPngTrialPixels: both trials
+    std::vector<std::uint32_t> channels(3 * 341);
+    for (std::size_t i = 0; i < channels.size(); ++i) channels[i] = scramble(static_cast<std::uint32_t>(i)) & 0xFF;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            Color c = 0;
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t& v = channels[static_cast<std::size_t>(3 * x + k)];
+                v = (v + scramble(static_cast<std::uint32_t>(((y % 32) * 341 + x) * 3 + k)) % 41 + 236) & 0xFF;
+                c = c << 8 | v;
+            }
+            canvas.set(x, y, c);
+        }
+    }
+    const Decoded d = decode(encode(canvas, 8));
+    ASSERT_EQ(d.colorType, kRgb);
+    const std::size_t packed = 3 * std::size_t{d.width};
+    std::vector<unsigned char> expected;
+    scn::AdaptiveRowFilter filter(packed, 3);
+    std::vector<unsigned char> row(packed);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Color c = canvas.get(x, y);
+            row[3 * x] = static_cast<unsigned char>(c >> 16);
+            row[3 * x + 1] = static_cast<unsigned char>(c >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(c);
+        }
+        const std::span<const unsigned char> out = filter.filter(row);
+        expected.insert(expected.end(), out.begin(), out.end());
+    }
+    std::vector<unsigned char> raw(expected.size());
+    uLongf size = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &size, d.idat.data(), d.idat.size()), Z_OK);
+    ASSERT_EQ(size, raw.size());
+    ASSERT_TRUE(raw == expected);
+
+    scn::ZlibEncoder onePass(packed + 1, 3, scn::kThoroughEffort);
+    onePass.write(expected);
+    onePass.finish();
+    scn::RowStream stream;
+    stream.rows = d.height;
+    stream.stride = packed + 1;
+    EXPECT_LE(d.idat.size(), onePass.output().size() + 64 * scn::segmentCount(stream))
+        << "one pass: " << onePass.output().size();
+}
+
 TEST(PngEncode, ClearsWhatTheBufferHeldBefore) {
     std::vector<unsigned char> bytes(1000, 0xAB);
     ASSERT_EQ(scn::encodePng(Canvas(3, 2, 0xFCFCFC), bytes), "");
     const Decoded d = decode(bytes);
     EXPECT_EQ(d.width, 3u);
     EXPECT_EQ(d.pixels, std::vector<Color>(6, 0xFCFCFC));
+}
+
+// ------------------------------------------------------------ threads
+
+struct WorkersCase {
+    const char* name;
+    Canvas (*make)();
+};
+
+[[maybe_unused]] void PrintTo(const WorkersCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkersTest : public ::testing::TestWithParam<WorkersCase> {};
+
+// The file depends on the canvas alone: the same bytes from 1, 2 and 8
+// threads, for pictures cut into many segments and palette bands, streamed
+// or tried both ways, indexed at each depth and RGB.
+TEST_P(WorkersTest, TheSameBytesWhateverTheNumberOfThreads) {
+    const Canvas canvas = GetParam().make();
+    const std::vector<unsigned char> one = encode(canvas, 1);
+    expectSamePixels(canvas, decode(one));
+    EXPECT_EQ(encode(canvas, 2), one);
+    EXPECT_EQ(encode(canvas, 8), one);
+}
+
+Canvas drawing() {
+    Canvas c(1100, 1000, 0xFCFCFC);
+    for (int y = 0; y < 1000; ++y) c.span(100 + y % 300, 100 + y % 700, y, distinctColor(static_cast<std::uint32_t>(y % 200)));
+    return c;
+}
+Canvas noise16() { return fixture(1024, 768, 16); }
+Canvas manyColours() { return fixture(700, 500, 60000); }
+Canvas smallGradient() {
+    Canvas c(300, 200, 0);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) c.set(x, y, static_cast<Color>((x + y) & 0xFF) << 16 | static_cast<Color>(x & 0xFF));
+    }
+    return c;
+}
+Canvas twoColoursTall() { return fixture(3000, 400, 2); }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WorkersTest,
+                         ::testing::Values(WorkersCase{"indexed_drawing_streamed", drawing},
+                                           WorkersCase{"sixteen_colour_noise", noise16},
+                                           WorkersCase{"rgb_noise", manyColours},
+                                           WorkersCase{"rgb_gradient_tried_both_ways", smallGradient},
+                                           WorkersCase{"one_bit_wide", twoColoursTall}),
+                         [](const ::testing::TestParamInfo<WorkersCase>& info) { return std::string(info.param.name); });
+
+// The palette is gathered in bands of rows by several threads and merged:
+// it must still be in order of first appearance, reading rows top to
+// bottom, and a colour repeated in later bands must not come twice.
+TEST(PngEncode, ThePaletteFollowsFirstAppearanceAcrossBands) {
+    Canvas canvas(50, 2000, 0x000001);
+    std::vector<Color> expected{0x000001};
+    for (std::uint32_t k = 0; k < 200; ++k) {
+        const Color c = distinctColor(k + 7);
+        const int y = 1999 - static_cast<int>(k) * 9;  // later colours higher up: bands finish out of order
+        canvas.set(static_cast<int>(k % 50), y, c);
+        canvas.set(static_cast<int>((k + 1) % 50), y - 4, c);  // again, in the same or the band above
+    }
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Color c = canvas.get(x, y);
+            if (std::find(expected.begin(), expected.end(), c) == expected.end()) expected.push_back(c);
+        }
+    }
+    const Decoded d = decode(encode(canvas, 8));
+    EXPECT_EQ(d.palette, expected);
+    expectSamePixels(canvas, d);
+}
+
+// No band alone has more than 256 colours, but together they do: the
+// picture must be RGB.
+TEST(PngEncode, ColoursOfAllBandsCountTogether) {
+    Canvas canvas(40, 1000, 0);
+    for (std::uint32_t k = 0; k < 300; ++k) canvas.set(static_cast<int>(k % 40), static_cast<int>(k * 3), distinctColor(k + 1));
+    for (const std::size_t workers : {std::size_t{1}, std::size_t{8}}) {
+        const Decoded d = decode(encode(canvas, workers));
+        EXPECT_EQ(d.colorType, kRgb) << workers << " workers";
+        expectSamePixels(canvas, d);
+    }
 }
 
 // ---------------------------------------------------------------- filters

@@ -408,11 +408,11 @@ std::span<unsigned char> ZlibEncoder::segmentSpace(std::size_t bytes) {
     return {buf_.get(), bytes};
 }
 
-void ZlibEncoder::reserveForSegments(std::size_t bytes) {
+void ZlibEncoder::reserveForSegments(std::size_t bytes, std::size_t segmentBytes) {
     filled_ = 0;
     history_ = 0;
     reserve(bytes);
-    out_.reserve(segmentOutputBound(bytes));
+    out_.reserve(segmentOutputBound(segmentBytes));
 }
 
 // Every block but the last covers 16 Ki bytes at least (it ends when it has
@@ -923,12 +923,12 @@ public:
           slots_(2 * members) {
         // Both factors are small: a window's rows and a segment's.
         const std::size_t most = (std::min(historyRows_, stream.rows) + perSegment_) * stream.stride;
-        slotBytes_ = ZlibEncoder::segmentOutputBound(most);
+        slotBytes_ = ZlibEncoder::segmentOutputBound(perSegment_ * stream.stride);
         slotBlock_ = std::make_unique_for_overwrite<unsigned char[]>(slots_.size() * slotBytes_);
         encoders_.reserve(members);
         for (std::size_t m = 0; m < members; ++m) {
             encoders_.push_back(std::make_unique<ZlibEncoder>(stream.stride, stream.pixelBytes, stream.effort));
-            encoders_.back()->reserveForSegments(most);
+            encoders_.back()->reserveForSegments(most, perSegment_ * stream.stride);
         }
     }
 

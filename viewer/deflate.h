@@ -87,11 +87,12 @@ public:
     std::span<unsigned char> segmentSpace(std::size_t bytes);
     void compressSegment(std::size_t historyBytes, bool last);
     // Makes room, without touching it, for segments of up to `bytes` (what
-    // comes before them included) and their output, so that the thread that
+    // comes before them included; `segmentBytes` without it) and their
+    // output, so that the thread that
     // compresses them need allocate nothing: threads allocating for the
     // first time, at once, were slow where this was measured (each maps an
     // arena of its own).
-    void reserveForSegments(std::size_t bytes);
+    void reserveForSegments(std::size_t bytes, std::size_t segmentBytes);
     // A bound on the output of a segment of `bytes`: every block stored, and
     // the sync flush.
     static std::size_t segmentOutputBound(std::size_t bytes);
@@ -205,9 +206,9 @@ using CompressedSink = std::function<bool(std::span<const unsigned char> bytes)>
 // before it, for the window) and compressing them; the calling thread
 // (member 0) also hands the segments to `sink` in order as they are done.
 // Memory, however many rows: per member, one encoder (176 KiB of tables, a
-// segment and its window: ~100 KiB with the default cut), and two
-// segments' output in hand at most, all allocated here before any member
-// starts. Members beyond the number of segments stay out. Returns false if
+// segment and its window: ~100 KiB with the default cut, its output) and
+// two more segments' output in hand at most, all allocated here before any
+// member starts, and touched only as used. Members beyond the number of segments stay out. Returns false if
 // `sink` did; an exception from `source` or from compressing (std::bad_alloc)
 // comes out here, once every member has stopped.
 bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink);

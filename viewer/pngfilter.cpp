@@ -81,4 +81,8 @@ std::span<const unsigned char> AdaptiveRowFilter::filter(std::span<const unsigne
     return {candidates_.data() + best * stride, stride};
 }
 
+void AdaptiveRowFilter::setPrior(std::span<const unsigned char> row) {
+    std::memcpy(prior_.data(), row.data(), rowBytes_);
+}
+
 }  // namespace scn

@@ -31,6 +31,11 @@ public:
     // all); valid until the next call.
     std::span<const unsigned char> filter(std::span<const unsigned char> row);
 
+    // Takes `row` (rowBytes, unfiltered) as the row above the next one, as
+    // when a picture's rows are filtered in bands: the band's first row is
+    // filtered against the last row of the band before.
+    void setPrior(std::span<const unsigned char> row);
+
 private:
     std::size_t rowBytes_;
     std::size_t bpp_;

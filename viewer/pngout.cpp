@@ -8,17 +8,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <span>
+#include <thread>
 
 #include "deflate.h"
 #include "pngfilter.h"
+#include "workers.h"
 
 namespace scn {
 namespace {
@@ -122,15 +124,15 @@ constexpr int kShortRunWidth = 8;
 
 bool isShortRun(int runs, int width) { return std::int64_t{runs} * kShortRunWidth > width; }
 
-// Fills `table` with the canvas's colours and `shortRuns` with which rows
-// are of short runs. Returns false as soon as a 257th colour turns up: the
-// rest of the canvas is not looked at. Each row is walked the way that
+// Adds the colours of rows [top, bottom) to `table` and marks in `shortRuns`
+// which of them are of short runs. Returns false as soon as a 257th colour
+// turns up: the rest is not looked at. Each row is walked the way that
 // suited the row above.
-bool collectPalette(const Canvas& canvas, ColorTable& table, std::vector<bool>& shortRuns) {
+bool collectColors(const Canvas& canvas, int top, int bottom, ColorTable& table,
+                   std::vector<unsigned char>& shortRuns) {
     const int width = canvas.width();
-    shortRuns.assign(static_cast<std::size_t>(canvas.height()), false);
     bool walkPixels = false;
-    for (int y = 0; y < canvas.height(); ++y) {
+    for (int y = top; y < bottom; ++y) {
         const Color* row = canvas.row(y);
         int runs = 0;
         if (walkPixels) {
@@ -148,6 +150,51 @@ bool collectPalette(const Canvas& canvas, ColorTable& table, std::vector<bool>& 
         }
         walkPixels = isShortRun(runs, width);
         shortRuns[static_cast<std::size_t>(y)] = walkPixels;
+    }
+    return true;
+}
+
+// Rows a band of the palette pass covers: enough to be worth taking, few
+// enough that the work shares out evenly.
+constexpr int kPaletteBandRows = 32;
+
+// The colours of one band, in order of first appearance within it; more
+// than kPaletteMax of them means the canvas is not indexed.
+struct BandColors {
+    std::array<Color, kPaletteMax + 1> colors{};
+    int count = 0;
+};
+
+// Fills `palette` with the canvas's colours in order of first appearance and
+// `shortRuns` with which rows are of short runs; false if there are more than
+// kPaletteMax colours. The team's members take bands of rows in turn; the
+// bands' colours, merged in order, give the same palette as one pass would.
+// A band with a 257th colour decides it, and the rest is skipped.
+bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette,
+                    std::vector<unsigned char>& shortRuns) {
+    const int height = canvas.height();
+    shortRuns.assign(static_cast<std::size_t>(height), 0);  // bytes, not bits: bands write at once
+    const auto bands = static_cast<std::size_t>((height + kPaletteBandRows - 1) / kPaletteBandRows);
+    std::vector<BandColors> found(bands);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> tooMany{false};
+    team.run([&](std::size_t) {
+        ColorTable table;
+        for (std::size_t band = next++; band < bands && !tooMany; band = next++) {
+            table = ColorTable();
+            const int top = static_cast<int>(band) * kPaletteBandRows;
+            const int bottom = std::min(height, top + kPaletteBandRows);
+            if (!collectColors(canvas, top, bottom, table, shortRuns)) tooMany = true;
+            BandColors& out = found[band];
+            out.count = table.count();
+            for (int i = 0; i < out.count; ++i) out.colors[static_cast<std::size_t>(i)] = table.colorAt(i);
+        }
+    });
+    if (tooMany) return false;
+    for (const BandColors& band : found) {
+        for (int i = 0; i < band.count; ++i) {
+            if (!palette.add(band.colors[static_cast<std::size_t>(i)])) return false;
+        }
     }
     return true;
 }
@@ -297,8 +344,8 @@ void onWarning(png_structp, png_const_charp) {}  // nothing a warning says chang
 
 // A canvas analysed once, ready to encode any number of times.
 struct PreparedImage {
-    explicit PreparedImage(const Canvas& c) : canvas(c) {
-        indexed = collectPalette(canvas, palette, shortRuns);
+    PreparedImage(const Canvas& c, WorkerTeam& workers) : canvas(c), team(workers) {
+        indexed = collectPalette(canvas, team, palette, shortRuns);
         bitDepth = indexed ? bitDepthFor(palette.count()) : 8;
         packedBytes = rowBytes(canvas, indexed ? &palette : nullptr, bitDepth);
     }
@@ -309,8 +356,9 @@ struct PreparedImage {
     }
 
     const Canvas& canvas;
+    WorkerTeam& team;
     ColorTable palette;
-    std::vector<bool> shortRuns;  // per row, for indexed pictures
+    std::vector<unsigned char> shortRuns;  // per row, for indexed pictures
     bool indexed = false;
     int bitDepth = 8;
     std::size_t packedBytes = 0;  // one row, without its filter type byte
@@ -382,28 +430,63 @@ bool flushIdat(png_structp png, std::vector<unsigned char>& pending, bool all) {
     return true;
 }
 
-// The rows, packed, filtered and compressed, as IDAT chunks, then IEND.
-bool writeImageData(png_structp png, const PreparedImage& image, const Compression& compression) {
+// Packs row y into `out` (packedBytes of it).
+void packRow(const PreparedImage& image, int y, unsigned char* out) {
     const Canvas& canvas = image.canvas;
-    const std::size_t stride = image.packedBytes + 1;
-    const std::size_t bpp = image.indexed ? 1 : 3;
-    ZlibEncoder encoder(stride, bpp, compression.effort, stride * static_cast<std::size_t>(canvas.height()));
-    std::vector<unsigned char> row(stride, 0);  // the type byte 0 (no filter) stays when unfiltered
-    std::optional<AdaptiveRowFilter> filterer;
-    if (compression.filtered) filterer.emplace(image.packedBytes, bpp);
-    for (int y = 0; y < canvas.height(); ++y) {
-        if (image.indexed) {
-            packIndexedRow(canvas.row(y), canvas.width(), image.palette, image.bitDepth,
-                           image.shortRuns[static_cast<std::size_t>(y)], row.data() + 1);
-        } else {
-            packRgbRow(canvas.row(y), canvas.width(), row.data() + 1);
-        }
-        const std::span<const unsigned char> packed(row.data() + 1, image.packedBytes);
-        encoder.write(filterer ? filterer->filter(packed) : std::span<const unsigned char>(row));
-        if (!flushIdat(png, encoder.output(), false)) return false;
+    if (image.indexed) {
+        packIndexedRow(canvas.row(y), canvas.width(), image.palette, image.bitDepth,
+                       image.shortRuns[static_cast<std::size_t>(y)] != 0, out);
+    } else {
+        packRgbRow(canvas.row(y), canvas.width(), out);
     }
-    encoder.finish();
-    return flushIdat(png, encoder.output(), true) && writeChunkInFrame(png, "IEND", nullptr, 0);
+}
+
+// Rows [first, first + count) as PNG rows, filter type byte first, into
+// `out`: packed as they are (type 0), or through the adaptive filter, which
+// is first shown the row above the first one. Runs on the compressing
+// threads, so it keeps nothing of its own between calls.
+void prepareRows(const PreparedImage& image, bool filtered, std::size_t first, std::size_t count,
+                 unsigned char* out) {
+    const std::size_t stride = image.packedBytes + 1;
+    if (!filtered) {
+        for (std::size_t r = 0; r < count; ++r, out += stride) {
+            out[0] = static_cast<unsigned char>(PngFilter::None);
+            packRow(image, static_cast<int>(first + r), out + 1);
+        }
+        return;
+    }
+    const std::size_t bpp = image.indexed ? 1 : 3;
+    AdaptiveRowFilter filterer(image.packedBytes, bpp);
+    std::vector<unsigned char> packed(image.packedBytes);
+    if (first > 0) {
+        packRow(image, static_cast<int>(first - 1), packed.data());
+        filterer.setPrior(packed);
+    }
+    for (std::size_t r = 0; r < count; ++r, out += stride) {
+        packRow(image, static_cast<int>(first + r), packed.data());
+        const std::span<const unsigned char> row = filterer.filter(packed);
+        std::memcpy(out, row.data(), row.size());
+    }
+}
+
+// The rows, packed, filtered and compressed on the team's threads, as IDAT
+// chunks, then IEND. libpng is called on this thread only.
+bool writeImageData(png_structp png, const PreparedImage& image, const Compression& compression) {
+    RowStream stream;
+    stream.rows = static_cast<std::size_t>(image.canvas.height());
+    stream.stride = image.packedBytes + 1;
+    stream.pixelBytes = image.indexed ? 1 : 3;
+    stream.effort = compression.effort;
+    const RowSource source = [&image, &compression](std::size_t first, std::size_t count, unsigned char* out) {
+        prepareRows(image, compression.filtered, first, count, out);
+    };
+    std::vector<unsigned char> pending;
+    const CompressedSink sink = [png, &pending](std::span<const unsigned char> bytes) {
+        pending.insert(pending.end(), bytes.begin(), bytes.end());
+        return flushIdat(png, pending, false);
+    };
+    return compressRows(stream, image.team, source, sink) && flushIdat(png, pending, true) &&
+           writeChunkInFrame(png, "IEND", nullptr, 0);
 }
 
 // One whole encode into `sink`. Returns an empty string or the reason.
@@ -471,6 +554,19 @@ std::string folderOf(const std::string& path) {
 
 std::string reasonFromErrno() { return std::strerror(errno); }
 
+// Threads for one encode: `asked` if not 0, else as many as the machine has
+// cores and the canvas has bands of kPixelsPerWorker pixels; kPngMaxWorkers
+// at most either way.
+constexpr std::int64_t kPixelsPerWorker = std::int64_t{1} << 16;
+
+std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
+    if (asked != 0) return std::min(asked, kPngMaxWorkers);
+    const std::int64_t pixels = std::int64_t{canvas.width()} * canvas.height();
+    const auto bands = static_cast<std::size_t>((pixels + kPixelsPerWorker - 1) / kPixelsPerWorker);
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({cores, bands, kPngMaxWorkers});
+}
+
 // A small canvas is encoded in memory, each trial pair in turn, and the
 // smallest result written; a large one streams through libpng into the file,
 // so memory stays at the canvas and a row.
@@ -495,6 +591,7 @@ std::string writeAndClose(int fd, PreparedImage& image) {
     std::string reason;
     if (::fchmod(fd, usualFileMode()) != 0) reason = reasonFromErrno();
     if (reason.empty()) reason = writeImage(file, image);
+    image.team.dismiss();  // the threads end while the file is synced
     if (reason.empty() && std::fflush(file) != 0) reason = reasonFromErrno();
     if (reason.empty() && ::fsync(fd) != 0) reason = reasonFromErrno();
     if (std::fclose(file) != 0 && reason.empty()) reason = reasonFromErrno();
@@ -503,9 +600,10 @@ std::string writeAndClose(int fd, PreparedImage& image) {
 
 }  // namespace
 
-std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out) {
+std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers) {
     out.clear();
-    PreparedImage image(canvas);
+    WorkerTeam team(workersFor(canvas, workers));
+    PreparedImage image(canvas, team);
     const std::string reason = encodeSmallest(image, out);
     if (!reason.empty()) {
         out.clear();
@@ -515,13 +613,14 @@ std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out) {
 }
 
 std::string savePngReason(const Canvas& canvas, const std::string& path) {
-    PreparedImage image(canvas);
     // A short fixed name, so the template never exceeds the folder's name
     // limit however long the target's own name is.
     std::string temp = folderOf(path) + "/.scnplay-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return reasonFromErrno();
 
+    WorkerTeam team(workersFor(canvas, 0));
+    PreparedImage image(canvas, team);
     std::string reason = writeAndClose(fd, image);
     if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0) reason = reasonFromErrno();
     if (!reason.empty()) ::unlink(temp.c_str());

@@ -1,6 +1,7 @@
 // PNG output of a canvas: indexed colour when it fits in 256 colours, RGB otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +17,26 @@ namespace scn {
 // The palette is in order of first appearance, reading rows top to bottom.
 //
 // How it is compressed: the rows go through this viewer's own deflate
-// (deflate.h: one pass, one thread, the bytes depending only on the canvas)
-// in IDAT chunks of 256 KiB, written with libpng's png_write_chunk after the
-// header libpng writes. Rows are unfiltered: this viewer draws flat shapes,
-// where a row is mostly a copy of the one above. A canvas of up to
-// kPngTrialPixels (256 Ki pixels, 512 x 512) is also encoded with libpng's
-// usual per-row filter choice, which wins on gradients, and the smaller
-// result kept; a larger one is streamed into the file in one pass. The
-// search is about as thorough as zlib level 9's, for indexed and RGB alike.
+// (deflate.h), cut by their size alone into segments of about 64 KiB that
+// are packed and compressed on up to kPngMaxWorkers threads (the caller's
+// among them), so the bytes depend only on the canvas, never on the
+// threads; they go out in order in IDAT chunks of 256 KiB, written with
+// libpng's png_write_chunk after the header libpng writes. The palette is
+// gathered on the same threads, in bands of rows merged in order. Rows are
+// unfiltered: this viewer draws flat shapes, where a row is mostly a copy
+// of the one above. A canvas of up to kPngTrialPixels (256 Ki pixels, 512 x
+// 512) is also encoded with libpng's usual per-row filter choice, which
+// wins on gradients, and the smaller result kept; a larger one is streamed
+// into the file as its segments are done. The search is about as thorough
+// as zlib level 9's, for indexed and RGB alike.
+//
+// Memory, candidly: the canvas, and per thread ~0.45 MiB at most (an
+// encoder's 176 KiB of tables, a segment with the 32 KiB before it, room for
+// three segments' output; ~0.65 MiB for rows of 32768 RGB pixels, where a
+// segment is one 96 KiB row), touched only as used, so at most ~5 MiB with
+// 8 threads however large the canvas; plus the palette pass's 32 bytes a
+// row, and up to 256 KiB of IDAT held back before it is written. Each save
+// makes its threads and ends them; one that cannot be made is done without.
 //
 // Measured where this was written (Release build, one core): the 1024 x 768
 // heart, 204 colours at 8 bits, in ~2 ms to 6280 bytes (optipng -o7 makes
@@ -34,10 +47,13 @@ namespace scn {
 // Not optimal: greedy matching with one-step lazy evaluation, no
 // zopfli-style search, no palette reordering.
 inline constexpr std::int64_t kPngTrialPixels = std::int64_t{1} << 18;
+inline constexpr std::size_t kPngMaxWorkers = 8;
 
 // Encodes the canvas in memory. Returns an empty string, or the reason it
-// failed (then `out` is empty).
-std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out);
+// failed (then `out` is empty). `workers`: the threads to use, the caller's
+// included, at most kPngMaxWorkers; 0 for as many as suit the machine and
+// the canvas. The bytes are the same whatever it is.
+std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers = 0);
 
 // Writes the canvas to `path` through a temporary file in the same folder and
 // a rename, so the path holds either its old content or the whole new picture,
