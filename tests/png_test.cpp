@@ -10,6 +10,7 @@
 #include <zlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,16 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+// Every call of umask() in this test program goes through here and is
+// counted: saving must make none, since setting the umask to read it would
+// change it for a moment under any other thread creating a file.
+std::atomic<int> umaskCalls{0};
+
+extern "C" mode_t umask(mode_t mask) noexcept {
+    ++umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -686,10 +697,40 @@ TEST_F(SaveTest, TheModeFollowsTheUmask) {
     for (const auto& c : cases) {
         ::umask(c.umask);
         const fs::path path = dir_ / ("mask" + std::to_string(c.umask) + ".png");
+        const int callsBefore = umaskCalls;
         ASSERT_EQ(scn::savePng(Canvas(2, 2, 0), path), "");
+        EXPECT_EQ(umaskCalls, callsBefore) << "the save read the umask by setting it";
         EXPECT_EQ(modeOf(path), c.mode) << "umask " << std::oct << c.umask;
         EXPECT_EQ(currentUmask(), c.umask);
     }
+}
+
+// Saves from several threads at once into one folder, each under its own
+// temporary name: every picture lands whole, with the usual mode, and
+// nothing else is left.
+TEST_F(SaveTest, SavesFromSeveralThreadsAtOnce) {
+    constexpr int kSavers = 6;
+    std::vector<Canvas> canvases;
+    for (int i = 0; i < kSavers; ++i) canvases.push_back(fixture(300 + i, 200, 5 + static_cast<std::uint32_t>(i)));
+    std::vector<std::string> reasons(kSavers);
+    std::vector<std::thread> savers;
+    for (int i = 0; i < kSavers; ++i) {
+        savers.emplace_back([&, i] {
+            for (int round = 0; round < 5 && reasons[i].empty(); ++round) {
+                reasons[i] = scn::savePng(canvases[i], dir_ / ("pic" + std::to_string(i) + ".png"));
+            }
+        });
+    }
+    for (std::thread& t : savers) t.join();
+    std::vector<std::string> expected;
+    for (int i = 0; i < kSavers; ++i) {
+        EXPECT_EQ(reasons[i], "") << i;
+        expected.push_back("pic" + std::to_string(i) + ".png");
+        const fs::path path = dir_ / expected.back();
+        EXPECT_EQ(modeOf(path), 0644u);
+        expectSamePixels(canvases[i], decode(readFile(path)));
+    }
+    EXPECT_EQ(entries(), expected);
 }
 
 TEST_F(SaveTest, ReplacesAnOlderFileAndItsMode) {

@@ -3,13 +3,15 @@
 
 #include <png.h>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
@@ -537,14 +539,6 @@ std::string encodeSmallest(const PreparedImage& image, std::vector<unsigned char
 
 // ------------------------------------------------------------- the file
 
-// What the new file's mode will be: 0666 less the umask. umask() can only be
-// read by setting it, so it is set to a harmless value and put straight back.
-mode_t usualFileMode() {
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -553,6 +547,45 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string reasonFromErrno() { return std::strerror(errno); }
+
+// Twelve letters from 60 bits that no other save is likely to pick. The
+// bits come from the kernel's random source; without it (it may refuse
+// before it is seeded), from the clock, the process and a count of names
+// made, which still differ from one try to the next.
+std::string randomName() {
+    static std::atomic<std::uint64_t> made{0};
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        bits = static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(::getpid()) << 40;
+    }
+    bits ^= made.fetch_add(1) * 0x9E3779B97F4A7C15u;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz234567";  // 32: five bits each
+    std::string name(12, ' ');
+    for (char& c : name) {
+        c = kLetters[bits & 31];
+        bits >>= 5;
+    }
+    return name;
+}
+
+// Creates a new, empty file under a fresh name in `folder` and returns its
+// descriptor (-1 with errno set). It is made with mode 0666, so the kernel
+// takes the umask off, as for any new file: nothing here reads or sets the
+// umask, which is the whole process's and may be in use by another thread.
+// A name that is taken is tried again with another, kTemporaryNameTries
+// times in all. The name is short and fixed in length, so it fits the
+// folder's name limit however long the target's own name is.
+constexpr int kTemporaryNameTries = 64;
+
+int createTemporaryFile(const std::string& folder, std::string& name) {
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        name = folder + "/.scnplay-" + randomName();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;  // errno is EEXIST
+}
 
 // Threads for one encode: `asked` if not 0, else as many as the machine has
 // cores and the canvas has bands of kPixelsPerWorker pixels; kPngMaxWorkers
@@ -588,9 +621,7 @@ std::string writeAndClose(int fd, PreparedImage& image) {
         ::close(fd);
         return reason;
     }
-    std::string reason;
-    if (::fchmod(fd, usualFileMode()) != 0) reason = reasonFromErrno();
-    if (reason.empty()) reason = writeImage(file, image);
+    std::string reason = writeImage(file, image);
     image.team.dismiss();  // the threads end while the file is synced
     if (reason.empty() && std::fflush(file) != 0) reason = reasonFromErrno();
     if (reason.empty() && ::fsync(fd) != 0) reason = reasonFromErrno();
@@ -613,10 +644,8 @@ std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std
 }
 
 std::string savePngReason(const Canvas& canvas, const std::string& path) {
-    // A short fixed name, so the template never exceeds the folder's name
-    // limit however long the target's own name is.
-    std::string temp = folderOf(path) + "/.scnplay-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = createTemporaryFile(folderOf(path), temp);
     if (fd < 0) return reasonFromErrno();
 
     WorkerTeam team(workersFor(canvas, 0));

@@ -61,11 +61,17 @@ std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std
 // 0666 less the umask (0644 under umask 022), whatever the old one had.
 // Returns an empty string, or "cannot save 'PATH': REASON".
 //
+// The temporary file is made here, under a random name (another is tried if
+// the name is taken, 64 times at most), with mode 0666, so the kernel takes
+// the umask off as for any new file: the umask is never read or set, and
+// other threads may create files meanwhile. Safe to call from several
+// threads at once.
+//
 // Limits, candidly: the folder itself is not synced after the rename, so a
 // power cut right after it may bring back the old file (never a torn one); a
-// symbolic link at `path` is replaced, not followed; the umask is read by
-// setting it and putting it straight back, which is safe only because the
-// viewer runs on one thread.
+// symbolic link at `path` is replaced, not followed; a folder with a default
+// ACL gives the file the ACL's mode, not 0666 less the umask, as it would
+// any new file.
 std::string savePng(const Canvas& canvas, const std::string& path);
 
 // The same save, returning only the reason ("No such file or directory"), for
