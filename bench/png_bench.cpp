@@ -1,4 +1,4 @@
-// PNG writing of the heart picture: time and bytes, indexed colour against RGB.
+// PNG writing: the heart picture (indexed and RGB) and a noise-like one, on one thread and on all.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,26 +10,39 @@
 #include <vector>
 
 #include "canvas.h"
+#include "command_gen.h"
 #include "pngout.h"
 #include "replay.h"
 
 namespace {
 
+// The canvas a command file leaves at its save line, if it has one.
+std::optional<scn::Canvas> replayed(const std::string& file, const char* name) {
+    std::optional<scn::Canvas> saved;
+    scn::ReplayOptions options;
+    options.save = [&saved](const scn::Canvas& c, const std::string&) {
+        saved = c;
+        return std::string{};
+    };
+    std::ostringstream diag;
+    scn::replayBytes(file, name, diag, options);
+    return saved;
+}
+
 // The heart picture, replayed from the real hc27dem.txt kept in the fuzz corpus.
 const std::optional<scn::Canvas>& heartCanvas() {
     static const std::optional<scn::Canvas> canvas = [] {
-        std::optional<scn::Canvas> saved;
         std::ifstream in(HEART_COMMANDS, std::ios::binary);
-        const std::string file{std::istreambuf_iterator<char>(in), {}};
-        scn::ReplayOptions options;
-        options.save = [&saved](const scn::Canvas& c, const std::string&) {
-            saved = c;
-            return std::string{};
-        };
-        std::ostringstream diag;
-        scn::replayBytes(file, HEART_COMMANDS, diag, options);
-        return saved;
+        return replayed({std::istreambuf_iterator<char>(in), {}}, HEART_COMMANDS);
     }();
+    return canvas;
+}
+
+// 100,000 generated commands on 1024 x 768 (short lines and small circles in
+// the sixteen named colours): a noise-like picture, indexed at 4 bits.
+const std::optional<scn::Canvas>& noiseCanvas() {
+    static const std::optional<scn::Canvas> canvas =
+        replayed(scn::bench::generateCommands(100000, 1024, 768), "generated");
     return canvas;
 }
 
@@ -46,11 +59,14 @@ scn::Canvas pastIndexedLimit(scn::Canvas canvas) {
     return canvas;
 }
 
+// state.range(0): the threads, 0 for as many as suit (what the viewer uses).
+// Timed in wall time, the threads' work being what is measured.
 void encode(benchmark::State& state, const scn::Canvas& canvas) {
     std::vector<unsigned char> png;
+    const auto workers = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         png.clear();
-        const std::string error = scn::encodePng(canvas, png);
+        const std::string error = scn::encodePng(canvas, png, workers);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
@@ -70,7 +86,7 @@ void BM_EncodeHeartIndexed(benchmark::State& state) {
     }
     encode(state, *heartCanvas());
 }
-BENCHMARK(BM_EncodeHeartIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHeartIndexed)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EncodeHeartRgb(benchmark::State& state) {
     if (!heartCanvas()) {
@@ -79,6 +95,15 @@ void BM_EncodeHeartRgb(benchmark::State& state) {
     }
     encode(state, pastIndexedLimit(*heartCanvas()));
 }
-BENCHMARK(BM_EncodeHeartRgb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHeartRgb)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_EncodeNoise(benchmark::State& state) {
+    if (!noiseCanvas()) {
+        state.SkipWithError("the generated commands did not replay to a saved picture");
+        return;
+    }
+    encode(state, *noiseCanvas());
+}
+BENCHMARK(BM_EncodeNoise)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

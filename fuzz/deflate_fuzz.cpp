@@ -71,7 +71,7 @@ std::vector<unsigned char> compressSegmented(const std::vector<unsigned char>& d
     stream.effort = effort;
     stream.segmentBytes = segmentBytes;
     const scn::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
-        std::memcpy(out, data.data() + first * stride, count * stride);
+        if (count > 0) std::memcpy(out, data.data() + first * stride, count * stride);
     };
     std::vector<unsigned char> packed;
     const scn::CompressedSink sink = [&packed](std::span<const unsigned char> bytes) {

@@ -300,7 +300,7 @@ Bytes compressRows(const Bytes& data, const Segmented& how, scn::WorkerTeam& tea
     const scn::RowStream stream = streamOf(data, how);
     const scn::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
         ASSERT_LE(first + count, stream.rows);
-        std::memcpy(out, data.data() + first * how.stride, count * how.stride);
+        if (count > 0) std::memcpy(out, data.data() + first * how.stride, count * how.stride);
     };
     Bytes out;
     const scn::CompressedSink sink = [&out](std::span<const unsigned char> bytes) {
@@ -407,6 +407,33 @@ TEST(Segments, MatchesReachBackAcrossTheCut) {
     EXPECT_LE(cut.size(), whole.size() + 40 * segments) << "one pass " << whole.size();
 }
 
+// What a cut costs is its block headers and little else, whatever the data:
+// a drawing, RGB runs, noise, and a repeated text after noise (each segment
+// there starts in noise, looks early, and must still search fully where the
+// text begins), each within 3% and 64 bytes a segment of one pass.
+TEST(Segments, CostLittleAgainstOnePass) {
+    const Bytes noise = randomBytes(150000, 29);
+    const Bytes text = randomBytes(1000, 30, 200);
+    Bytes noiseThenText = noise;
+    for (int i = 0; i < 600; ++i) noiseThenText.insert(noiseThenText.end(), text.begin(), text.end());
+    const struct {
+        const char* name;
+        Bytes data;
+        Layout layout;
+    } cases[] = {{"drawing", drawingRows(1024, 768), {1025, 1}},
+                 {"rgb runs", rgbRuns(), {901, 3}},
+                 {"noise", randomBytes(400000, 31, 16), {1000, 1}},
+                 {"text after noise", noiseThenText, {1000, 1}}};
+    for (const auto& c : cases) {
+        const Segmented how{c.layout.stride, c.layout.pixelBytes, 32768, 4};
+        const std::size_t segments = scn::segmentCount(streamOf(c.data, how));
+        const std::size_t onePass = compress(c.data, c.layout).size();
+        const std::size_t cut = compressRows(c.data, how).size();
+        EXPECT_LE(static_cast<double>(cut), 1.03 * static_cast<double>(onePass) + 64.0 * static_cast<double>(segments))
+            << c.name << ": one pass " << onePass << ", " << segments << " segments " << cut;
+    }
+}
+
 // The trailer is the Adler-32 of all the data, put together from the
 // segments' own: checked against zlib's over many segments whose sums
 // wrap (65521 and more bytes each).
@@ -462,7 +489,7 @@ TEST(Segments, AFailingSinkOrSourceEndsTheRun) {
     scn::WorkerTeam team(how.workers);
     const scn::RowStream stream = streamOf(data, how);
     const scn::RowSource copyRows = [&](std::size_t first, std::size_t count, unsigned char* out) {
-        std::memcpy(out, data.data() + first * how.stride, count * how.stride);
+        if (count > 0) std::memcpy(out, data.data() + first * how.stride, count * how.stride);
     };
     int calls = 0;
     const scn::CompressedSink failThird = [&calls](std::span<const unsigned char>) { return ++calls < 3; };

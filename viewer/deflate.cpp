@@ -2,6 +2,7 @@
 #include "deflate.h"
 
 #include <algorithm>
+#include <any>
 #include <bit>
 #include <cstring>
 #include <exception>
@@ -36,6 +37,9 @@ constexpr std::size_t kPoorMatchShare = 8;
 constexpr std::size_t kRepeatProbeStep = 4;
 constexpr std::size_t kLongRepeat = 8;
 constexpr std::size_t kNearbyBlockBytes = 32768;
+// Symbols into a segment's first block after which it may end early (see
+// compressSegment).
+constexpr std::size_t kProbeSymbols = 2048;
 
 constexpr int kEndOfBlock = 256;
 constexpr int kLitLenCodes = 286;
@@ -343,22 +347,39 @@ constexpr std::size_t kPrevBytes = ZlibEncoder::kWindow * sizeof(std::uint16_t);
 constexpr std::size_t kRecentBytes = kRecentSlots * sizeof(std::int32_t);
 constexpr std::size_t kTableBytes = kHeadBytes + kPrevBytes + kRecentBytes + ZlibEncoder::kBlockSymbols * 4;
 
+// Nothing is touched here: memory touched for the first time is dear, and
+// an encoder may be made on one thread and used on another. head_ is
+// cleared before the first search, recent_ before the first block that
+// needs it; prev_ and symbols_ need no clearing, since a link is read only
+// once written (a chain runs from head_ through positions inserted since
+// head_ was cleared) and a symbol only once added.
 ZlibEncoder::ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort,
                          std::size_t expectedBytes)
     : stride_(rowStride),
       pixelBytes_(std::clamp<std::size_t>(pixelBytes, 1, kMaxPixelBytes)),
       effort_(effort),
-      // Nothing is touched here: memory touched for the first time is dear,
-      // and an encoder may be made on one thread and used on another. head_
-      // is cleared before the first search, recent_ before the first block
-      // that needs it; prev_ and symbols_ need no clearing, since a link is
-      // read only once written (a chain runs from head_ through positions
-      // inserted since head_ was cleared) and a symbol only once added.
-      tables_(std::make_unique_for_overwrite<unsigned char[]>(kTableBytes)),
-      head_(reinterpret_cast<std::int32_t*>(tables_.get())),
-      prev_(reinterpret_cast<std::uint16_t*>(tables_.get() + kHeadBytes)),
-      recent_(reinterpret_cast<std::int32_t*>(tables_.get() + kHeadBytes + kPrevBytes)),
-      symbols_(reinterpret_cast<Symbol*>(tables_.get() + kHeadBytes + kPrevBytes + kRecentBytes)) {
+      tables_(std::make_unique_for_overwrite<unsigned char[]>(kTableBytes)) {
+    placeTables(tables_.get());
+    reserve(std::min(expectedBytes, kChunkBytes));
+    // CMF 0x78: deflate with a 32 KiB window; FLG 0x9C: no dictionary, the
+    // default level, and the check bits that make the pair a multiple of 31.
+    out_ = {0x78, 0x9C};
+}
+
+ZlibEncoder::ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort,
+                         std::span<unsigned char> storage)
+    : stride_(rowStride), pixelBytes_(std::clamp<std::size_t>(pixelBytes, 1, kMaxPixelBytes)), effort_(effort) {
+    placeTables(storage.data());
+    // The buffer follows the tables, never to be grown for segments that fit.
+    base_ = storage.data() + kTableBytes;
+    capacity_ = storage.size() - kTableBytes;
+}
+
+std::size_t ZlibEncoder::storageFor(std::size_t bytes) { return kTableBytes + bytes + kPadding; }
+
+// Places the tables in a 16-byte aligned block of kTableBytes (each part a
+// multiple of 8 bytes, so each is aligned), and picks the nearby distances.
+void ZlibEncoder::placeTables(unsigned char* block) {
     static_assert(sizeof(Symbol) == 4);
     // One byte back, one pixel back, then one and two rows up: the nearest
     // first, so that of equally long matches the cheapest to code wins.
@@ -367,13 +388,13 @@ ZlibEncoder::ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateE
             nearby_[nearbyCount_++] = dist;
         }
     }
-    reserve(std::min(expectedBytes, kChunkBytes));
-    // CMF 0x78: deflate with a 32 KiB window; FLG 0x9C: no dictionary, the
-    // default level, and the check bits that make the pair a multiple of 31.
-    out_ = {0x78, 0x9C};
+    head_ = reinterpret_cast<std::int32_t*>(block);
+    prev_ = reinterpret_cast<std::uint16_t*>(block + kHeadBytes);
+    recent_ = reinterpret_cast<std::int32_t*>(block + kHeadBytes + kPrevBytes);
+    symbols_ = reinterpret_cast<Symbol*>(block + kHeadBytes + kPrevBytes + kRecentBytes);
 }
 
-// Room for `bytes` more input after what buf_ holds, and the padding that
+// Room for `bytes` more input after what the buffer holds, and the padding that
 // word-wise comparisons read past the end.
 void ZlibEncoder::reserve(std::size_t bytes) {
     const std::size_t needed = filled_ + bytes + kPadding;
@@ -381,8 +402,9 @@ void ZlibEncoder::reserve(std::size_t bytes) {
     const std::size_t most = kWindow + kChunkBytes + kPadding;
     const std::size_t size = std::max(needed, std::min(most, 2 * capacity_));  // a segment may need more
     auto grown = std::make_unique_for_overwrite<unsigned char[]>(size);
-    if (filled_ > 0) std::memcpy(grown.get(), buf_.get(), filled_);
+    if (filled_ > 0) std::memcpy(grown.get(), base_, filled_);
     buf_ = std::move(grown);
+    base_ = buf_.get();
     capacity_ = size;
 }
 
@@ -391,10 +413,10 @@ void ZlibEncoder::write(std::span<const unsigned char> bytes) {
     while (!bytes.empty()) {
         const std::size_t n = std::min(history_ + kChunkBytes - filled_, bytes.size());
         reserve(n);
-        std::memcpy(buf_.get() + filled_, bytes.data(), n);
+        std::memcpy(base_ + filled_, bytes.data(), n);
         adler_ = adler32Of(adler_, bytes.data(), n);
         filled_ += n;
-        std::memset(buf_.get() + filled_, 0, kPadding);
+        std::memset(base_ + filled_, 0, kPadding);
         bytes = bytes.subspan(n);
         if (filled_ - history_ == kChunkBytes) compressPending(false);
     }
@@ -405,7 +427,7 @@ std::span<unsigned char> ZlibEncoder::segmentSpace(std::size_t bytes) {
     history_ = 0;
     reserve(bytes);
     filled_ = bytes;
-    return {buf_.get(), bytes};
+    return {base_, bytes};
 }
 
 void ZlibEncoder::reserveForSegments(std::size_t bytes, std::size_t segmentBytes) {
@@ -429,12 +451,12 @@ void ZlibEncoder::compressSegment(std::size_t historyBytes, bool last) {
     // Only the last kWindow bytes before the segment can be reached.
     const std::size_t unreachable = historyBytes - std::min(historyBytes, kWindow);
     if (unreachable > 0) {
-        std::memmove(buf_.get(), buf_.get() + unreachable, filled_ - unreachable);
+        std::memmove(base_, base_ + unreachable, filled_ - unreachable);
         filled_ -= unreachable;
     }
     history_ = historyBytes - unreachable;
     blockStart_ = history_;
-    std::memset(buf_.get() + filled_, 0, kPadding);
+    std::memset(base_ + filled_, 0, kPadding);
     out_.clear();
     bitBuffer_ = 0;
     bitCount_ = 0;
@@ -442,8 +464,16 @@ void ZlibEncoder::compressSegment(std::size_t historyBytes, bool last) {
     litFreq_.fill(0);
     distFreq_.fill(0);
     matchedBytes_ = 0;
+    // In one pass, the search mode carries over from the block before; here
+    // that block is another thread's, so a segment after the first starts
+    // with the full search but looks back early, after kProbeSymbols, and
+    // ends its first block there if it has matched little even with the
+    // window behind it: noise then leaves the dear search after a few KiB
+    // instead of a whole block, and a drawing keeps its block whole. The
+    // first segment starts as one pass does.
     nearbyOnly_ = false;
-    adler_ = adler32Of(1, buf_.get() + history_, filled_ - history_);
+    probeAt_ = history_ > 0 ? kProbeSymbols : 0;
+    adler_ = adler32Of(1, base_ + history_, filled_ - history_);
     rebuildHashOfHistory();
 
     parse(history_, filled_);
@@ -463,7 +493,7 @@ void ZlibEncoder::compressSegment(std::size_t historyBytes, bool last) {
 void ZlibEncoder::finish() {
     if (finished_) return;
     reserve(0);
-    std::memset(buf_.get() + filled_, 0, kPadding);
+    std::memset(base_ + filled_, 0, kPadding);
     compressPending(true);
     alignToByte();
     for (int shift = 24; shift >= 0; shift -= 8) out_.push_back(static_cast<unsigned char>(adler_ >> shift));
@@ -471,7 +501,7 @@ void ZlibEncoder::finish() {
 }
 
 // Compresses what has arrived since the last call. A chunk ends its block,
-// so a block's own bytes are always still in buf_ when it is coded (a stored
+// so a block's own bytes are always still in the buffer when it is coded (a stored
 // block needs them). The last 32 KiB stay as the window of the next chunk.
 void ZlibEncoder::compressPending(bool last) {
     if (history_ == 0) std::fill_n(head_, kHashSlots, -1);  // the stream's first chunk
@@ -482,7 +512,7 @@ void ZlibEncoder::compressPending(bool last) {
     }
     if (symbolCount_ > 0) endBlock(false, filled_);
     const std::size_t keep = std::min(filled_, kWindow);
-    std::memmove(buf_.get(), buf_.get() + (filled_ - keep), keep);
+    std::memmove(base_, base_ + (filled_ - keep), keep);
     history_ = keep;
     filled_ = keep;
     blockStart_ = keep;
@@ -516,7 +546,7 @@ std::int32_t ZlibEncoder::linkBefore(std::size_t candidate) const {
 // and last pixel's worth of positions.
 void ZlibEncoder::insert(std::size_t pos, std::size_t end) {
     if (pos + kMinMatch > end) return;
-    const unsigned char* p = buf_.get() + pos;
+    const unsigned char* p = base_ + pos;
     const std::size_t back = pixelBytes_;
     if (pos >= back && pos + back + kMinMatch < end) {
         const std::uint32_t here = load32(p) & kFirstThreeBytes;
@@ -534,7 +564,7 @@ void ZlibEncoder::insert(std::size_t pos, std::size_t end) {
 // where eight bytes in a row repeat those a pixel before: none of the first
 // 6 - pixelBytes of them would be kept.
 void ZlibEncoder::insertRange(std::size_t from, std::size_t to, std::size_t end) {
-    const unsigned char* b = buf_.get();
+    const unsigned char* b = base_;
     const std::size_t back = pixelBytes_;
     const std::size_t skip = 6 - back;
     for (std::size_t p = from; p < to;) {
@@ -553,13 +583,13 @@ void ZlibEncoder::insertRange(std::size_t from, std::size_t to, std::size_t end)
 ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, std::size_t atLeast) const {
     const std::size_t limit = std::min(kMaxMatch, end - pos);
     if (limit < kMinMatch || atLeast >= limit) return {};
-    const unsigned char* here = buf_.get() + pos;
+    const unsigned char* here = base_ + pos;
     const std::size_t enough = std::min<std::size_t>(static_cast<std::size_t>(effort_.niceLength), limit);
     Match best{atLeast, 0};
 
     // True once nothing longer can be found.
     auto consider = [&](std::size_t candidate) {
-        const unsigned char* there = buf_.get() + candidate;
+        const unsigned char* there = base_ + candidate;
         if (there[best.length] != here[best.length]) return false;
         const std::size_t length = commonLength(there, here, limit);
         const std::size_t dist = pos - candidate;
@@ -592,7 +622,7 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
         // run: what follows the run is compared first, since that decides
         // whether it can win, and the run itself only if it can.
         auto considerAfterRun = [&](std::size_t candidate) {
-            const unsigned char* there = buf_.get() + candidate;
+            const unsigned char* there = base_ + candidate;
             if (there[best.length] != here[best.length]) return false;
             const std::size_t length = run + commonLength(there + run, here + run, limit - run);
             if (length <= best.length || commonLength(there, here, run) < run) return false;
@@ -602,7 +632,7 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
         for (; c >= 0 && chain > 0; --chain) {
             const auto candidate = static_cast<std::size_t>(c);
             if (!withinWindow(pos, candidate)) break;
-            const unsigned char* there = buf_.get() + candidate;
+            const unsigned char* there = base_ + candidate;
             c = linkBefore(candidate);
             if (there[0] != v || there[1] != v || there[2] != v) continue;  // another string, same hash
             if (there[3] != v) {
@@ -634,7 +664,7 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
 // hash chains' heads would not.
 void ZlibEncoder::parseNearby(std::size_t pos, std::size_t end) {
     clearRecentOnce();
-    const unsigned char* b = buf_.get();
+    const unsigned char* b = base_;
     // Four nearby distances always, the last repeated, so that the test is
     // unrolled; a local copy stays in registers.
     std::array<std::size_t, 4> dists{};
@@ -700,6 +730,17 @@ bool ZlibEncoder::endsWithNoise(std::size_t pos) {
     return nearbyOnly_;
 }
 
+// Asked after each symbol of a fully searched block: ends the block when it
+// is full, or at probeAt_ symbols if it has matched poorly so far. True if
+// the next block is to do without hash chains.
+bool ZlibEncoder::fullBlockEnds(std::size_t pos) {
+    if (symbolCount_ == probeAt_) {
+        probeAt_ = 0;
+        return matchedBytes_ * kPoorMatchShare < pos - blockStart_ && endsWithNoise(pos);
+    }
+    return symbolCount_ == kBlockSymbols && endsWithNoise(pos);
+}
+
 // zlib's lazy evaluation: a match found at one byte is kept only if the next
 // byte does not start a longer one; then that byte goes out as a literal.
 void ZlibEncoder::parse(std::size_t pos, std::size_t end) {
@@ -708,7 +749,7 @@ void ZlibEncoder::parse(std::size_t pos, std::size_t end) {
         return;
     }
     Match waiting;         // the match found at pos - 1
-    bool pending = false;  // buf_[pos - 1] is neither sent nor covered yet
+    bool pending = false;  // base_[pos - 1] is neither sent nor covered yet
     const auto lazy = static_cast<std::size_t>(effort_.lazyLength);
     while (pos < end) {
         Match current;
@@ -722,17 +763,17 @@ void ZlibEncoder::parse(std::size_t pos, std::size_t end) {
             insertRange(pos + 1, after, end);
             pos = after;
             pending = false;
-            if (symbolCount_ == kBlockSymbols && endsWithNoise(pos)) {
+            if (fullBlockEnds(pos)) {
                 parseNearby(pos, end);
                 return;
             }
             continue;
         }
         if (pending) {
-            addLiteral(buf_[pos - 1]);
+            addLiteral(base_[pos - 1]);
             // The match found at pos need not wait for the next block:
             // parseNearby looks for one there again.
-            if (symbolCount_ == kBlockSymbols && endsWithNoise(pos)) {
+            if (fullBlockEnds(pos)) {
                 parseNearby(pos, end);
                 return;
             }
@@ -741,7 +782,7 @@ void ZlibEncoder::parse(std::size_t pos, std::size_t end) {
         pending = true;
         ++pos;
     }
-    if (pending) addLiteral(buf_[pos - 1]);
+    if (pending) addLiteral(base_[pos - 1]);
 }
 
 // A block can take one more symbol when these are called: parse ends it as
@@ -768,7 +809,7 @@ void ZlibEncoder::alignToByte() {
 }
 
 void ZlibEncoder::writeStored(bool last, std::size_t rawEnd) {
-    const unsigned char* raw = buf_.get() + blockStart_;
+    const unsigned char* raw = base_ + blockStart_;
     std::size_t left = rawEnd - blockStart_;
     do {
         const std::size_t piece = std::min<std::size_t>(left, 65535);
@@ -787,7 +828,7 @@ void ZlibEncoder::writeStored(bool last, std::size_t rawEnd) {
 }
 
 // Codes the symbols gathered since the last block, which stand for the bytes
-// buf_[blockStart_, rawEnd), in whichever form is smallest, and decides how
+// base_[blockStart_, rawEnd), in whichever form is smallest, and decides how
 // the next block searches.
 void ZlibEncoder::endBlock(bool last, std::size_t rawEnd) {
     litFreq_[kEndOfBlock] = 1;
@@ -905,32 +946,73 @@ struct Slot {
     bool done = false;
 };
 
+// What the members of a run use: an encoder each and room for each slot's
+// output, all allocated by the calling thread before any member starts
+// (see ZlibEncoder::reserveForSegments) and only touched by the members.
+// It is kept on the team for its next run of the same shape (the second
+// trial of a small picture), and freed only once the threads are gone:
+// unmapping memory while they run costs each of them an interrupt.
+struct SegmentMemory {
+    struct Shape {
+        std::size_t stride, pixelBytes, perSegment, historyRows, members;
+        int maxChain, goodLength, lazyLength, niceLength;
+        bool operator==(const Shape&) const = default;
+    };
+
+    // One block holds every encoder's tables and buffer, then every slot:
+    // one mapping, where allocating each on its own cost the caller ~0.2 ms
+    // of system calls and page faults.
+    explicit SegmentMemory(const Shape& s) : shape(s) {
+        // Both factors are small: a window's rows and a segment's.
+        const std::size_t segment = s.perSegment * s.stride;
+        const std::size_t most = (s.historyRows + s.perSegment) * s.stride;
+        const std::size_t storage = roundUp(ZlibEncoder::storageFor(most));
+        slotBytes = roundUp(ZlibEncoder::segmentOutputBound(segment));
+        block = std::make_unique_for_overwrite<unsigned char[]>(s.members * storage + 2 * s.members * slotBytes);
+        slots = block.get() + s.members * storage;
+        const DeflateEffort effort{s.maxChain, s.goodLength, s.lazyLength, s.niceLength};
+        encoders.reserve(s.members);
+        for (std::size_t m = 0; m < s.members; ++m) {
+            const std::span<unsigned char> mine(block.get() + m * storage, storage);
+            encoders.push_back(std::make_unique<ZlibEncoder>(s.stride, s.pixelBytes, effort, mine));
+            encoders.back()->reserveForSegments(most, segment);
+        }
+    }
+
+    static std::size_t roundUp(std::size_t bytes) { return (bytes + 15) / 16 * 16; }
+
+    Shape shape;
+    std::unique_ptr<unsigned char[]> block;
+    std::vector<std::unique_ptr<ZlibEncoder>> encoders;  // one per member
+    std::size_t slotBytes = 0;                           // room for one segment's output
+    unsigned char* slots = nullptr;                      // every slot's room, two a member
+};
+
+SegmentMemory& memoryFor(WorkerTeam& team, const SegmentMemory::Shape& shape) {
+    auto* kept = std::any_cast<std::shared_ptr<SegmentMemory>>(&team.kept());
+    if (kept && *kept && (*kept)->shape == shape) return **kept;
+    auto memory = std::make_shared<SegmentMemory>(shape);
+    team.kept() = memory;  // the old one, if any, goes now: a different shape
+    return *memory;
+}
+
 // The shared state of one compressRows call. Segment k lives in slot
 // k % slots_.size() from being taken until it is written; a segment may be
 // taken only while its slot is free, which is what bounds the memory. There
 // are two slots a member, so that the others need not wait while the writer
 // is busy compressing a segment of its own.
-// Everything the members use is allocated here, on the calling thread
-// (see ZlibEncoder::reserveForSegments), and only touched by them.
 class SegmentRun {
 public:
-    SegmentRun(const RowStream& stream, std::size_t members, const RowSource& source)
+    SegmentRun(const RowStream& stream, const RowSource& source, SegmentMemory& memory)
         : stream_(stream),
-          perSegment_(rowsPerSegment(stream)),
+          perSegment_(memory.shape.perSegment),
           segments_(segmentCount(stream)),
-          historyRows_((ZlibEncoder::kWindow + stream.stride - 1) / stream.stride),
+          historyRows_(memory.shape.historyRows),
           source_(source),
-          slots_(2 * members) {
-        // Both factors are small: a window's rows and a segment's.
-        const std::size_t most = (std::min(historyRows_, stream.rows) + perSegment_) * stream.stride;
-        slotBytes_ = ZlibEncoder::segmentOutputBound(perSegment_ * stream.stride);
-        slotBlock_ = std::make_unique_for_overwrite<unsigned char[]>(slots_.size() * slotBytes_);
-        encoders_.reserve(members);
-        for (std::size_t m = 0; m < members; ++m) {
-            encoders_.push_back(std::make_unique<ZlibEncoder>(stream.stride, stream.pixelBytes, stream.effort));
-            encoders_.back()->reserveForSegments(most, perSegment_ * stream.stride);
-        }
-    }
+          encoders_(memory.encoders),
+          slotBytes_(memory.slotBytes),
+          slotBlock_(memory.slots),
+          slots_(2 * memory.encoders.size()) {}
 
     std::size_t members() const { return encoders_.size(); }
 
@@ -949,7 +1031,7 @@ public:
             Slot& slot = slots_[index];
             if (slot.done) {
                 adler = adler32Combine(adler, slot.adler, slot.length);
-                const std::span<const unsigned char> bytes(slotBlock_.get() + index * slotBytes_, slot.size);
+                const std::span<const unsigned char> bytes(slotBlock_ + index * slotBytes_, slot.size);
                 lock.unlock();
                 const bool ok = sink(bytes);
                 lock.lock();
@@ -1000,7 +1082,7 @@ private:
         // Within the bound, so within the slot; the slot is this member's
         // until it is marked done.
         const std::vector<unsigned char>& out = encoder.output();
-        if (!out.empty()) std::memcpy(slotBlock_.get() + index * slotBytes_, out.data(), out.size());
+        if (!out.empty()) std::memcpy(slotBlock_ + index * slotBytes_, out.data(), out.size());
         lock.lock();
         Slot& slot = slots_[index];
         slot.size = out.size();
@@ -1028,9 +1110,9 @@ private:
     const std::size_t segments_;
     const std::size_t historyRows_;  // rows before a segment that hold its window
     const RowSource& source_;
-    std::vector<std::unique_ptr<ZlibEncoder>> encoders_;  // one per member
-    std::size_t slotBytes_ = 0;                           // room for one segment's output
-    std::unique_ptr<unsigned char[]> slotBlock_;          // every slot's room
+    std::vector<std::unique_ptr<ZlibEncoder>>& encoders_;
+    const std::size_t slotBytes_;
+    unsigned char* const slotBlock_;
     std::mutex mutex_;
     ChangeSignal changed_;  // a segment done or written, or the run stopped
     std::vector<Slot> slots_;
@@ -1045,7 +1127,17 @@ private:
 bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink) {
     RowStream checked = stream;
     checked.stride = std::max<std::size_t>(stream.stride, 1);
-    SegmentRun run(checked, std::min(team.size(), segmentCount(checked)), source);
+    const std::size_t historyRows = (ZlibEncoder::kWindow + checked.stride - 1) / checked.stride;
+    const SegmentMemory::Shape shape{checked.stride,
+                                     checked.pixelBytes,
+                                     rowsPerSegment(checked),
+                                     std::min(historyRows, checked.rows),
+                                     std::min(team.size(), segmentCount(checked)),
+                                     checked.effort.maxChain,
+                                     checked.effort.goodLength,
+                                     checked.effort.lazyLength,
+                                     checked.effort.niceLength};
+    SegmentRun run(checked, source, memoryFor(team, shape));
     bool ok = false;
     team.run([&](std::size_t member) {
         if (member >= run.members()) return;  // more members than segments

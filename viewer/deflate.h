@@ -63,6 +63,13 @@ public:
     // once (up to a chunk); it changes nothing in the output.
     ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort,
                 std::size_t expectedBytes = 0);
+    // An encoder for segments only (below), whose tables and buffer are in
+    // `storage`: storageFor(bytes) bytes, 16-byte aligned, for segments of up
+    // to `bytes` with what comes before them, kept alive by the caller. So
+    // that a team's encoders take one mapping, not a handful each.
+    ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort,
+                std::span<unsigned char> storage);
+    static std::size_t storageFor(std::size_t bytes);
 
     void write(std::span<const unsigned char> bytes);
     // Ends the stream: the last block and the Adler-32 checksum. Writes
@@ -110,6 +117,7 @@ private:
         std::size_t dist = 0;
     };
 
+    void placeTables(unsigned char* block);
     void reserve(std::size_t bytes);
     void compressPending(bool last);
     void parse(std::size_t from, std::size_t to);
@@ -120,6 +128,7 @@ private:
     void insertRange(std::size_t from, std::size_t to, std::size_t end);
     void rebuildHashOfHistory();
     void clearRecentOnce();
+    bool fullBlockEnds(std::size_t pos);
     std::int32_t linkBefore(std::size_t candidate) const;
     void addLiteral(unsigned char byte);
     void addMatch(std::size_t length, std::size_t dist);
@@ -133,24 +142,26 @@ private:
     std::array<std::size_t, 4> nearby_{};  // distances tried before the hash chain, ascending
     std::size_t nearbyCount_ = 0;
 
-    std::unique_ptr<unsigned char[]> buf_;  // window history, then input not yet compressed
+    std::unique_ptr<unsigned char[]> buf_;  // when the buffer is the encoder's own
+    unsigned char* base_ = nullptr;         // the buffer: window history, then input not yet compressed
     std::size_t capacity_ = 0;
-    std::size_t history_ = 0;  // bytes of buf_ already compressed, kept as the window
-    std::size_t filled_ = 0;   // bytes of buf_ in use
-    // The four tables, in one allocation (one mapping, not four heap chunks).
+    std::size_t history_ = 0;  // bytes of the buffer already compressed, kept as the window
+    std::size_t filled_ = 0;   // bytes of the buffer in use
+    // The four tables, in one block: the encoder's own, or in the caller's storage.
     std::unique_ptr<unsigned char[]> tables_;
-    std::int32_t* head_;  // per hash: the latest position, or -1
+    std::int32_t* head_ = nullptr;  // per hash: the latest position, or -1
     // Per position modulo kWindow: how far back the one before with its hash is, 0 for none.
-    std::uint16_t* prev_;
-    std::int32_t* recent_;         // for noise-like blocks: per 4-byte hash, the latest position
-    bool recentCleared_ = false;   // recent_ holds only positions of the bytes in buf_
-    Symbol* symbols_;              // kBlockSymbols of room
+    std::uint16_t* prev_ = nullptr;
+    std::int32_t* recent_ = nullptr;  // for noise-like blocks: per 4-byte hash, the latest position
+    bool recentCleared_ = false;      // recent_ holds only positions of the bytes in the buffer
+    Symbol* symbols_ = nullptr;       // kBlockSymbols of room
     std::size_t symbolCount_ = 0;
     std::array<std::uint32_t, 286> litFreq_{};
     std::array<std::uint32_t, 30> distFreq_{};
-    std::size_t blockStart_ = 0;    // where in buf_ the current block's bytes begin
+    std::size_t blockStart_ = 0;    // where in the buffer the current block's bytes begin
     std::size_t matchedBytes_ = 0;  // of the current block, covered by matches
     bool nearbyOnly_ = false;       // the current block does without hash chains
+    std::size_t probeAt_ = 0;       // symbols at which the block may end early, 0 for none
 
     std::vector<unsigned char> out_;
     std::uint64_t bitBuffer_ = 0;

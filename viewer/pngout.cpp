@@ -479,6 +479,10 @@ bool writeImageData(png_structp png, const PreparedImage& image, const Compressi
     stream.stride = image.packedBytes + 1;
     stream.pixelBytes = image.indexed ? 1 : 3;
     stream.effort = compression.effort;
+    // A segment costs its own block headers, whose code trees are larger
+    // where there are more distinct bytes: RGB segments hold three times
+    // the bytes (the RGB heart then stays within 0.2% of one pass).
+    stream.segmentBytes = kSegmentBytes * stream.pixelBytes;
     const RowSource source = [&image, &compression](std::size_t first, std::size_t count, unsigned char* out) {
         prepareRows(image, compression.filtered, first, count, out);
     };

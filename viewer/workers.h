@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -26,11 +27,13 @@ namespace scn {
 // A condition to wait for among threads sharing a mutex, with a version
 // bumped at every change of what they share. Waiting spins for a while,
 // the mutex released, before it sleeps: on the virtual machines this was
-// measured on, a sleeping thread took 0.1 to 0.5 ms to run again once
-// woken, longer than most waits here last. The spin is bounded by kSpin.
+// measured on, a sleeping thread took 0.1 to 2 ms to run again once woken,
+// longer than most waits here last. The spin is bounded by kSpin, and it
+// yields the processor at every turn, so that a spinning thread never
+// keeps a working one that shares its CPU waiting (which cost 2.5 ms).
 class ChangeSignal {
 public:
-    static constexpr std::chrono::microseconds kSpin{500};
+    static constexpr std::chrono::microseconds kSpin{2000};
 
     // Call with the mutex held, after changing what the waiters look at.
     void notify() {
@@ -47,22 +50,14 @@ public:
         lock.unlock();
         const auto until = std::chrono::steady_clock::now() + kSpin;
         for (unsigned i = 1; version() == seen; ++i) {
-            pauseBriefly();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+            std::this_thread::yield();
+            if (i % 16 == 0 && std::chrono::steady_clock::now() > until) break;
         }
         lock.lock();
         changed_.wait(lock, [&] { return version() != seen; });
     }
 
 private:
-    static void pauseBriefly() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__)
-        asm volatile("yield");
-#endif
-    }
-
     std::atomic<std::uint64_t> version_{0};
     std::condition_variable changed_;
 };
@@ -116,8 +111,10 @@ public:
         : wanted_(std::max<std::size_t>(members, 1)), start_(start) {
         if (wanted_ < 2) return;
         others_.reserve(wanted_ - 2);
+        noteCallersCpu();
         try {
             starter_ = start_([this] {
+                keepOffCallersCpu();
                 startOthers();
                 serve(1);
             });
@@ -137,6 +134,11 @@ public:
 
     // The members asked for. Fewer may turn up; none is needed but the caller.
     std::size_t size() const { return wanted_; }
+
+    // What a job keeps for the next (its memory, say), freed only after the
+    // threads are gone: freeing mapped memory while they run costs each of
+    // them an interrupt. Used by the calling thread only.
+    std::any& kept() { return kept_; }
 
     // Lets the threads end now, while the caller goes on to other things;
     // the destructor then only collects them. No run() after it.
@@ -174,6 +176,25 @@ public:
     }
 
 private:
+    // The members keep off the CPU the caller was on when the team was made,
+    // where the caller would otherwise have to share its processor with one
+    // of them. Only advice, and where there is more than one CPU.
+    void noteCallersCpu() {
+#ifdef __linux__
+        const int here = ::sched_getcpu();
+        if (here < 0 || ::sched_getaffinity(0, sizeof memberCpus_, &memberCpus_) != 0) return;
+        if (CPU_COUNT(&memberCpus_) < 2 || !CPU_ISSET(here, &memberCpus_)) return;
+        CPU_CLR(here, &memberCpus_);
+        keepOffCaller_ = true;
+#endif
+    }
+
+    void keepOffCallersCpu() {
+#ifdef __linux__
+        if (keepOffCaller_) ::sched_setaffinity(0, sizeof memberCpus_, &memberCpus_);
+#endif
+    }
+
     // Runs on the first thread: makes the others, stopping at the first
     // that cannot be made or once the team is dismissed.
     void startOthers() {
@@ -184,7 +205,10 @@ private:
             }
             std::thread t;
             try {
-                t = start_([this, m] { serve(m); });
+                t = start_([this, m] {
+                    keepOffCallersCpu();
+                    serve(m);
+                });
             } catch (const std::system_error&) {
                 return;
             } catch (const std::bad_alloc&) {
@@ -230,6 +254,11 @@ private:
     bool open_ = false;
     bool quitting_ = false;
     std::exception_ptr error_;
+    std::any kept_;  // like every member, destroyed after the destructor has joined the threads
+#ifdef __linux__
+    cpu_set_t memberCpus_{};  // the CPUs the members may use
+    bool keepOffCaller_ = false;
+#endif
 };
 
 }  // namespace scn
