@@ -31,9 +31,12 @@ namespace scn {
 // longer than most waits here last. The spin is bounded by kSpin, and it
 // yields the processor at every turn, so that a spinning thread never
 // keeps a working one that shares its CPU waiting (which cost 2.5 ms).
+// The price: each waiting thread may burn up to kSpin of processor time per
+// wait; a whole heart save used ~2x the CPU time of its wall time. Spinning
+// 2 ms instead gained nothing measurable.
 class ChangeSignal {
 public:
-    static constexpr std::chrono::microseconds kSpin{2000};
+    static constexpr std::chrono::microseconds kSpin{500};
 
     // Call with the mutex held, after changing what the waiters look at.
     void notify() {
