@@ -17,8 +17,10 @@ namespace scn {
 // The palette is in order of first appearance, reading rows top to bottom.
 //
 // How it is compressed: the rows go through this viewer's own deflate
-// (deflate.h), cut by their size alone into segments of about 64 KiB that
-// are packed and compressed on up to kPngMaxWorkers threads (the caller's
+// (deflate.h), cut by their size alone into segments of about 64 KiB (192
+// KiB for RGB; up to 512 KiB on large canvases, so that there are no more
+// than ~256 of them) that are packed and compressed on up to kPngMaxWorkers
+// threads, fewer for small canvases, one per core at most (the caller's
 // among them), so the bytes depend only on the canvas, never on the
 // threads; they go out in order in IDAT chunks of 256 KiB, written with
 // libpng's png_write_chunk after the header libpng writes. The palette is
@@ -30,20 +32,30 @@ namespace scn {
 // into the file as its segments are done. The search is about as thorough
 // as zlib level 9's, for indexed and RGB alike.
 //
-// Memory, candidly: the canvas, and per thread ~0.45 MiB at most (an
-// encoder's 176 KiB of tables, a segment with the 32 KiB before it, room for
-// three segments' output; ~0.65 MiB for rows of 32768 RGB pixels, where a
-// segment is one 96 KiB row), touched only as used, so at most ~5 MiB with
-// 8 threads however large the canvas; plus the palette pass's 32 bytes a
-// row, and up to 256 KiB of IDAT held back before it is written. Each save
-// makes its threads and ends them; one that cannot be made is done without.
+// Memory, candidly: the canvas, and per thread an encoder's 176 KiB of
+// tables, a segment with the 32 KiB before it, and room for three segments'
+// output (its own and two waiting to be written): ~0.45 MiB for indexed
+// rows, ~1 MiB for RGB, ~2.3 MiB at most with 512 KiB segments, however
+// large the canvas (a row longer than a segment makes a segment of its
+// own), so at most ~18 MiB with 8 threads, touched only as used (a
+// drawing's output is a few KiB: saving a 16384 x 16384 drawing peaked 4
+// MiB above the one-pass save, the 1 GiB canvas included); plus the palette
+// pass's 32 bytes a row, and up to 256 KiB of IDAT held back before it is
+// written. Each save makes its threads and ends them; one that cannot be
+// made is done without, and the file is the same.
 //
-// Measured where this was written (Release build, one core): the 1024 x 768
-// heart, 204 colours at 8 bits, in ~2 ms to 6280 bytes (optipng -o7 makes
-// 6340); 100,000 random short lines and circles in 16 colours (4 bits,
-// noise-like) in ~6 ms to 379.0 KB (Pillow's default save: 379.5 KB); the
-// heart with 257 colours, so RGB, in ~5 ms to 10.5 KB; 10,000 random lines
-// in as many colours in ~45 ms to 288 KB (zlib level 9: 275 KB in 0.7 s).
+// Measured where this was written (Release, a 15-core virtual machine, 8
+// threads, inside the running viewer, so threads and memory start cold;
+// medians, which swing by half with the host's load): the 1024 x 768 heart,
+// 204 colours at 8 bits, palette and encoding in ~2.2 ms (one pass on one
+// thread: ~5.6 ms) to 6236 bytes (optipng -o7 finds nothing smaller), the
+// whole save with its fsync and rename in ~4 ms (was ~7); 100,000 random
+// short lines and circles in 16 colours (4 bits, noise-like) in ~5.7 ms
+// (was ~15) to 379.7 KB (one pass: 379.0 KB, optipng -o7: 377.1 KB); the
+// heart with 257 colours, so RGB, in ~2 ms to 10.5 KB; 10,000 random lines
+// in as many colours in ~15 ms (was ~70) to 288 KB (zlib level 9: 275 KB
+// in 0.7 s). What the threads do not speed up there: ~0.5 ms until all of
+// them run, the fsync and rename (1.5 to 2 ms), memory touched first.
 // Not optimal: greedy matching with one-step lazy evaluation, no
 // zopfli-style search, no palette reordering.
 inline constexpr std::int64_t kPngTrialPixels = std::int64_t{1} << 18;
