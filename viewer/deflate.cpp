@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 
 #include "huffman.h"
 #include "workers.h"
@@ -434,17 +435,17 @@ void ZlibEncoder::reserveForSegments(std::size_t bytes, std::size_t segmentBytes
     filled_ = 0;
     history_ = 0;
     reserve(bytes);
-    out_.reserve(segmentOutputBound(segmentBytes));
+    out_.reserve(segmentOutputBound(segmentBytes) + 16);  // and the room endBlock takes while it writes
 }
 
-// Every block but the last covers 16 Ki bytes at least (it ends when it has
-// kBlockSymbols symbols, or 32 KiB of input), and costs at most its bytes
-// stored: 5 bytes a 64 KiB piece and a byte of alignment; the coded ones,
-// while written, 16 bytes of room more. Then the empty stored block.
+// Every block but the last and the one the probe may end early covers 16
+// Ki bytes at least (it ends when it has kBlockSymbols symbols, or 32 KiB of
+// input), and costs at most its bytes stored: 5 bytes a 64 KiB piece and a
+// byte of alignment. Then the empty stored block, 5 bytes and alignment.
 std::size_t ZlibEncoder::segmentOutputBound(std::size_t bytes) {
-    const std::size_t blocks = bytes / 16384 + 1;
+    const std::size_t blocks = bytes / 16384 + 2;
     const std::size_t pieces = bytes / 65535 + blocks;
-    return bytes + 5 * pieces + 17 * blocks + 8;
+    return bytes + 5 * pieces + blocks + 8;
 }
 
 void ZlibEncoder::compressSegment(std::size_t historyBytes, bool last) {
@@ -1079,9 +1080,9 @@ private:
         const std::size_t index = k % slots_.size();
         lock.unlock();
         const std::uint64_t length = compressSegment(k, encoder);
-        // Within the bound, so within the slot; the slot is this member's
-        // until it is marked done.
+        // The slot is this member's until it is marked done.
         const std::vector<unsigned char>& out = encoder.output();
+        if (out.size() > slotBytes_) throw std::logic_error("segment output past its bound");
         if (!out.empty()) std::memcpy(slotBlock_ + index * slotBytes_, out.data(), out.size());
         lock.lock();
         Slot& slot = slots_[index];

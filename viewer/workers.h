@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -32,8 +32,8 @@ namespace scn {
 // yields the processor at every turn, so that a spinning thread never
 // keeps a working one that shares its CPU waiting (which cost 2.5 ms).
 // The price: each waiting thread may burn up to kSpin of processor time per
-// wait; a whole heart save used ~2x the CPU time of its wall time. Spinning
-// 2 ms instead gained nothing measurable.
+// wait (a whole run of the viewer on the heart took ~2x its wall time in
+// processor time); spinning 2 ms instead gained nothing measurable.
 class ChangeSignal {
 public:
     static constexpr std::chrono::microseconds kSpin{500};
