@@ -95,10 +95,9 @@ public:
     void compressSegment(std::size_t historyBytes, bool last);
     // Makes room, without touching it, for segments of up to `bytes` (what
     // comes before them included; `segmentBytes` without it) and their
-    // output, so that the thread that
-    // compresses them need allocate nothing: threads allocating for the
-    // first time, at once, were slow where this was measured (each maps an
-    // arena of its own).
+    // output, so that the thread that compresses them need allocate nothing:
+    // threads allocating for the first time, at once, were slow where this
+    // was measured (each maps an arena of its own).
     void reserveForSegments(std::size_t bytes, std::size_t segmentBytes);
     // A bound on the output of a segment of `bytes`: every block stored, and
     // the sync flush.

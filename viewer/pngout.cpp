@@ -619,8 +619,9 @@ std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
 }
 
 // A small canvas is encoded in memory, each trial pair in turn, and the
-// smallest result written; a large one streams through libpng into the file,
-// so memory stays at the canvas and a row.
+// smallest result written; a large one streams through libpng into the file
+// as its segments are done, so memory stays at the canvas and a bounded
+// amount (pngout.h).
 std::string writeImage(std::FILE* file, PreparedImage& image) {
     FileSink sink(file);
     if (image.streams()) return runEncode(image, trialsFor(image)[0], sink);
