@@ -68,22 +68,6 @@ void sampleMemo(FontWorld& world, std::vector<FontMemo::Entry>& entries) {
     entries = {{{"sans-serif", false}, {sans, ming, bare}}, {{"\xe5\xae\x8b\xe4\xbd\x93", true}, {ming, sans}}};
 }
 
-bool sameAnswers(const std::vector<FontMemo::Entry>& a, const std::vector<FontMemo::Entry>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(a[i].query == b[i].query) || a[i].answer.size() != b[i].answer.size()) return false;
-        for (std::size_t j = 0; j < a[i].answer.size(); ++j) {
-            const FontCandidate& x = a[i].answer[j];
-            const FontCandidate& y = b[i].answer[j];
-            if (x.file != y.file || x.index != y.index || (x.coverage == nullptr) != (y.coverage == nullptr)) {
-                return false;
-            }
-            if (x.coverage && !(*x.coverage == *y.coverage)) return false;
-        }
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- coverage
 
 TEST(Coverage, AnswersByPageAndBit) {
@@ -119,7 +103,7 @@ TEST(FontMemoFile, RoundTripsEveryField) {
     std::vector<FontMemo::Entry> entries2;
     ASSERT_TRUE(FontMemo::parse(text, world2, entries2)) << text;
     EXPECT_EQ(world2, world);
-    EXPECT_TRUE(sameAnswers(entries2, entries));
+    EXPECT_EQ(entries2, entries);
     // A font listed by two answers is written once.
     std::size_t fontLines = 0;
     for (std::size_t at = text.find("\nfont "); at != std::string::npos; at = text.find("\nfont ", at + 1)) ++fontLines;
@@ -303,11 +287,19 @@ bool samePixels(const scn::Canvas& a, const scn::Canvas& b) {
     return true;
 }
 
-TEST(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
+// Each test compares with what a renderer without a memo draws.
+class FontMemoDrawing : public ::testing::Test {
+protected:
+    static scn::Canvas drawnWithoutMemo() {
+        scn::TextRenderer plain;
+        return drawnWith(plain);
+    }
     TempFolder folder;
+    const scn::Canvas expected = drawnWithoutMemo();
+};
+
+TEST_F(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
     const fs::path memo = folder / "cache/scnplay/font-memo";
-    scn::TextRenderer plain;
-    const scn::Canvas expected = drawnWith(plain);
 
     scn::TextRenderer first(memo.string());
     EXPECT_TRUE(samePixels(drawnWith(first), expected));
@@ -323,11 +315,8 @@ TEST(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
     EXPECT_TRUE(samePixels(drawnWith(second), expected)) << "drawn from the memo";
 }
 
-TEST(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
-    TempFolder folder;
+TEST_F(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
     const fs::path memo = folder / "font-memo";
-    scn::TextRenderer plain;
-    const scn::Canvas expected = drawnWith(plain);
     {
         scn::TextRenderer writer(memo.string());
         drawnWith(writer);
@@ -344,10 +333,7 @@ TEST(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
     EXPECT_NE(entries[0].answer[0].file, (folder / "gone.ttf").string()) << "fontconfig's answer replaced it";
 }
 
-TEST(FontMemoDrawing, DamagedOrUnwritableMemosCostNothingButTime) {
-    TempFolder folder;
-    scn::TextRenderer plain;
-    const scn::Canvas expected = drawnWith(plain);
+TEST_F(FontMemoDrawing, DamagedOrUnwritableMemosCostNothingButTime) {
     const fs::path damaged = folder / "damaged";
     writeFile(damaged, "scnplay font memo 1\nfont 0 99999 -\n");
     const fs::path blocked = folder / "a-file/font-memo";  // its folder is a file

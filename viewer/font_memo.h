@@ -40,6 +40,14 @@ struct FontCandidate {
     std::string file;
     int index = 0;
     std::shared_ptr<const Coverage> coverage;  // null: fontconfig gave none; never a fallback
+
+    // Coverage compared by value.
+    bool operator==(const FontCandidate& o) const {
+        const bool sameCoverage = coverage == nullptr || o.coverage == nullptr
+                                      ? coverage == o.coverage
+                                      : *coverage == *o.coverage;
+        return file == o.file && index == o.index && sameCoverage;
+    }
 };
 
 // The state of one file or folder that fontconfig's answers depend on.
@@ -115,6 +123,7 @@ public:
     struct Entry {
         FontQuery query;
         std::vector<FontCandidate> answer;
+        bool operator==(const Entry&) const = default;
     };
     static std::string format(const FontWorld& world, const std::vector<Entry>& entries);
     static bool parse(const std::string& text, FontWorld& world, std::vector<Entry>& entries);
