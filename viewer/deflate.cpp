@@ -136,20 +136,6 @@ std::uint32_t adler32Of(std::uint32_t adler, const unsigned char* p, std::size_t
     return b << 16 | a;
 }
 
-// The Adler-32 of A then B, where B is n bytes: A's sums carried through B.
-// B's own sums start from a = 1, so a = a_A + a_B - 1 and b, which adds a
-// after every byte, gains n (a_A - 1) on top of b_A + b_B (all modulo 65521).
-std::uint32_t combineAdler(std::uint32_t first, std::uint32_t second, std::uint64_t n) {
-    constexpr std::uint64_t kBase = 65521;
-    const std::uint64_t a1 = first & 0xFFFF;
-    const std::uint64_t b1 = first >> 16;
-    const std::uint64_t a2 = second & 0xFFFF;
-    const std::uint64_t b2 = second >> 16;
-    const std::uint64_t a = (a1 + a2 + kBase - 1) % kBase;
-    const std::uint64_t b = (b1 + b2 + (n % kBase) * ((a1 + kBase - 1) % kBase)) % kBase;
-    return static_cast<std::uint32_t>(b << 16 | a);
-}
-
 // ------------------------------------------------------------ code tables
 
 int lengthCode(std::size_t length) {
@@ -915,8 +901,18 @@ std::uint32_t adler32(std::uint32_t adler, std::span<const unsigned char> bytes)
     return adler32Of(adler, bytes.data(), bytes.size());
 }
 
-std::uint32_t adler32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength) {
-    return combineAdler(first, second, secondLength);
+// The Adler-32 of A then B, where B is n bytes: A's sums carried through B.
+// B's own sums start from a = 1, so a = a_A + a_B - 1 and b, which adds a
+// after every byte, gains n (a_A - 1) on top of b_A + b_B (all modulo 65521).
+std::uint32_t adler32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t n) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t a1 = first & 0xFFFF;
+    const std::uint64_t b1 = first >> 16;
+    const std::uint64_t a2 = second & 0xFFFF;
+    const std::uint64_t b2 = second >> 16;
+    const std::uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+    const std::uint64_t b = (b1 + b2 + (n % kBase) * ((a1 + kBase - 1) % kBase)) % kBase;
+    return static_cast<std::uint32_t>(b << 16 | a);
 }
 
 // ------------------------------------------------------------ segments

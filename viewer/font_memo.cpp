@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "files.h"
+
 namespace scn {
 namespace {
 
@@ -158,11 +160,6 @@ void makeFolders(const std::string& folder) {
         ::mkdir(folder.substr(0, slash).c_str(), 0700);
         if (slash == std::string::npos) return;
     }
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : ".") : path.substr(0, slash);
 }
 
 // The name fontconfig matches "prgname" rules against: its executable's.
@@ -452,8 +449,8 @@ std::size_t FontMemo::fontCount() const {
 void FontMemo::write(const std::string& text) const {
     const std::string folder = folderOf(path_);
     makeFolders(folder);
-    std::string temp = folder + "/.font-memo-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = createTemporaryFile(folder, ".font-memo-", 0600, temp);
     if (fd < 0) return;
     std::size_t done = 0;
     bool ok = true;

@@ -3,15 +3,12 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
@@ -21,6 +18,7 @@
 #include <thread>
 
 #include "deflate.h"
+#include "files.h"
 #include "pngfilter.h"
 #include "workers.h"
 
@@ -557,53 +555,7 @@ std::string encodeSmallest(const PreparedImage& image, std::vector<unsigned char
 
 // ------------------------------------------------------------- the file
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string reasonFromErrno() { return std::strerror(errno); }
-
-// Twelve letters from 60 bits that no other save is likely to pick. The
-// bits come from the kernel's random source; without it (it may refuse
-// before it is seeded), from the clock, the process and a count of names
-// made, which still differ from one try to the next.
-std::string randomName() {
-    static std::atomic<std::uint64_t> made{0};
-    std::uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        bits = static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(::getpid()) << 40;
-    }
-    bits ^= made.fetch_add(1) * 0x9E3779B97F4A7C15u;
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz234567";  // 32: five bits each
-    std::string name(12, ' ');
-    for (char& c : name) {
-        c = kLetters[bits & 31];
-        bits >>= 5;
-    }
-    return name;
-}
-
-// Creates a new, empty file under a fresh name in `folder` and returns its
-// descriptor (-1 with errno set). It is made with mode 0666, so the kernel
-// takes the umask off, as for any new file: nothing here reads or sets the
-// umask, which is the whole process's and may be in use by another thread.
-// A name that is taken is tried again with another, kTemporaryNameTries
-// times in all. The name is short and fixed in length, so it fits the
-// folder's name limit however long the target's own name is.
-constexpr int kTemporaryNameTries = 64;
-
-int createTemporaryFile(const std::string& folder, std::string& name) {
-    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        name = folder + "/.scnplay-" + randomName();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;  // errno is EEXIST
-}
 
 // Threads for one encode: `asked` if not 0, else as many as the machine has
 // cores and the canvas has bands of kPixelsPerWorker pixels; kPngMaxWorkers
@@ -664,7 +616,7 @@ std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std
 
 std::string savePngReason(const Canvas& canvas, const std::string& path) {
     std::string temp;
-    const int fd = createTemporaryFile(folderOf(path), temp);
+    const int fd = createTemporaryFile(folderOf(path), ".scnplay-", 0666, temp);
     if (fd < 0) return reasonFromErrno();
 
     WorkerTeam team(workersFor(canvas, 0));
