@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "canvas.h"
-#include "fill.h"
+#include "core/canvas.h"
+#include "raster/fill.h"
 
 namespace {
 

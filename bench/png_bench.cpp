@@ -9,10 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "canvas.h"
+#include "core/canvas.h"
 #include "command_gen.h"
-#include "pngout.h"
-#include "replay.h"
+#include "png/pngout.h"
+#include "script/replay.h"
 
 namespace {
 

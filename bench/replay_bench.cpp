@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "command.h"
+#include "script/command.h"
 #include "command_gen.h"
-#include "replay.h"
+#include "script/replay.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "byte_reader.h"
-#include "deflate.h"
-#include "workers.h"
+#include <rowdeflate/rowdeflate.h>
+#include <workteam/worker_team.h>
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "byte_reader.h"
-#include "canvas.h"
-#include "fill.h"
+#include "core/canvas.h"
+#include "raster/fill.h"
 
 namespace {
 

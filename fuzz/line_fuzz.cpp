@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "byte_reader.h"
-#include "canvas.h"
-#include "raster.h"
+#include "core/canvas.h"
+#include "raster/raster.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font_memo.h"
+#include "fontmemo/font_memo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);

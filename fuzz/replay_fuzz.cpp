@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "canvas.h"
-#include "pngout.h"
-#include "replay.h"
+#include "core/canvas.h"
+#include "png/pngout.h"
+#include "script/replay.h"
 
 namespace {
 

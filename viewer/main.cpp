@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "font_memo.h"
-#include "replay.h"
+#include "fontmemo/font_memo.h"
+#include "script/replay.h"
 
 namespace {
 

@@ -1,0 +1,355 @@
+// The font memo: its file format, when it counts as current, and text drawn through it.
+#include "fontmemo/font_memo.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "text/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scn::Coverage;
+using scn::FontCandidate;
+using scn::FontMemo;
+using scn::FontStamp;
+using scn::FontWorld;
+
+// A folder of its own per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string name = (fs::temp_directory_path() / "font-memo-test-XXXXXX").string();
+        path_ = ::mkdtemp(name.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::shared_ptr<const Coverage> coverageWith(std::initializer_list<std::pair<std::uint32_t, Coverage::Page>> pages) {
+    auto c = std::make_shared<Coverage>();
+    for (const auto& [base, bits] : pages) EXPECT_TRUE(c->addPage(base, bits));
+    return c;
+}
+
+// Two answers sharing a font; names with spaces, a line end and non-ASCII bytes.
+void sampleMemo(FontWorld& world, std::vector<FontMemo::Entry>& entries) {
+    world.version = 21401;
+    world.environment = "LANG=C.UTF-8\nHOME unset\n";
+    world.stamps = {{"/etc/fonts/fonts.conf", true, 1675203848000000001, 2940, 676},
+                    {"/home/a b/.fonts.conf", false, 0, 0, 0},
+                    {"/odd\nname", true, -5, 0, 1}};
+    const auto latin = coverageWith({{0, {0, 0xFFFFFFFF, 0xFFFFFFFF, 0x7FFFFFFF, 0, 0, 0, 0}}});
+    const auto han = coverageWith({{0x4E00, {1, 2, 3, 4, 5, 6, 7, 0x80000000}}, {0x10FF00, {0, 0, 0, 0, 0, 0, 0, 1}}});
+    const FontCandidate sans{"/usr/share/fonts/DejaVu Sans.ttf", 0, latin};
+    const FontCandidate ming{"/usr/share/fonts/uming.ttc", 2, han};
+    const FontCandidate bare{"/usr/share/fonts/\xe5\xae\x8b.pcf", 0, nullptr};
+    entries = {{{"sans-serif", false}, {sans, ming, bare}}, {{"\xe5\xae\x8b\xe4\xbd\x93", true}, {ming, sans}}};
+}
+
+// ---------------------------------------------------------------- coverage
+
+TEST(Coverage, AnswersByPageAndBit) {
+    Coverage c;
+    ASSERT_TRUE(c.addPage(0, {0, 0, 0x2, 0, 0, 0, 0, 0}));             // 'A' (0x41) only
+    ASSERT_TRUE(c.addPage(0x4E00, {0, 0, 0, 0, 0, 0, 0, 0x80000000}));  // U+4EFF only
+    const struct {
+        char32_t c;
+        bool has;
+    } cases[] = {{U'A', true}, {U'B', false}, {U'@', false}, {0x4EFF, true}, {0x4EFE, false},
+                 {0x4F00, false}, {0x100, false}, {0x10FFFF, false}, {0x7FFFFFFF, false}};
+    for (const auto& row : cases) EXPECT_EQ(c.has(row.c), row.has) << std::hex << std::uint32_t{row.c};
+}
+
+TEST(Coverage, RefusesPagesOutOfOrderOrOutOfRange) {
+    Coverage c;
+    ASSERT_TRUE(c.addPage(0x100, {}));
+    EXPECT_FALSE(c.addPage(0x100, {}));     // repeated
+    EXPECT_FALSE(c.addPage(0, {}));         // backwards
+    EXPECT_FALSE(c.addPage(0x280, {}));     // not a page start
+    EXPECT_FALSE(c.addPage(0x110000, {}));  // past Unicode
+    EXPECT_EQ(c.pageCount(), 1u);
+}
+
+// ---------------------------------------------------------------- the file
+
+TEST(FontMemoFile, RoundTripsEveryField) {
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    sampleMemo(world, entries);
+    const std::string text = FontMemo::format(world, entries);
+    FontWorld world2;
+    std::vector<FontMemo::Entry> entries2;
+    ASSERT_TRUE(FontMemo::parse(text, world2, entries2)) << text;
+    EXPECT_EQ(world2, world);
+    EXPECT_EQ(entries2, entries);
+    // A font listed by two answers is written once.
+    std::size_t fontLines = 0;
+    for (std::size_t at = text.find("\nfont "); at != std::string::npos; at = text.find("\nfont ", at + 1)) ++fontLines;
+    EXPECT_EQ(fontLines, 3u);
+}
+
+// Each row changes one line of a good file into something parse must refuse.
+TEST(FontMemoFile, RefusesDamagedFiles) {
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    sampleMemo(world, entries);
+    const std::string good = FontMemo::format(world, entries);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? good : t.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"another magic", replaced("scnplay font memo 1", "scnplay font memo 2")},
+        {"cut off before the end line", good.substr(0, good.size() - 4)},
+        {"no line end at the end", good.substr(0, good.size() - 1)},
+        {"something after the end", good + "query 0 - 0\n"},
+        {"unknown line", replaced("\nversion", "\nvintage")},
+        {"version not a number", replaced("version 21401", "version 2x")},
+        {"odd hex", replaced("env ", "env 4")},
+        {"hex not lower case", replaced("env 4c", "env 4C")},
+        {"stamp with a field missing", replaced("stamp 1 1675203848000000001 2940 676 ", "stamp 1 2940 676 ")},
+        {"stamp exists flag 2", replaced("stamp 1 1675203848000000001", "stamp 2 1675203848000000001")},
+        {"font with a negative index", replaced("font 2 ", "font -2 ")},
+        {"fewer pages than said", replaced("font 2 2 ", "font 2 3 ")},
+        {"pages of a font said to have none", replaced("font 2 2 ", "font 2 - ")},
+        {"page out of order", replaced("0010ff00", "00004d00")},
+        {"page not at a page start", replaced("0010ff00", "0010ff01")},
+        {"page past Unicode", replaced("0010ff00", "00110000")},
+        {"page with a digit missing", replaced("0010ff00", "010ff00")},
+        {"page with a bad digit", replaced("0010ff00", "0010fg00")},
+        {"font line with two fields", replaced("font 2 2 ", "font 2\nfont 2 2 ")},
+        {"font line alone", replaced("font 2 2 ", "font\nfont 2 2 ")},
+        {"a font listed twice", replaced("query ", "font 2 - 2f7573722f73686172652f666f6e74732f756d696e672e747463\nquery ")},
+        {"query naming an unknown font", replaced(" 3 0 1 2\n", " 3 0 1 9\n")},
+        {"query with fewer fonts than said", replaced(" 3 0 1 2\n", " 3 0 1\n")},
+        {"query count far too large", replaced(" 3 0 1 2\n", " 99999999999 0 1 2\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontWorld w;
+        std::vector<FontMemo::Entry> e;
+        EXPECT_FALSE(FontMemo::parse(c.text, w, e));
+    }
+}
+
+TEST(FontMemoFile, RefusesMoreAnswersThanItKeeps) {
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    sampleMemo(world, entries);
+    std::vector<FontMemo::Entry> many;
+    for (std::size_t i = 0; i <= FontMemo::kMaxQueries; ++i) {
+        many.push_back({{"family " + std::to_string(i), false}, entries[0].answer});
+    }
+    FontWorld w;
+    std::vector<FontMemo::Entry> e;
+    EXPECT_FALSE(FontMemo::parse(FontMemo::format(world, many), w, e));
+    many.pop_back();
+    EXPECT_TRUE(FontMemo::parse(FontMemo::format(world, many), w, e));
+}
+
+std::vector<FontCandidate> manyFonts(std::size_t count, const std::string& prefix) {
+    std::vector<FontCandidate> fonts;
+    for (std::size_t i = 0; i < count; ++i) fonts.push_back({prefix + std::to_string(i), 0, nullptr});
+    return fonts;
+}
+
+TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
+    TempFolder folder;
+    const fs::path path = folder / "font-memo";
+    const FontWorld world = scn::currentFontBasics();
+    FontMemo memo(path.string());
+    memo.remember({"huge", false}, manyFonts(FontMemo::kMaxCandidates + 1, "/f"), world);
+    EXPECT_FALSE(fs::exists(path)) << "an answer longer than a memo may hold";
+
+    // Two answers of 600 fonts each are more fonts than a memo holds: the older goes.
+    memo.remember({"first", false}, manyFonts(600, "/a"), world);
+    memo.remember({"second", false}, manyFonts(600, "/b"), world);
+    FontWorld read;
+    std::vector<FontMemo::Entry> entries;
+    ASSERT_TRUE(FontMemo::parse(readFile(path), read, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].query.family, "second");
+    EXPECT_NE(memo.find({"second", false}), nullptr);
+    EXPECT_EQ(memo.find({"first", false}), nullptr);
+}
+
+// ---------------------------------------------------------------- currency
+
+TEST(FontWorldCurrency, ChangesToAStampedFileOrFolderAreNoticed) {
+    TempFolder folder;
+    const fs::path conf = folder / "fonts.conf";
+    const fs::path missing = folder / "user.conf";
+    writeFile(conf, "<fontconfig/>");
+    FontWorld world = scn::currentFontBasics();
+    world.stamps = {scn::stampOf(conf.string()), scn::stampOf(missing.string())};
+    ASSERT_TRUE(world.stamps[0].exists);
+    ASSERT_FALSE(world.stamps[1].exists);
+    EXPECT_TRUE(scn::stillCurrent(world));
+
+    const auto when = fs::last_write_time(conf);
+    fs::last_write_time(conf, when + std::chrono::seconds(1));
+    EXPECT_FALSE(scn::stillCurrent(world)) << "an edited file";
+    fs::last_write_time(conf, when);
+    EXPECT_TRUE(scn::stillCurrent(world));
+
+    writeFile(missing, "<fontconfig/>");
+    EXPECT_FALSE(scn::stillCurrent(world)) << "a file that appeared";
+    fs::remove(missing);
+    fs::remove(conf);
+    EXPECT_FALSE(scn::stillCurrent(world)) << "a file that went";
+}
+
+TEST(FontWorldCurrency, TheEnvironmentFontconfigReadsCounts) {
+    const char* old = std::getenv("FC_LANG");
+    const std::string saved = old ? old : "";
+    ::unsetenv("FC_LANG");
+    const FontWorld world = scn::currentFontBasics();
+    EXPECT_TRUE(scn::stillCurrent(world));
+    ::setenv("FC_LANG", "", 1);
+    EXPECT_FALSE(scn::stillCurrent(world)) << "empty is not unset";
+    ::setenv("FC_LANG", "zh-cn", 1);
+    EXPECT_FALSE(scn::stillCurrent(world));
+    ::unsetenv("FC_LANG");
+    EXPECT_TRUE(scn::stillCurrent(world));
+    if (old != nullptr) ::setenv("FC_LANG", saved.c_str(), 1);
+}
+
+TEST(FontMemoPath, FollowsTheCacheFolderRules) {
+    const char* oldXdg = std::getenv("XDG_CACHE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string xdg = oldXdg ? oldXdg : "", home = oldHome ? oldHome : "";
+    const struct {
+        const char* xdg;
+        const char* home;
+        std::string path;
+    } cases[] = {
+        {"/c", "/h", "/c/scnplay/font-memo"},
+        {"relative", "/h", "/h/.cache/scnplay/font-memo"},
+        {nullptr, "/h", "/h/.cache/scnplay/font-memo"},
+        {nullptr, "relative", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        c.xdg ? ::setenv("XDG_CACHE_HOME", c.xdg, 1) : ::unsetenv("XDG_CACHE_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(scn::defaultFontMemoPath(), c.path) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+    }
+    oldXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+    oldHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+// ---------------------------------------------------------------- drawing
+
+// Latin, and Han characters that come from a fallback font.
+const std::u32string kMixedText = U"hc27dem 宋体 X";
+
+scn::Canvas drawnWith(scn::TextRenderer& r) {
+    scn::Canvas c(260, 40, 0xFFFFFF);
+    r.setFont(20, 0, U"DejaVu Sans");
+    EXPECT_EQ(r.draw(c, 4, 6, kMixedText, 0x204060), "");
+    return c;
+}
+
+bool samePixels(const scn::Canvas& a, const scn::Canvas& b) {
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.get(x, y) != b.get(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+// Each test compares with what a renderer without a memo draws.
+class FontMemoDrawing : public ::testing::Test {
+protected:
+    static scn::Canvas drawnWithoutMemo() {
+        scn::TextRenderer plain;
+        return drawnWith(plain);
+    }
+    TempFolder folder;
+    const scn::Canvas expected = drawnWithoutMemo();
+};
+
+TEST_F(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
+    const fs::path memo = folder / "cache/scnplay/font-memo";
+
+    scn::TextRenderer first(memo.string());
+    EXPECT_TRUE(samePixels(drawnWith(first), expected));
+    ASSERT_TRUE(fs::exists(memo)) << "the first run writes the memo, folders and all";
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].query.family, "DejaVu Sans");
+    EXPECT_TRUE(scn::stillCurrent(world));
+
+    scn::TextRenderer second(memo.string());
+    EXPECT_TRUE(samePixels(drawnWith(second), expected)) << "drawn from the memo";
+}
+
+TEST_F(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
+    const fs::path memo = folder / "font-memo";
+    {
+        scn::TextRenderer writer(memo.string());
+        drawnWith(writer);
+    }
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
+    for (FontCandidate& c : entries[0].answer) c.file = (folder / "gone.ttf").string();
+    writeFile(memo, FontMemo::format(world, entries));
+
+    scn::TextRenderer reader(memo.string());
+    EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
+    EXPECT_NE(entries[0].answer[0].file, (folder / "gone.ttf").string()) << "fontconfig's answer replaced it";
+}
+
+TEST_F(FontMemoDrawing, DamagedOrUnwritableMemosCostNothingButTime) {
+    const fs::path damaged = folder / "damaged";
+    writeFile(damaged, "scnplay font memo 1\nfont 0 99999 -\n");
+    const fs::path blocked = folder / "a-file/font-memo";  // its folder is a file
+    writeFile(folder / "a-file", "");
+    for (const fs::path& path : {damaged, blocked}) {
+        SCOPED_TRACE(path.string());
+        scn::TextRenderer r(path.string());
+        EXPECT_TRUE(samePixels(drawnWith(r), expected));
+    }
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    EXPECT_TRUE(FontMemo::parse(readFile(damaged), world, entries)) << "the damaged memo was rewritten";
+    for (const auto& entry : fs::directory_iterator(folder / "")) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".font-memo-", 0), std::string::npos)
+            << "a temporary file was left behind";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+// Tests of the replay: drawing state, each command reaching the canvas, errors and limits.
+#include "script/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script/command.h"
+
+// ------------------------------------------------------------ allocation watch
+// The whole test program's operator new, so a test can see how much the
+// replay asks for and make large requests fail as if memory ran out.
+namespace allocs {
+std::atomic<std::int64_t> count{0};
+std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> failAbove{SIZE_MAX};
+
+// Out of line, so the compiler does not pair an inlined new with free().
+[[gnu::noinline]] void releaseBlock(void* p) noexcept { std::free(p); }
+}  // namespace allocs
+
+void* operator new(std::size_t size) {
+    if (size > allocs::failAbove.load()) throw std::bad_alloc();
+    allocs::count.fetch_add(1);
+    std::size_t seen = allocs::largest.load();
+    while (size > seen && !allocs::largest.compare_exchange_weak(seen, size)) {
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { allocs::releaseBlock(p); }
+void operator delete(void* p, std::size_t) noexcept { allocs::releaseBlock(p); }
+
+namespace scn {
+namespace {
+
+struct Saved {
+    std::string path;
+    Canvas canvas;
+};
+
+struct Outcome {
+    bool good = false;
+    std::string diag;
+    std::vector<Saved> saves;
+};
+
+Outcome replayScript(const std::string& script, ReplayOptions options = {}) {
+    Outcome run;
+    if (!options.save) {
+        options.save = [&run](const Canvas& canvas, const std::string& path) {
+            run.saves.push_back({path, canvas});
+            return std::string();
+        };
+    }
+    std::ostringstream diag;
+    run.good = replayBytes(script, "t.txt", diag, options);
+    run.diag = diag.str();
+    return run;
+}
+
+// Replays the script and hands back its one saved canvas.
+Canvas replayToCanvas(const std::string& script) {
+    Outcome run = replayScript(script + "\nsaveimg out.png\n");
+    EXPECT_TRUE(run.good) << run.diag;
+    EXPECT_EQ(run.saves.size(), 1u);
+    if (run.saves.empty()) return Canvas(1, 1, 0);
+    return run.saves.back().canvas;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+bool everyPixelIs(const Canvas& canvas, Color c) {
+    return std::all_of(canvas.pixels().begin(), canvas.pixels().end(), [c](Color p) { return p == c; });
+}
+
+constexpr Color kWhite = 0xFCFCFC;
+constexpr Color kRed = 0xA80000;
+constexpr Color kBlue = 0x0000A8;
+constexpr Color kGreen = 0x00A800;
+
+// ------------------------------------------------------------ state rules
+
+TEST(ReplayState, NewCanvasIsBlackWithWhitePenAndFill) {
+    const Canvas canvas = replayToCanvas("initgraph 7 5");
+    EXPECT_EQ(canvas.width(), 7);
+    EXPECT_EQ(canvas.height(), 5);
+    EXPECT_TRUE(everyPixelIs(canvas, 0));
+
+    // Drawing colour white, line width 1: one row and nothing beside it.
+    const Canvas lined = replayToCanvas("initgraph 7 5\nline 0 2 6 2");
+    for (int x = 0; x < 7; ++x) {
+        EXPECT_EQ(lined.get(x, 2), kWhite) << x;
+        EXPECT_EQ(lined.get(x, 1), 0u) << x;
+        EXPECT_EQ(lined.get(x, 3), 0u) << x;
+    }
+    // Fill colour white.
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 7 5\nfloodfillsurface 3 3 0"), kWhite));
+}
+
+TEST(ReplayState, InitgraphAgainStartsAfresh) {
+    const Canvas canvas = replayToCanvas(
+        "initgraph 9 9\nsetbkcolor 168\nsetcolor 43008\nsetfillcolor 43008\nsetlinewidth 5\n"
+        "initgraph 6 4\nline 0 1 5 1\nfloodfillsurface 0 3 0");
+    EXPECT_EQ(canvas.width(), 6);
+    EXPECT_EQ(canvas.height(), 4);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.get(x, 1), kWhite) << x;  // white pen, width 1
+    EXPECT_EQ(canvas.get(0, 3), kWhite);                                  // white fill
+    // The line held the fill below it: row 0 is still the new canvas's black.
+    EXPECT_EQ(canvas.get(0, 0), 0u);
+}
+
+TEST(ReplayState, SetBkColorRepaintsOnlyOldBackgroundPixels) {
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 5 4\nsetbkcolor 168"), kBlue));
+
+    const Canvas canvas = replayToCanvas(
+        "initgraph 5 4\nsetbkcolor 168\n"
+        "setcolor 11010048\nline 0 0 4 0\n"  // red, not the background
+        "setcolor 168\nline 0 3 4 3\n"       // drawn in the background colour itself
+        "setbkcolor 43008");
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(canvas.get(x, 0), kRed) << x;
+        EXPECT_EQ(canvas.get(x, 1), kGreen) << x;
+        // Its colour is the old background's, so it changes with it.
+        EXPECT_EQ(canvas.get(x, 3), kGreen) << x;
+    }
+}
+
+TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
+    const char* lines[] = {"setbkcolor 1",   "setcolor 1",     "circle 1 1 1",     "line 0 0 1 1",
+                           "setfillcolor 1", "floodfillsurface 0 0 0",             "fill 0 0 0 1",
+                           "setlinewidth 2", "setfont 16 0 Sans", "outtextxy 0 0 hi", "saveimg a.png",
+                           "fillellipse 1 1 1 1", "arc 1 1 0 90 1"};
+    std::string script;
+    std::string expected;
+    int number = 0;
+    for (const char* line : lines) {
+        script += std::string(line) + "\n";
+        expected += "scnplay: t.txt:" + std::to_string(++number) +
+                    ": no canvas yet: initgraph must come first\n";
+    }
+    const Outcome run = replayScript(script);
+    EXPECT_FALSE(run.good);
+    EXPECT_EQ(run.diag, expected);
+    EXPECT_TRUE(run.saves.empty());
+}
+
+// ------------------------------------------------------------ commands reach the canvas
+
+struct Probe {
+    int x, y;
+    Color color;
+};
+
+struct Scene {
+    const char* name;
+    std::string script;  // replayed on a 30 x 20 canvas
+    std::vector<Probe> probes;
+};
+
+// Names the case in test listings, instead of a dump of its bytes.
+[[maybe_unused]] void PrintTo(const Scene& c, std::ostream* os) { *os << c.name; }
+
+class Commands : public testing::TestWithParam<Scene> {};
+
+TEST_P(Commands, DrawWithTheirFieldsInOrder) {
+    const Canvas canvas = replayToCanvas("initgraph 30 20\n" + GetParam().script);
+    for (const Probe& p : GetParam().probes) {
+        EXPECT_EQ(canvas.get(p.x, p.y), p.color) << "at (" << p.x << ", " << p.y << ")";
+    }
+}
+
+// Colours are chosen with unequal red and blue so a channel swap shows.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, Commands,
+    testing::Values(
+        Scene{"lineEndpoints", "setcolor 11010048\nline 1 2 5 3",
+              {{1, 2, kRed}, {5, 3, kRed}, {0, 2, 0}, {6, 3, 0}, {1, 3, 0}}},
+        Scene{"circleCentreAndRadius", "setcolor 168\ncircle 10 8 3",
+              {{13, 8, kBlue}, {7, 8, kBlue}, {10, 5, kBlue}, {10, 11, kBlue}, {10, 8, 0}, {14, 8, 0}}},
+        Scene{"arcFromThreeOClockCounterClockwise", "setcolor 11010048\narc 10 10 0 90 5",
+              {{15, 10, kRed}, {10, 5, kRed}, {5, 10, 0}, {10, 15, 0}}},
+        Scene{"fillEllipseInsideFillOutlinePen", "setfillcolor 43008\nsetcolor 11010048\nfillellipse 15 10 6 3",
+              {{15, 10, kGreen}, {21, 10, kRed}, {9, 10, kRed}, {15, 7, kRed}, {15, 13, kRed}, {25, 10, 0}}},
+        Scene{"floodfillsurfaceUsesTheFillColour", "setfillcolor 168\nfloodfillsurface 0 0 0",
+              {{0, 0, kBlue}, {29, 19, kBlue}}},
+        Scene{"floodfillsurfaceSeedNotOfTheColour", "setfillcolor 168\nfloodfillsurface 0 0 5",
+              {{0, 0, 0}, {29, 19, 0}}},
+        Scene{"fillStopsAtAnOutline", "setcolor 11010216\nline 0 5 29 5\nfill 0 0 0 168",
+              {{0, 0, kBlue}, {29, 4, kBlue}, {0, 5, 0xA800A8}, {0, 6, 0}, {29, 19, 0}}},
+        Scene{"fillTakesNewcr", "fill 3 3 0 11010048", {{0, 0, kRed}, {29, 19, kRed}}},
+        Scene{"lineWidthIsARoundPen", "setlinewidth 5\nline 5 10 25 10",
+              {{15, 8, kWhite}, {15, 12, kWhite}, {15, 14, 0}, {15, 6, 0}}}),
+    [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+
+TEST(ReplayText, DrawsInTheDrawingColourNearItsCorner) {
+    const Canvas canvas = replayToCanvas("initgraph 60 40\nsetcolor 11010048\nouttextxy 10 8 H");
+    int ink = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Color c = canvas.get(x, y);
+            if (c == 0) continue;
+            ++ink;
+            EXPECT_GE(x, 10);
+            EXPECT_GE(y, 8);
+            EXPECT_LT(y, 8 + 16);  // the default font is 16 pixels high
+            EXPECT_EQ(c & 0x00FFFF, 0u) << "anti-aliased red over black stays pure red";
+        }
+    }
+    EXPECT_GT(ink, 10);
+}
+
+TEST(ReplayText, InvalidGbkIsAWarningNotAnError) {
+    const Outcome run = replayScript("initgraph 40 30\nouttextxy 1 1 a\xFF\n");
+    EXPECT_TRUE(run.good);
+    EXPECT_EQ(run.diag,
+              "scnplay: t.txt:2: warning: text has bytes that are not GBK; they are drawn as U+FFFD\n");
+}
+
+TEST(ReplayText, EmptyTextDrawsNothing) {
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 10 10\nouttextxy 0 0 "), 0));
+}
+
+// ------------------------------------------------------------ line ends and errors
+
+TEST(ReplayLines, CrLfFileGivesTheSamePixelsAsItsLfTwin) {
+    const std::string script =
+        "initgraph 64 48\nsetbkcolor 16579836\nsetcolor 11010216\ncircle 32 24 15\n"
+        "fill 32 24 16579836 11010048\nsetcolor 0\nline 2 24 61 24\n\n"
+        "setfont 16 0 \xCB\xCE\xCC\xE5\nouttextxy 2 2 X Y\nsaveimg out.png";
+    const Outcome lf = replayScript(script);
+    const Outcome crlf = replayScript(replaceAll(script, "\n", "\r\n") + "\r\n");
+    ASSERT_TRUE(lf.good) << lf.diag;
+    ASSERT_TRUE(crlf.good) << crlf.diag;
+    ASSERT_EQ(lf.saves.size(), 1u);
+    ASSERT_EQ(crlf.saves.size(), 1u);
+    EXPECT_EQ(crlf.saves[0].path, "out.png");
+    EXPECT_EQ(crlf.saves[0].canvas.pixels(), lf.saves[0].canvas.pixels());
+}
+
+TEST(ReplayLines, BadLinesAreReportedWithTheirNumbersAndSkipped) {
+    const std::string script =
+        "initgraph 8 8\r\n"
+        "\r\n"                          // 2: blank, still counted
+        "circle 1 2\r\n"                // 3
+        "frobnicate 1\r\n"              // 4
+        "setcolor 11010048\r\n"
+        "line 0 0 x 0\r\n"              // 6
+        "   \r\n"                       // 7: blank
+        "setcolor 16777216\r\n"         // 8: the red drawing colour stays
+        "initgraph 0 8\r\n"             // 9: the canvas stays
+        "line 0 7 7 7\r\n"
+        "saveimg \r\n"                  // 11
+        "saveimg out.png";
+    const Outcome run = replayScript(script);
+    EXPECT_FALSE(run.good);
+    EXPECT_EQ(run.diag,
+              "scnplay: t.txt:3: 'circle' takes 3 numbers, got 2\n"
+              "scnplay: t.txt:4: unknown command 'frobnicate'\n"
+              "scnplay: t.txt:6: 'x2' is not an integer: 'x'\n"
+              "scnplay: t.txt:8: 'c' must be a colour 0..0xFFFFFF, got 16777216\n"
+              "scnplay: t.txt:9: canvas 0 x 8 is out of range: each side must be 1..32768, "
+              "at most 268435456 pixels in all\n"
+              "scnplay: t.txt:11: 'saveimg' needs a file name, got an empty one\n");
+    ASSERT_EQ(run.saves.size(), 1u);
+    const Canvas& canvas = run.saves[0].canvas;
+    EXPECT_EQ(canvas.width(), 8);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.get(x, 7), kRed) << x;
+    EXPECT_EQ(canvas.get(3, 0), 0u);  // the bad line drew nothing
+}
+
+TEST(ReplayLines, OverLongLineIsOneErrorAndTheNextLineReplays) {
+    const std::string script = "initgraph 4 4\n" + std::string(2 * kMaxLineBytes, 'x') +
+                               "\nsetbkcolor 168\nsaveimg out.png\n";
+    const Outcome run = replayScript(script);
+    EXPECT_FALSE(run.good);
+    EXPECT_EQ(run.diag, "scnplay: t.txt:2: line is longer than 1048576 bytes; skipped\n");
+    ASSERT_EQ(run.saves.size(), 1u);
+    EXPECT_TRUE(everyPixelIs(run.saves[0].canvas, kBlue));
+}
+
+TEST(ReplayLines, FileAndMemoryReplaysAgree) {
+    const std::string script = "initgraph 20 10\nsetcolor 168\nline 0 0 19 9\nbad\nsaveimg a.png\n";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    std::fwrite(script.data(), 1, script.size(), file.get());
+    std::rewind(file.get());
+
+    std::vector<Canvas> saved;
+    ReplayOptions options;
+    options.save = [&saved](const Canvas& c, const std::string&) {
+        saved.push_back(c);
+        return std::string();
+    };
+    std::ostringstream fromFile;
+    std::ostringstream fromBytes;
+    EXPECT_EQ(replayStream(file.get(), "t.txt", fromFile, options), ReplayStatus::BadLines);
+    EXPECT_FALSE(replayBytes(script, "t.txt", fromBytes, options));
+    EXPECT_EQ(fromFile.str(), "scnplay: t.txt:4: unknown command 'bad'\n");
+    EXPECT_EQ(fromFile.str(), fromBytes.str());
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].pixels(), saved[1].pixels());
+}
+
+TEST(ReplayLines, ReadErrorIsReportedAndEndsTheReplay) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> folder(std::fopen(".", "r"), &std::fclose);
+    ASSERT_NE(folder, nullptr);
+    std::ostringstream diag;
+    EXPECT_EQ(replayStream(folder.get(), "dir", diag), ReplayStatus::ReadFailed);
+    EXPECT_EQ(diag.str(), "scnplay: dir:1: cannot read: Is a directory\n");
+}
+
+// ------------------------------------------------------------ bounded cost
+
+// Each must return at once whatever its numbers; the canvas shows what can be seen.
+TEST(ReplayCost, HugeValuesReturn) {
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\ncircle 0 0 2000000000"), 0));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\narc 0 0 -2147483648 2147483647 2147483647"), 0));
+    EXPECT_TRUE(everyPixelIs(
+        replayToCanvas("initgraph 64 64\nfillellipse 32 32 2147483647 2147483647"), kWhite));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nfill -2147483648 2147483647 0 168"), 0));
+
+    // Nearly flat across the canvas: one pixel in every column.
+    const Canvas line = replayToCanvas("initgraph 64 64\nline -2000000000 0 2000000000 5");
+    for (int x = 0; x < 64; ++x) {
+        int inColumn = 0;
+        for (int y = 0; y < 64; ++y) inColumn += line.get(x, y) == kWhite;
+        EXPECT_EQ(inColumn, 1) << "column " << x;
+    }
+
+    // The widest pen is capped at the diagonal, and still draws.
+    const Canvas wide = replayToCanvas(
+        "initgraph 64 64\nsetlinewidth 2147483647\nline 32 32 32 32\ncircle 32 32 2147483647\n"
+        "outtextxy 2147483647 -2147483648 far away");
+    EXPECT_EQ(wide.get(32, 32), kWhite);
+}
+
+TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
+    ReplayOptions small;
+    small.maxSide = 64;
+    small.maxPixels = 1024;
+    struct Case {
+        std::string line;
+        const ReplayOptions* options;
+        std::string message;
+    };
+    const ReplayOptions defaults;
+    const std::string smallLimits = " is out of range: each side must be 1..64, at most 1024 pixels in all";
+    const std::string fullLimits = " is out of range: each side must be 1..32768, at most 268435456 pixels in all";
+    const Case cases[] = {
+        {"initgraph 65 1", &small, "canvas 65 x 1" + smallLimits},
+        {"initgraph 64 64", &small, "canvas 64 x 64" + smallLimits},
+        {"initgraph 0 5", &defaults, "canvas 0 x 5" + fullLimits},
+        {"initgraph 5 -1", &defaults, "canvas 5 x -1" + fullLimits},
+        {"initgraph 32768 32768", &defaults, "canvas 32768 x 32768" + fullLimits},
+        {"initgraph 2147483647 2147483647", &defaults, "canvas 2147483647 x 2147483647" + fullLimits},
+    };
+    for (const Case& c : cases) {
+        allocs::largest = 0;
+        const Outcome run = replayScript(c.line, *c.options);
+        EXPECT_FALSE(run.good);
+        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n");
+        EXPECT_LT(allocs::largest.load(), std::size_t{1} << 20) << c.line;
+    }
+
+    // Limits above the viewer's own are held to them.
+    ReplayOptions lavish;
+    lavish.maxSide = 1 << 30;
+    lavish.maxPixels = std::int64_t{1} << 40;
+    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag, "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n");
+
+    // A rejected size keeps the canvas there was.
+    const Outcome kept = replayScript("initgraph 4 4\nsetbkcolor 168\ninitgraph 65 65\nsaveimg a", small);
+    ASSERT_EQ(kept.saves.size(), 1u);
+    EXPECT_EQ(kept.saves[0].canvas.width(), 4);
+    EXPECT_TRUE(everyPixelIs(kept.saves[0].canvas, kBlue));
+}
+
+// The canvas is kept small: a large one may be mapped apart from operator new.
+TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
+    allocs::failAbove = std::size_t{64} << 10;
+    const Outcome run = replayScript("initgraph 200 200\nsetcolor 1\ninitgraph 10 10\nsaveimg a");
+    allocs::failAbove = SIZE_MAX;
+    EXPECT_FALSE(run.good);
+    EXPECT_EQ(run.diag,
+              "scnplay: t.txt:1: out of memory in 'initgraph'\n"
+              "scnplay: t.txt:2: no canvas yet: initgraph must come first\n");
+    ASSERT_EQ(run.saves.size(), 1u);
+    EXPECT_EQ(run.saves[0].canvas.width(), 10);
+}
+
+// Replaying twice as many drawing lines must not allocate any more: nothing
+// is allocated per line.
+TEST(ReplayCost, NoAllocationPerLine) {
+    const auto allocationsFor = [](int lines) {
+        std::string script = "initgraph 64 64\n";
+        for (int i = 0; i < lines; ++i) {
+            script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) +
+                      " 0 63 " + std::to_string(i % 50) + "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
+        }
+        ReplayOptions options;
+        options.save = [](const Canvas&, const std::string&) { return std::string(); };
+        std::ostringstream diag;
+        const std::int64_t before = allocs::count.load();
+        EXPECT_TRUE(replayBytes(script, "t.txt", diag, options));
+        return allocs::count.load() - before;
+    };
+    EXPECT_EQ(allocationsFor(2000), allocationsFor(1000));
+}
+
+// A line spanning many read chunks is held to the bound, however long it is.
+TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    const std::string longLine(kMaxLineBytes - 20, 'x');
+    for (int i = 0; i < 3; ++i) std::fputs(("outtextxy 0 0 " + longLine + "\n").c_str(), file.get());
+    std::fputs(("setcolor 1" + std::string(4 * kMaxLineBytes, ' ') + "\n").c_str(), file.get());
+    std::rewind(file.get());
+
+    allocs::largest = 0;
+    ReplayOptions options;
+    options.save = [](const Canvas&, const std::string&) { return std::string(); };
+    std::ostringstream diag;
+    EXPECT_EQ(replayStream(file.get(), "t.txt", diag, options), ReplayStatus::BadLines);
+    EXPECT_EQ(diag.str(), "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
+                          "scnplay: t.txt:2: no canvas yet: initgraph must come first\n"
+                          "scnplay: t.txt:3: no canvas yet: initgraph must come first\n"
+                          "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n");
+    EXPECT_LE(allocs::largest.load(), kMaxLineBytes + 64);
+}
+
+// ------------------------------------------------------------ saving
+
+TEST(ReplaySave, FailedSaveIsAnErrorNamingThePathAndTheReplayGoesOn) {
+    ReplayOptions options;
+    int calls = 0;
+    options.save = [&calls](const Canvas&, const std::string& path) -> std::string {
+        ++calls;
+        if (path == "full.png") return "No space left on device";
+        if (path == "\x1B]0;x\x07.png") return "Permission denied";
+        return {};
+    };
+    std::ostringstream diag;
+    // A name with control bytes is shown escaped, never sent raw to the terminal.
+    EXPECT_FALSE(replayBytes("initgraph 2 2\nsaveimg full.png\nsaveimg \x1B]0;x\x07.png\nsaveimg ok.png\n", "t.txt",
+                             diag, options));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(diag.str(),
+              "scnplay: t.txt:2: cannot save 'full.png': No space left on device\n"
+              "scnplay: t.txt:3: cannot save '\\x1B]0;x\\x07.png': Permission denied\n");
+}
+
+TEST(ReplaySave, SavesTheCanvasAsItIsAtThatLine) {
+    const Outcome run = replayScript("initgraph 3 3\nsaveimg a b.png\nsetbkcolor 168\nsaveimg c.png\n");
+    ASSERT_TRUE(run.good) << run.diag;
+    ASSERT_EQ(run.saves.size(), 2u);
+    EXPECT_EQ(run.saves[0].path, "a b.png");
+    EXPECT_TRUE(everyPixelIs(run.saves[0].canvas, 0));
+    EXPECT_EQ(run.saves[1].path, "c.png");
+    EXPECT_TRUE(everyPixelIs(run.saves[1].canvas, kBlue));
+}
+
+TEST(ReplaySave, DefaultSaveWritesPngAndReportsItsFailure) {
+    std::ostringstream diag;
+    EXPECT_FALSE(replayBytes("initgraph 2 2\nsaveimg /nonexistent-folder-of-scnplay/x.png\n", "t.txt", diag));
+    EXPECT_NE(diag.str().find("scnplay: t.txt:2: "), std::string::npos) << diag.str();
+    EXPECT_NE(diag.str().find("'/nonexistent-folder-of-scnplay/x.png'"), std::string::npos) << diag.str();
+}
+
+}  // namespace
+}  // namespace scn

@@ -1,0 +1,480 @@
+// Text: GB18030 decoding, face mapping, the font pattern, glyph caching and drawn pixels.
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "text/glyph_cache.h"
+
+namespace {
+
+using scn::Canvas;
+using scn::Color;
+using scn::TextRenderer;
+
+// ---------------------------------------------------------------- decoding
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::u32string text;
+    bool invalid;
+};
+
+TEST(DecodeGbk, Table) {
+    const DecodeCase cases[] = {
+        {"empty", "", U"", false},
+        {"ascii", "hc27dem X", U"hc27dem X", false},
+        {"song ti", "\xCB\xCE\xCC\xE5", U"宋体", false},
+        {"mixed", "a\xCB\xCE" "b", U"a宋b", false},
+        {"four-byte U+0080", "\x81\x30\x81\x30", U"\u0080", false},
+        {"four-byte U+10000", std::string("\x90\x30\x81\x30"), U"\U00010000", false},
+        {"invalid lead 0x80", "a\x80" "b", U"a\uFFFD" "b", true},
+        {"invalid lead 0xFF", "\xFF", U"\uFFFD", true},
+        // A bad trail byte costs only the lead: the space after it survives.
+        {"invalid trail", "\xCB\x20" "x", U"\uFFFD x", true},
+        {"truncated two-byte", "ab\xCB", U"ab\uFFFD", true},
+        // One byte at a time: the "0" inside the cut-off sequence is a digit again.
+        {"truncated four-byte", "\x81\x30\x81", U"\uFFFD" "0\uFFFD", true},
+        {"invalid then valid", "\xFF\xCB\xCE", U"\uFFFD宋", true},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const scn::DecodedText d = scn::decodeGbk(c.bytes);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.hadInvalidBytes, c.invalid);
+    }
+}
+
+TEST(DecodeGbk, LongTextCrossesConversionBuffers) {
+    std::string bytes;
+    std::u32string expected;
+    for (int i = 0; i < 5000; ++i) {
+        bytes += "\xCB\xCE" "a";
+        expected += U"宋a";
+    }
+    bytes += "\xFF";
+    expected += U"\uFFFD";
+    const scn::DecodedText d = scn::decodeGbk(bytes);
+    EXPECT_EQ(d.text, expected);
+    EXPECT_TRUE(d.hadInvalidBytes);
+}
+
+TEST(ToUtf8, Table) {
+    const struct {
+        std::u32string text;
+        std::string utf8;
+    } cases[] = {
+        {U"", ""},
+        {U"Sans", "Sans"},
+        {U"宋体", "\xE5\xAE\x8B\xE4\xBD\x93"},
+        {U"\u00E9", "\xC3\xA9"},
+        {U"\U00010000", "\xF0\x90\x80\x80"},
+        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},   // a surrogate
+        {std::u32string(1, char32_t{0x110000}), "\xEF\xBF\xBD"},  // past Unicode
+    };
+    for (const auto& c : cases) EXPECT_EQ(scn::toUtf8(c.text), c.utf8) << scn::toUtf8(c.text);
+}
+
+// ------------------------------------------------------------ face mapping
+
+TEST(MapFace, Table) {
+    const struct {
+        std::u32string face;
+        std::u32string text;
+        std::string family;
+        bool chinese;
+    } cases[] = {
+        {U"宋体", U"", "serif", true},
+        {U"新宋体", U"", "serif", true},
+        {U"SimSun", U"", "serif", true},
+        {U"simsun", U"", "serif", true},
+        {U"NSIMSUN", U"", "serif", true},
+        {U"黑体", U"", "sans-serif", true},
+        {U"SimHei", U"", "sans-serif", true},
+        {U"微软雅黑", U"", "sans-serif", true},
+        {U"microsoft yahei", U"", "sans-serif", true},
+        {U"楷体", U"", "serif", true},
+        {U"KaiTi", U"", "serif", true},
+        {U"仿宋", U"", "serif", true},
+        {U"FANGSONG", U"", "serif", true},
+        {U"", U"", "sans-serif", false},
+        {U"", U"中", "sans-serif", true},
+        {U"DejaVu Serif", U"hc27dem", "DejaVu Serif", false},
+        {U"DejaVu Serif", U"X轴", "DejaVu Serif", true},
+        {U"DejaVu Serif", U"\uFF01", "DejaVu Serif", true},  // full-width punctuation
+        {U"某字体", U"", "\xE6\x9F\x90\xE5\xAD\x97\xE4\xBD\x93", true},
+        {U"SimSunX", U"", "SimSunX", false},     // only whole names are aliases
+        {U"Sim Sun", U"", "Sim Sun", false},
+        {U"Sans:pixelsize=1e30", U"", "Sans:pixelsize=1e30", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(scn::toUtf8(c.face) + " / " + scn::toUtf8(c.text));
+        const scn::FontQuery q = scn::mapFace(c.face, c.text);
+        EXPECT_EQ(q.family, c.family);
+        EXPECT_EQ(q.chinese, c.chinese);
+    }
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+TEST(FontPattern, PatternSyntaxInAFaceStaysAFamilyName) {
+    const Fields fields = scn::fontPatternFields(scn::mapFace(U"Sans:pixelsize=1e30", U""));
+    EXPECT_EQ(fields, (Fields{{"family", "Sans:pixelsize=1e30"}}));
+    const Fields more = scn::fontPatternFields(scn::mapFace(U"Serif:weight=200:slant=100", U""));
+    EXPECT_EQ(more, (Fields{{"family", "Serif:weight=200:slant=100"}}));
+}
+
+TEST(FontPattern, ChineseFaceAsksForZhCn) {
+    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"宋体", U"")),
+              (Fields{{"family", "serif"}, {"lang", "zh-cn"}}));
+    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"", U"hc27dem")),
+              (Fields{{"family", "sans-serif"}}));
+}
+
+// ------------------------------------------------------------- glyph cache
+
+scn::Glyph glyphOfBytes(std::size_t bytes) {
+    scn::Glyph g;
+    g.rendered = true;
+    g.coverage.assign(bytes, 0x80);
+    return g;
+}
+
+scn::GlyphKey key(std::uint32_t glyph) { return scn::GlyphKey{1, glyph, 24, 0}; }
+
+TEST(GlyphCache, EvictsLeastRecentlyUsedWithinItsByteLimit) {
+    scn::GlyphCache cache(8192);
+    for (std::uint32_t g = 0; g < 4; ++g) cache.put(key(g), glyphOfBytes(1800));
+    EXPECT_EQ(cache.size(), 4u);
+    ASSERT_NE(cache.find(key(0)), nullptr);  // 0 is now the most recent
+    cache.put(key(4), glyphOfBytes(1800));   // 5 x (1800 + overhead) > 8192: one must go
+    EXPECT_LE(cache.bytes(), 8192u);
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.find(key(1)), nullptr);
+    for (const std::uint32_t kept : {0u, 2u, 3u, 4u}) EXPECT_NE(cache.find(key(kept)), nullptr) << kept;
+}
+
+TEST(GlyphCache, ReplacingAGlyphKeepsTheByteCountRight) {
+    scn::GlyphCache cache(1 << 20);
+    cache.put(key(7), glyphOfBytes(10));
+    const std::size_t small = cache.bytes();
+    cache.put(key(7), glyphOfBytes(1000));
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.bytes(), small + 990);
+    EXPECT_EQ(cache.find(key(7))->coverage.size(), 1000u);
+}
+
+TEST(GlyphCache, AGlyphTooBigToKeepIsStillReturned) {
+    scn::GlyphCache cache(4096);
+    cache.put(key(1), glyphOfBytes(10));
+    const scn::Glyph& big = cache.put(key(2), glyphOfBytes(2000));
+    EXPECT_EQ(big.coverage.size(), 2000u);
+    EXPECT_EQ(cache.find(key(2)), nullptr);
+    EXPECT_NE(cache.find(key(1)), nullptr);  // nothing was evicted for it
+}
+
+// ---------------------------------------------------------------- drawing
+
+// Every pixel differs from its neighbours and red runs across while green
+// runs down, so a flipped, shifted or channel-swapped result cannot pass.
+Canvas asymmetricCanvas(int width, int height) {
+    Canvas c(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            c.set(x, y, static_cast<Color>(((x * 5) & 0xFF) << 16 | ((y * 9) & 0xFF) << 8 | 0x30));
+        }
+    }
+    return c;
+}
+
+struct Box {
+    std::int64_t count = 0;
+    std::int64_t left = std::numeric_limits<std::int64_t>::max();
+    std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    std::int64_t right = -1;  // inclusive
+    std::int64_t bottom = -1;
+    std::int64_t width() const { return count ? right - left + 1 : 0; }
+    std::int64_t height() const { return count ? bottom - top + 1 : 0; }
+};
+
+// The box around every pixel that differs between the two canvases.
+Box changed(const Canvas& before, const Canvas& after) {
+    Box b;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.get(x, y) == after.get(x, y)) continue;
+            ++b.count;
+            b.left = std::min<std::int64_t>(b.left, x);
+            b.right = std::max<std::int64_t>(b.right, x);
+            b.top = std::min<std::int64_t>(b.top, y);
+            b.bottom = std::max<std::int64_t>(b.bottom, y);
+        }
+    }
+    return b;
+}
+
+bool channelBetween(Color v, Color a, Color b, int shift) {
+    const unsigned cv = (v >> shift) & 0xFF, ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    return cv >= std::min(ca, cb) && cv <= std::max(ca, cb);
+}
+
+// Ink of `text` drawn black on white at (x, y).
+Box inkOf(TextRenderer& r, std::u32string_view text, int width = 400, int height = 200, int x = 10,
+          int y = 10) {
+    const Canvas blank(width, height, 0xFFFFFF);
+    Canvas c = blank;
+    EXPECT_EQ(r.draw(c, x, y, text, 0x000000), "");
+    return changed(blank, c);
+}
+
+TEST(TextDraw, InkStaysInTheLineBoxInTheGivenColourOverWhatIsThere) {
+    const Canvas before = asymmetricCanvas(300, 80);
+    Canvas after = before;
+    TextRenderer r;
+    r.setFont(24, 0, U"DejaVu Sans");
+    const Color ink = 0x2060E0;  // red and blue far apart: a swap shows
+    const int x = 20, y = 15;
+    ASSERT_EQ(r.draw(after, x, y, U"hc27dem", ink), "");
+
+    const Box box = changed(before, after);
+    ASSERT_GT(box.count, 50);
+    EXPECT_GE(box.left, x - 1);
+    EXPECT_LE(box.left, x + 4);  // 'h' starts at the pen
+    EXPECT_GE(box.top, y);
+    EXPECT_LE(box.bottom, y + 24);
+    EXPECT_LT(box.right, x + 7 * 24);
+    std::int64_t solid = 0;
+    for (int py = 0; py < after.height(); ++py) {
+        for (int px = 0; px < after.width(); ++px) {
+            const Color was = before.get(px, py), now = after.get(px, py);
+            if (now == ink) ++solid;
+            for (const int shift : {0, 8, 16}) {
+                ASSERT_TRUE(channelBetween(now, was, ink, shift))
+                    << "pixel " << px << "," << py << " is not a mix of " << std::hex << was
+                    << " and " << ink << ": " << now;
+            }
+        }
+    }
+    EXPECT_GT(solid, 20) << "stems of a 24 px face are fully covered";
+}
+
+TEST(TextDraw, BaselineSitsAtTheAscender) {
+    TextRenderer r;
+    r.setFont(40, 0, U"DejaVu Sans");
+    const Box x = inkOf(r, U"x");  // sits on the baseline
+    const Box p = inkOf(r, U"p");  // descends below it
+    // DejaVu Sans: ascender 1901 of 2384 units of line height.
+    const std::int64_t baseline = 10 + (40 * 1901 + 2383) / 2384;
+    EXPECT_NEAR(x.bottom + 1, baseline, 1);
+    EXPECT_GT(p.bottom, x.bottom + 5);
+    EXPECT_LE(p.bottom, 10 + 40);
+}
+
+TEST(TextDraw, SameInkWhereverTheLineStarts) {
+    TextRenderer r;
+    r.setFont(20, 0, U"DejaVu Serif");
+    const std::u32string text = U"AV To, kerning; 宋体";
+    const Canvas blank(400, 60, 0xFFFFFF);
+    Canvas a = blank, b = blank, clipped = blank;
+    ASSERT_EQ(r.draw(a, 30, 10, text, 0x102030), "");
+    ASSERT_EQ(r.draw(b, 57, 23, text, 0x102030), "");
+    ASSERT_EQ(r.draw(clipped, -40, 10, text, 0x102030), "");  // starts off the left edge
+    ASSERT_GT(changed(blank, a).count, 100);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const Color inA = a.get(x, y);
+            if (x + 27 < 400 && y + 13 < 60) {
+                ASSERT_EQ(b.get(x + 27, y + 13), inA) << x << "," << y;
+            }
+            if (x >= 70) {
+                ASSERT_EQ(clipped.get(x - 70, y), inA) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(TextDraw, TallerFontTallerInk) {
+    TextRenderer r;
+    std::int64_t previous = 0;
+    for (const int h : {8, 16, 32, 64, 128}) {
+        SCOPED_TRACE(h);
+        r.setFont(h, 0, U"DejaVu Sans");
+        const Box box = inkOf(r, U"H", 400, 200, 10, 10);
+        // DejaVu's capitals are 1493 of its 2384 units of line height.
+        EXPECT_NEAR(static_cast<double>(box.height()), h * 1493.0 / 2384.0, 2 + 0.03 * h);
+        EXPECT_GE(box.top, 10);
+        EXPECT_LE(box.bottom, 10 + h);
+        EXPECT_GT(box.height(), previous);
+        previous = box.height();
+    }
+}
+
+TEST(TextDraw, AverageWidthStretchesOnlyAcross) {
+    TextRenderer r;
+    r.setFont(40, 10, U"DejaVu Sans");
+    const Box narrow = inkOf(r, U"HHHH");
+    r.setFont(40, 20, U"DejaVu Sans");
+    const Box wide = inkOf(r, U"HHHH");
+    r.setFont(40, 0, U"DejaVu Sans");
+    const Box own = inkOf(r, U"HHHH");
+    EXPECT_NEAR(static_cast<double>(wide.width()) / static_cast<double>(narrow.width()), 2.0, 0.15);
+    EXPECT_NEAR(wide.height(), narrow.height(), 1);
+    EXPECT_NEAR(own.height(), narrow.height(), 1);
+    // DejaVu's own average width at 40 px is about 17 px.
+    EXPECT_LT(narrow.width(), own.width());
+    EXPECT_LT(own.width(), wide.width());
+}
+
+TEST(TextDraw, ChineseTextDrawsDistinctGlyphsInASongFace) {
+    TextRenderer r;
+    r.setFont(32, 0, scn::decodeGbk("\xCB\xCE\xCC\xE5").text);
+    const Canvas blank(100, 60, 0xFFFFFF);
+    Canvas song = blank, body = blank, missing = blank;
+    ASSERT_EQ(r.draw(song, 10, 10, U"宋", 0), "");
+    ASSERT_EQ(r.draw(body, 10, 10, U"体", 0), "");
+    ASSERT_EQ(r.draw(missing, 10, 10, U"\uFFFD", 0), "");
+    const Box s = changed(blank, song);
+    EXPECT_GT(s.count, 100);
+    EXPECT_GT(s.width(), 20);  // an ideograph fills most of its square
+    EXPECT_NE(song.pixels(), body.pixels());
+    EXPECT_NE(song.pixels(), missing.pixels());
+    EXPECT_GT(changed(blank, missing).count, 20) << "U+FFFD shows the missing-glyph box";
+}
+
+TEST(TextDraw, CharacterMissingFromTheFaceComesFromAnotherFont) {
+    TextRenderer r;
+    r.setFont(32, 0, U"DejaVu Sans");  // has no ideographs
+    const Canvas blank(120, 60, 0xFFFFFF);
+    Canvas fallback = blank, box = blank;
+    ASSERT_EQ(r.draw(fallback, 10, 10, U"A宋", 0), "");
+    ASSERT_EQ(r.draw(box, 10, 10, U"A\uFFFD", 0), "");
+    EXPECT_NE(fallback.pixels(), box.pixels());
+    EXPECT_GT(changed(blank, fallback).width(), 40);
+}
+
+TEST(TextDraw, UnknownOrPatternLikeFaceStillDrawsAtTheAskedHeight) {
+    for (const std::u32string& face : {std::u32string(U"no such face \u00a7\u00a7"),
+                                      std::u32string(U"Sans:pixelsize=1e30"),
+                                      std::u32string(U"")}) {
+        SCOPED_TRACE(scn::toUtf8(face));
+        TextRenderer r;
+        r.setFont(20, 0, face);
+        const Box box = inkOf(r, U"Hello");
+        EXPECT_GT(box.count, 50);
+        EXPECT_GE(box.top, 10);
+        EXPECT_LE(box.bottom, 10 + 20);
+    }
+}
+
+TEST(TextDraw, BeforeAnySetFontTheDefaultIsSixteenPixelSansSerif) {
+    TextRenderer fresh, explicitDefault;
+    explicitDefault.setFont(16, 0, U"sans-serif");
+    const Canvas blank(200, 40, 0xFFFFFF);
+    Canvas a = blank, b = blank;
+    ASSERT_EQ(fresh.draw(a, 5, 5, U"Default 16", 0), "");
+    ASSERT_EQ(explicitDefault.draw(b, 5, 5, U"Default 16", 0), "");
+    EXPECT_GT(changed(blank, a).count, 50);
+    EXPECT_EQ(a.pixels(), b.pixels());
+    EXPECT_LE(changed(blank, a).bottom, 5 + 16);
+}
+
+TEST(TextDraw, OffTheCanvasDrawsNothingAndReturns) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const std::u32string longText(100000, U'W');
+    const struct {
+        const char* name;
+        std::int64_t x, y;
+        const std::u32string* text;
+    } cases[] = {
+        {"right of it", 64, 0, nullptr},   {"below it", 0, 48, nullptr},
+        {"line box just above", 0, -24, nullptr},
+        {"far left, long text", -2000000000, 10, &longText},
+        {"int64 max", kMax, kMax, nullptr}, {"int64 min", kMin, kMin, nullptr},
+        {"x min, y on canvas", kMin, 5, &longText}, {"y min", 0, kMin, nullptr},
+    };
+    TextRenderer r;
+    r.setFont(24, 0, U"DejaVu Sans");
+    const Canvas before = asymmetricCanvas(64, 48);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas after = before;
+        EXPECT_EQ(r.draw(after, c.x, c.y, c.text ? *c.text : U"Wg", 0xFF0000), "");
+        EXPECT_EQ(after.pixels(), before.pixels());
+    }
+    Canvas partly = before;  // one pixel row of the line box on the canvas
+    EXPECT_EQ(r.draw(partly, 0, -23, U"g", 0xFF0000), "");
+}
+
+TEST(TextDraw, HugeTextAtTheLargestHeightReturns) {
+    // Half a million ideographs (1 MiB of GBK) at 2048 px: only what fits on
+    // the canvas is rendered, and a start far to the left costs advances only.
+    std::u32string text = U"\u25A0";  // a black square: ink across the glyph's middle
+    for (char32_t i = 1; i < (1u << 19); ++i) text.push_back(0x4E00 + i % 0x5000);
+    TextRenderer r;
+    r.setFont(2048, 0, U"宋体");
+    Canvas c(300, 200, 0xFFFFFF);
+    EXPECT_EQ(r.draw(c, 0, -900, text, 0), "");
+    EXPECT_GT(changed(Canvas(300, 200, 0xFFFFFF), c).count, 1000) << "part of the square";
+    Canvas far(300, 200, 0xFFFFFF);
+    EXPECT_EQ(r.draw(far, -4000000, -300, text, 0), "");
+}
+
+TEST(TextDraw, MarksPiledOnOneSpotAreCutShort) {
+    // Zero-width combining marks never move the pen; without a bound each
+    // would blend its whole bitmap again.
+    std::u32string text = U"a";
+    text.append(200000, U'\u0301');
+    TextRenderer r;
+    r.setFont(64, 0, U"DejaVu Sans");
+    Canvas c(64, 64, 0xFFFFFF);
+    const std::string note = r.draw(c, 0, 0, text, 0);
+    EXPECT_NE(note.find("cut short"), std::string::npos) << note;
+    EXPECT_NE(changed(Canvas(64, 64, 0xFFFFFF), c).count, 0);
+}
+
+TEST(TextDraw, HeightsOutOfRangeAreClampedNotTrusted) {
+    TextRenderer r;
+    r.setFont(0, -5, U"DejaVu Sans");
+    Canvas c(64, 64, 0xFFFFFF);
+    EXPECT_EQ(r.draw(c, 0, 0, U"Hg", 0), "");
+    r.setFont(1 << 30, 1 << 30, U"DejaVu Sans");
+    EXPECT_EQ(r.draw(c, -100, -100, U"Hg", 0), "");
+}
+
+// fontconfig reads FONTCONFIG_FILE when a renderer loads its configuration;
+// an empty configuration has no fonts at all.
+TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
+    const std::filesystem::path conf =
+        std::filesystem::temp_directory_path() / ("scn-text-empty-" + std::to_string(getpid()) + ".conf");
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const char* old = getenv("FONTCONFIG_FILE");
+    const std::string saved = old ? old : "";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    std::string error;
+    Canvas c(64, 32, 0xFFFFFF);
+    {
+        TextRenderer r;
+        r.setFont(16, 0, U"宋体");
+        error = r.draw(c, 0, 0, U"text", 0);
+        std::cerr << "without fonts: " << error << "\n";
+        EXPECT_EQ(r.draw(c, 0, 0, U"again", 0), error);
+    }
+    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
+    std::filesystem::remove(conf);
+    EXPECT_NE(error, "");
+    EXPECT_EQ(c.pixels(), Canvas(64, 32, 0xFFFFFF).pixels());
+}
+
+}  // namespace

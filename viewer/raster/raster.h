@@ -1,0 +1,78 @@
+// Outline primitives: lines, circles, arcs and filled ellipses, with a round pen.
+#pragma once
+
+#include <cstdint>
+
+#include "core/canvas.h"
+
+namespace scn {
+
+struct Pen {
+    Color color = 0xFFFFFF;
+    int width = 1;  // >= 1; wider than 1 is a round pen of that diameter
+};
+
+// Every primitive costs at most what the canvas it can touch costs: geometry
+// wholly off the canvas returns at once, whatever the coordinates or radius,
+// and the work done is a few steps per canvas row or column it reaches.
+//
+// Range: coordinates, radii and angles are exact for every int32 value (what a
+// command file can hold). A primitive given a coordinate or radius outside the
+// int32 range, or a negative radius, draws nothing.
+//
+// Pixel (x, y) is the unit square centred on the integer point (x, y).
+//
+// Thin line (pen width 1). Let dx = x2 - x1, dy = y2 - y1.
+//   If |dx| >= |dy| the line steps along x: the endpoints are first ordered so
+//   that x1 <= x2; then for k = 0 .. dx it has the pixel
+//       (x1 + k,  y1 + floor((2*k*dy + dx) / (2*dx)))
+//   (dx = 0 means dy = 0 too: the one pixel (x1, y1)).
+//   Otherwise it steps along y: ordered so that y1 < y2, for k = 0 .. dy
+//       (x1 + floor((2*k*dx + dy) / (2*dy)),  y1 + k).
+//   floor is the mathematical floor (towards minus infinity). Each pixel is the
+//   one nearest the ideal line on its column (row); an exact tie goes to the
+//   larger y (x). Because the order is fixed first, line(a, b) == line(b, a).
+//
+// Wide pen (width w >= 2), every primitive: the pixels whose centre lies within
+// w/2 of the ideal curve, boundary included (4 * distance^2 <= w^2).
+//   line:    distance to the segment (a capsule: round ends);
+//   circle:  | |p - c| - r | <= w/2, an annulus;
+//   arc:     that annulus cut by the arc's sector (flat, radial ends);
+//   ellipse: distance to the ellipse with radii rx, ry, computed in long double
+//            (a pixel within about 1e-9 of the edge of that band may go either
+//            way); rx == ry is exactly the circle, rx or ry == 0 the capsule.
+//
+// Thin circle and ellipse: the digital ellipse is the set of pixels with
+//     x^2 / (rx + 1/2)^2 + y^2 / (ry + 1/2)^2 <= 1   (relative to the centre),
+// for a circle x^2 + y^2 <= r^2 + r. The outline is the pixels of that set
+// with a 4-neighbour outside it: an 8-connected ring that a 4-connected fill
+// from inside can never cross. It touches (cx +- rx, cy) and (cx, cy +- ry).
+// r = 0 is one pixel; rx = 0 or ry = 0 is a straight run of pixels.
+//
+// Arc sector: angle a in degrees names the direction (cos a, -sin a) on screen
+// (counter-clockwise on screen, 0 at 3 o'clock). Multiples of 45 degrees use
+// exact directions. A pixel is in the sector from a1 to a2 when its direction
+// from the centre lies on the counter-clockwise sweep from a1 to a2, both
+// boundary rays included (the centre pixel is always in it).
+
+// Endpoints included, 8-connected; the same pixels whichever end comes first.
+void drawLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              const Pen& pen);
+
+// Outline of the circle of radius r >= 0 around (cx, cy).
+void drawCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r, const Pen& pen);
+
+// Part of that outline, from deg1 to deg2 in degrees, counter-clockwise on
+// screen from 3 o'clock. If deg2 - deg1 >= 360 it is the whole circle.
+// Otherwise both angles are taken modulo 360 and the arc sweeps
+// counter-clockwise from deg1 to deg2 (so 90 0 is three quarters of the
+// circle); angles equal modulo 360 sweep nothing and draw nothing.
+void drawArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
+             std::int64_t r, const Pen& pen);
+
+// Ellipse with radii rx, ry >= 0: the digital ellipse in `fill`, then the
+// outline with the pen on top.
+void fillEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
+                 Color fill, const Pen& pen);
+
+}  // namespace scn

@@ -1,0 +1,243 @@
+// Replaying a command stream: the drawing state, and each command applied to the canvas.
+#include "script/replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "script/command.h"
+#include "raster/fill.h"
+#include "png/pngout.h"
+#include "raster/raster.h"
+#include "text/text.h"
+
+namespace scn {
+namespace {
+
+// The palette's white, the drawing and fill colour of a new canvas.
+constexpr Color kWhite = 0xFCFCFC;
+constexpr Color kBlack = 0x000000;
+constexpr int kDefaultFontHeight = 16;
+
+// The smallest whole number at least sqrt(v), for v >= 0.
+std::int64_t ceilSqrt(std::int64_t v) {
+    auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+    while (r * r < v) ++r;
+    while (r > 0 && (r - 1) * (r - 1) >= v) --r;
+    return r;
+}
+
+class Replayer {
+public:
+    Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
+        : name_(name), diag_(diag), options_(options) {}
+
+    void replayLine(std::int64_t number, std::string_view line);
+    void report(std::int64_t number, std::string_view message);
+    bool clean() const { return clean_; }
+
+private:
+    std::string runGuarded(const Command& c);
+    std::string run(const Command& c);
+    std::string initGraph(std::int32_t width, std::int32_t height);
+    std::string setFont(const Command& c);
+    std::string outText(const Command& c);
+    std::string save(std::string_view name);
+    std::u32string decodeWarning(std::string_view bytes, const char* what);
+    TextRenderer& text();
+    Pen pen() const { return Pen{color_, lineWidth_}; }
+
+    std::string_view name_;
+    std::ostream& diag_;
+    const ReplayOptions& options_;
+    bool clean_ = true;
+    std::int64_t lineNumber_ = 0;
+
+    std::optional<Canvas> canvas_;
+    Color background_ = kBlack;
+    Color color_ = kWhite;
+    Color fillColor_ = kWhite;
+    int lineWidth_ = 1;
+    int maxLineWidth_ = 1;
+    std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
+};
+
+void Replayer::report(std::int64_t number, std::string_view message) {
+    diag_ << "scnplay: " << name_ << ':' << number << ": " << message << '\n';
+    clean_ = false;
+}
+
+// Each message is made where it arises and only tested here: no string is
+// moved or assigned on the way of a good line.
+void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if (isBlankLine(line)) return;
+    lineNumber_ = number;
+    Command command;
+    if (const std::string wrong = parseCommand(line, command); !wrong.empty()) {
+        report(number, wrong);
+        return;
+    }
+    if (const std::string failed = runGuarded(command); !failed.empty()) report(number, failed);
+}
+
+std::string Replayer::runGuarded(const Command& c) {
+    try {
+        return run(c);
+    } catch (const std::bad_alloc&) {
+        return "out of memory in '" + std::string(commandWord(c.op)) + "'";
+    }
+}
+
+std::string Replayer::run(const Command& c) {
+    if (c.op == Op::InitGraph) return initGraph(c.n[0], c.n[1]);
+    if (!canvas_) return "no canvas yet: initgraph must come first";
+    Canvas& canvas = *canvas_;
+    const auto colour = [&](std::size_t i) { return static_cast<Color>(c.n[i]); };
+    switch (c.op) {
+    case Op::InitGraph:
+        break;
+    case Op::SetBkColor:
+        canvas.replace(background_, colour(0));
+        background_ = colour(0);
+        break;
+    case Op::SetColor:
+        color_ = colour(0);
+        break;
+    case Op::SetFillColor:
+        fillColor_ = colour(0);
+        break;
+    case Op::SetLineWidth:
+        lineWidth_ = std::min(c.n[0], maxLineWidth_);
+        break;
+    case Op::Circle:
+        drawCircle(canvas, c.n[0], c.n[1], c.n[2], pen());
+        break;
+    case Op::Line:
+        drawLine(canvas, c.n[0], c.n[1], c.n[2], c.n[3], pen());
+        break;
+    case Op::Arc:
+        drawArc(canvas, c.n[0], c.n[1], c.n[2], c.n[3], c.n[4], pen());
+        break;
+    case Op::FillEllipse:
+        fillEllipse(canvas, c.n[0], c.n[1], c.n[2], c.n[3], fillColor_, pen());
+        break;
+    case Op::FloodFillSurface:
+        floodFill(canvas, c.n[0], c.n[1], colour(2), fillColor_);
+        break;
+    case Op::Fill:
+        floodFill(canvas, c.n[0], c.n[1], colour(2), colour(3));
+        break;
+    case Op::SetFont:
+        return setFont(c);
+    case Op::OutTextXY:
+        return outText(c);
+    case Op::SaveImg:
+        return save(c.text);
+    }
+    return {};
+}
+
+std::string Replayer::initGraph(std::int32_t width, std::int32_t height) {
+    // Checked before anything is allocated; a rejected size changes nothing.
+    const int maxSide = std::min(options_.maxSide, kMaxSide);
+    const std::int64_t maxPixels = std::min(options_.maxPixels, kMaxPixels);
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide ||
+        std::int64_t{width} * height > maxPixels) {
+        return "canvas " + std::to_string(width) + " x " + std::to_string(height) +
+               " is out of range: each side must be 1.." + std::to_string(maxSide) +
+               ", at most " + std::to_string(maxPixels) + " pixels in all";
+    }
+    canvas_.reset();  // the old canvas goes first, so two never coexist
+    canvas_.emplace(width, height, kBlack);
+    background_ = kBlack;
+    color_ = kWhite;
+    fillColor_ = kWhite;
+    lineWidth_ = 1;
+    // Pens are capped at the diagonal to bound their cost. Candidly, that is
+    // not free: a wider pen on a curve lying far off the canvas could reach
+    // pixels that the capped one does not.
+    maxLineWidth_ = static_cast<int>(ceilSqrt(std::int64_t{width} * width + std::int64_t{height} * height));
+    if (text_) text_->setFont(kDefaultFontHeight, 0, {});
+    return {};
+}
+
+TextRenderer& Replayer::text() {
+    if (!text_) {
+        text_.emplace(options_.fontMemo);
+        text_->setFont(kDefaultFontHeight, 0, {});
+    }
+    return *text_;
+}
+
+std::u32string Replayer::decodeWarning(std::string_view bytes, const char* what) {
+    DecodedText decoded = decodeGbk(bytes);
+    if (decoded.hadInvalidBytes) {
+        diag_ << "scnplay: " << name_ << ':' << lineNumber_ << ": warning: " << what
+              << " has bytes that are not GBK; they are drawn as U+FFFD\n";
+    }
+    return std::move(decoded.text);
+}
+
+std::string Replayer::setFont(const Command& c) {
+    std::u32string face = decodeWarning(c.text, "face name");
+    text().setFont(c.n[0], std::min(c.n[1], kMaxFontAverageWidth), std::move(face));
+    return {};
+}
+
+std::string Replayer::outText(const Command& c) {
+    if (c.text.empty()) return {};
+    const std::u32string decoded = decodeWarning(c.text, "text");
+    return text().draw(*canvas_, c.n[0], c.n[1], decoded, color_);
+}
+
+std::string Replayer::save(std::string_view name) {
+    const std::string path(name);
+    const std::string why = options_.save ? options_.save(*canvas_, path) : savePngReason(*canvas_, path);
+    // The path is shown escaped, like every other field echoed in a message.
+    return why.empty() ? why : "cannot save '" + printable(path, 200) + "': " + why;
+}
+
+ReplayStatus replayLines(LineReader& reader, Replayer& replayer) {
+    for (;;) {
+        std::string_view line;
+        switch (reader.next(line)) {
+        case LineReader::Result::Line:
+            replayer.replayLine(reader.lineNumber(), line);
+            break;
+        case LineReader::Result::TooLong:
+            replayer.report(reader.lineNumber(), "line is longer than " + std::to_string(kMaxLineBytes) +
+                                                     " bytes; skipped");
+            break;
+        case LineReader::Result::ReadError:
+            replayer.report(reader.lineNumber(),
+                            "cannot read: " + std::generic_category().message(reader.readError()));
+            return ReplayStatus::ReadFailed;
+        case LineReader::Result::End:
+            return replayer.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
+        }
+    }
+}
+
+}  // namespace
+
+ReplayStatus replayStream(std::FILE* in, std::string_view name, std::ostream& diag,
+                          const ReplayOptions& options) {
+    LineReader reader(in);
+    Replayer replayer(name, diag, options);
+    return replayLines(reader, replayer);
+}
+
+bool replay(std::FILE* in, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
+    return replayStream(in, name, diag, options) == ReplayStatus::Clean;
+}
+
+bool replayBytes(std::string_view bytes, std::string_view name, std::ostream& diag,
+                 const ReplayOptions& options) {
+    LineReader reader(bytes);
+    Replayer replayer(name, diag, options);
+    return replayLines(reader, replayer) == ReplayStatus::Clean;
+}
+
+}  // namespace scn
