@@ -1,22 +1,31 @@
-// Files beside a target: the folder of a path, and a fresh temporary file there.
+// Files: whole writes and small reads that retry what a signal interrupts, and an owned FILE*.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
+
+#include "core/status.h"
 
 namespace scn {
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// A stream closed when it goes out of scope; close it by hand to see the result.
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Writes all of `bytes` to `fd`, again where a signal cut a write short.
+Status writeAll(int fd, std::span<const unsigned char> bytes);
+
+// Reads the whole of `path` into `text` if it is a regular file of at most
+// `maxBytes`; false otherwise (missing, another kind of file, too large,
+// unreadable).
+bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& text);
+
 // The folder part of `path`: "." for a bare name, "/" for a name in the root.
 std::string folderOf(const std::string& path);
-
-// Creates a new, empty file named `folder`/`prefix` and twelve random letters,
-// opened for writing with `mode` (less the umask, which the kernel takes off:
-// nothing here reads or sets it, so other threads may create files meanwhile),
-// and returns its descriptor, or -1 with errno set. A name that is taken is
-// tried again with another, 64 times in all. The name is short and fixed in
-// length, so it fits the folder's name limit however long the target's is.
-int createTemporaryFile(const std::string& folder, const std::string& prefix, mode_t mode,
-                        std::string& name);
 
 }  // namespace scn

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/atomic_file.h"
 #include "core/files.h"
 
 namespace scn {
@@ -131,27 +132,6 @@ bool number(std::string_view text, T& out, int base = 10) {
     const char* end = text.data() + text.size();
     const auto [at, ec] = std::from_chars(text.data(), end, out, base);
     return ec == std::errc{} && at == end && !text.empty();
-}
-
-// Reads the file whole, if it is a regular file within the size limit.
-bool readSmallFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uint64_t>(info.st_size) <= FontMemo::kMaxFileBytes;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 // mkdir -p, private to the user: the memo says which fonts they use.
@@ -403,7 +383,7 @@ bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entr
 
 FontMemo::FontMemo(std::string path) : path_(std::move(path)) {
     std::string text;
-    if (path_.empty() || !readSmallFile(path_, text)) return;
+    if (path_.empty() || !readSmallFile(path_, kMaxFileBytes, text)) return;
     if (!parse(text, world_, entries_) || !stillCurrent(world_)) {
         world_ = {};
         entries_.clear();
@@ -449,19 +429,9 @@ std::size_t FontMemo::fontCount() const {
 void FontMemo::write(const std::string& text) const {
     const std::string folder = folderOf(path_);
     makeFolders(folder);
-    std::string temp;
-    const int fd = createTemporaryFile(folder, ".font-memo-", 0600, temp);
-    if (fd < 0) return;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) ::unlink(temp.c_str());
+    AtomicFile file;
+    if (!file.create(path_, ".font-memo-", 0600).ok() || !file.write(text).ok()) return;
+    [[maybe_unused]] const Status ignored = file.commit(Durability::Unsynced);  // a lost memo costs only time
 }
 
 }  // namespace scn

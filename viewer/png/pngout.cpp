@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <rowdeflate/rowdeflate.h>
+#include "core/atomic_file.h"
 #include "core/files.h"
 #include "png/pngfilter.h"
 #include <workteam/worker_team.h>
@@ -279,11 +280,10 @@ void packIndexedRow(const Color* pixels, int width, const ColorTable& palette, i
 
 // ---------------------------------------------------------------- libpng
 
-// Where encoded bytes go. put() returns false on failure with `error` set to
-// an errno value.
+// Where encoded bytes go. put() returns false on failure, with `failure` saying why.
 struct ByteSink {
     virtual bool put(const unsigned char* data, std::size_t size) noexcept = 0;
-    int error = 0;
+    Status failure;
 
 protected:
     ~ByteSink() = default;
@@ -296,14 +296,14 @@ struct VectorSink final : ByteSink {
     bool put(const unsigned char* data, std::size_t size) noexcept override {
         if (size > limit - out.size()) {
             overLimit = true;
-            error = EFBIG;
+            failure = errnoFailure(EFBIG);
             return false;
         }
         try {
             out.insert(out.end(), data, data + size);
             return true;
         } catch (const std::bad_alloc&) {
-            error = ENOMEM;
+            failure = errnoFailure(ENOMEM);
             return false;
         }
     }
@@ -313,13 +313,12 @@ struct VectorSink final : ByteSink {
 };
 
 struct FileSink final : ByteSink {
-    explicit FileSink(std::FILE* f) : file(f) {}
+    explicit FileSink(AtomicFile& f) : file(f) {}
     bool put(const unsigned char* data, std::size_t size) noexcept override {
-        if (std::fwrite(data, 1, size, file) == size) return true;
-        error = errno != 0 ? errno : EIO;
-        return false;
+        failure = file.write(std::span(data, size));
+        return failure.ok();
     }
-    std::FILE* file;
+    AtomicFile& file;
 };
 
 struct PngContext {
@@ -522,11 +521,11 @@ std::string runEncode(const PreparedImage& image, const Compression& compression
     try {
         ok = writeHeaderInFrame(png, info, image) && writeImageData(png, image, compression);
     } catch (const std::bad_alloc&) {
-        sink.error = ENOMEM;
+        sink.failure = errnoFailure(ENOMEM);
     }
     png_destroy_write_struct(&png, &info);
     if (ok) return {};
-    if (sink.error != 0) return std::strerror(sink.error);
+    if (!sink.failure.ok()) return sink.failure.message();
     return context.message;
 }
 
@@ -555,8 +554,6 @@ std::string encodeSmallest(const PreparedImage& image, std::vector<unsigned char
 
 // ------------------------------------------------------------- the file
 
-std::string reasonFromErrno() { return std::strerror(errno); }
-
 // Threads for one encode: `asked` if not 0, else as many as the machine has
 // cores and the canvas has bands of kPixelsPerWorker pixels; kPngMaxWorkers
 // at most either way.
@@ -574,29 +571,12 @@ std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
 // smallest result written; a large one streams through libpng into the file
 // as its segments are done, so memory stays at the canvas and a bounded
 // amount (pngout.h).
-std::string writeImage(std::FILE* file, PreparedImage& image) {
+std::string writeImage(AtomicFile& file, PreparedImage& image) {
     FileSink sink(file);
     if (image.streams()) return runEncode(image, trialsFor(image)[0], sink);
     std::vector<unsigned char> bytes;
     std::string reason = encodeSmallest(image, bytes);
-    if (reason.empty() && !sink.put(bytes.data(), bytes.size())) reason = std::strerror(sink.error);
-    return reason;
-}
-
-// Encodes into the open temporary file, then syncs and closes it; `fd` is
-// closed whatever happens.
-std::string writeAndClose(int fd, PreparedImage& image) {
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        std::string reason = reasonFromErrno();
-        ::close(fd);
-        return reason;
-    }
-    std::string reason = writeImage(file, image);
-    image.team.dismiss();  // the threads end while the file is synced
-    if (reason.empty() && std::fflush(file) != 0) reason = reasonFromErrno();
-    if (reason.empty() && ::fsync(fd) != 0) reason = reasonFromErrno();
-    if (std::fclose(file) != 0 && reason.empty()) reason = reasonFromErrno();
+    if (reason.empty() && !sink.put(bytes.data(), bytes.size())) reason = sink.failure.message();
     return reason;
 }
 
@@ -615,16 +595,15 @@ std::string encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std
 }
 
 std::string savePngReason(const Canvas& canvas, const std::string& path) {
-    std::string temp;
-    const int fd = createTemporaryFile(folderOf(path), ".scnplay-", 0666, temp);
-    if (fd < 0) return reasonFromErrno();
-
+    AtomicFile file;
+    if (const Status made = file.create(path, ".scnplay-", 0666); !made.ok()) return made.message();
     WorkerTeam team(workersFor(canvas, 0));
     PreparedImage image(canvas, team);
-    std::string reason = writeAndClose(fd, image);
-    if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0) reason = reasonFromErrno();
-    if (!reason.empty()) ::unlink(temp.c_str());
-    return reason;
+    const std::string reason = writeImage(file, image);
+    image.team.dismiss();  // the threads end while the file is synced
+    if (!reason.empty()) return reason;
+    const Status committed = file.commit(Durability::Synced);
+    return committed.message();
 }
 
 std::string savePng(const Canvas& canvas, const std::string& path) {
