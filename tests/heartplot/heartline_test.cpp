@@ -1,6 +1,5 @@
 // Tests of the heart outline tracer, read back from the command file it records.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "heartline.h"
 #include "recorder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,9 +37,8 @@ struct Segment {
 class HeartLineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "heartline_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        const fs::path file = fs::path(pattern) / "heart.txt";
+        const hc::test::TempFolder folder("heartline_test");
+        const fs::path file = folder / "heart.txt";
         RECinit(file.c_str());
         ASSERT_NE(RECfp, nullptr);
         drawHeartLine();
@@ -47,7 +46,6 @@ protected:
         ASSERT_FALSE(RECerr);
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) lines_.push_back(line);
-        fs::remove_all(pattern);
     }
 
     // The fields of line command `i`; fails the test if it is not one.

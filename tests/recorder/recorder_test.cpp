@@ -8,17 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "recorder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hc::test::readFile;
 
 // The console messages as the GBK bytes they must be, spelled out here on
 // their own rather than taken from the recorder.
@@ -27,11 +29,6 @@ const std::string openFailedPrefix =
 const std::string writeFailedPrefix =
     "EGE\xD6\xB8\xC1\xEE\xCE\xC4\xBC\xFE\xD0\xB4\xC8\xEB\xCA\xA7\xB0\xDC\xA3\xA8";
 const std::string messageEnd = "\xA3\xA9\n";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs `action` with standard output sent to a file, and returns what it printed.
 std::string captureStdout(const fs::path& scratch, const std::function<void()>& action) {
@@ -53,16 +50,12 @@ std::string captureStdout(const fs::path& scratch, const std::function<void()>& 
 class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "recorder_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         previous_ = fs::current_path();
         fs::current_path(dir_);
     }
     void TearDown() override {
         RECend();
         fs::current_path(previous_);
-        fs::remove_all(dir_);
     }
     // Records `calls` into a fresh file and returns what the file then holds.
     std::string record(const std::function<void()>& calls) {
@@ -72,7 +65,8 @@ protected:
         RECend();
         return readFile(path);
     }
-    fs::path dir_;
+    hc::test::TempFolder folder_{"recorder_test"};
+    const fs::path dir_ = folder_.path();
     fs::path previous_;
 };
 
