@@ -14,6 +14,7 @@
 
 #include "fontmemo/font_memo.h"
 #include "text/font_pattern_p.h"
+#include "text/fontconfig_p.h"
 #include "text/glyph_cache.h"
 
 namespace scn {
