@@ -1,25 +1,50 @@
-// Fontconfig's answers as the memo keeps them: coverage and the world they came from.
+// Fontconfig's answers as the memo keeps them: sorted candidates, their coverage, the world they came from.
 #include "text/fontconfig_p.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace scn {
 namespace {
 
 static_assert(Coverage::kPageWords == FC_CHARSET_MAP_SIZE, "a coverage page is a fontconfig charset page");
 
+// Nothing for a font fontconfig names no file for.
+std::optional<FontCandidate> candidateOf(const FcPattern* font) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    FontCandidate c;
+    c.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(font, FC_INDEX, 0, &c.index);
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) c.coverage = coverageOf(charset);
+    return c;
+}
+
 // The paths in a list fontconfig hands over, which the caller then owns.
-void appendPaths(FcStrList* list, std::vector<std::string>& paths) {
+void appendPaths(FcStrListHandle list, std::vector<std::string>& paths) {
     if (list == nullptr) return;
-    for (FcChar8* s = FcStrListNext(list); s != nullptr; s = FcStrListNext(list)) {
+    for (FcChar8* s = FcStrListNext(list.get()); s != nullptr; s = FcStrListNext(list.get())) {
         paths.emplace_back(reinterpret_cast<const char*>(s));
     }
-    FcStrListDone(list);
 }
 
 }  // namespace
+
+Status sortedCandidates(FcConfig* config, const FontQuery& query, std::vector<FontCandidate>& out) {
+    out.clear();
+    const FcPatternHandle pattern = buildFontPattern(query);
+    if (pattern == nullptr) return Status::failure("fontconfig could not build a font query");
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const FcFontSetHandle set(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result));
+    for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+        if (std::optional<FontCandidate> c = candidateOf(set->fonts[i])) out.push_back(std::move(*c));
+    }
+    return {};
+}
 
 std::shared_ptr<const Coverage> coverageOf(const FcCharSet* charset) {
     auto coverage = std::make_shared<Coverage>();
@@ -40,9 +65,9 @@ std::shared_ptr<const Coverage> coverageOf(const FcCharSet* charset) {
 
 FontWorld fontWorldOf(FcConfig* config) {
     std::vector<std::string> paths;
-    appendPaths(FcConfigGetConfigFiles(config), paths);
-    appendPaths(FcConfigGetConfigDirs(config), paths);
-    appendPaths(FcConfigGetFontDirs(config), paths);
+    appendPaths(FcStrListHandle(FcConfigGetConfigFiles(config)), paths);
+    appendPaths(FcStrListHandle(FcConfigGetConfigDirs(config)), paths);
+    appendPaths(FcStrListHandle(FcConfigGetFontDirs(config)), paths);
     return fontWorldWith(paths);
 }
 

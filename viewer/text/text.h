@@ -47,6 +47,15 @@ FontQuery mapFace(std::u32string_view face, std::u32string_view text);
 // and diagnostics: it shows exactly which properties a face name set.
 std::vector<std::pair<std::string, std::string>> fontPatternFields(const FontQuery& query);
 
+// Draws lines of text the way the command files expect: a face name, a line
+// height and an average width per line, anti-aliased glyphs, characters the
+// face lacks taken from the next font in fontconfig's order.
+//
+// Limits, candidly: one line is laid out left to right with kerning but no
+// shaping (no ligatures, no right-to-left, no combining of marks beyond
+// drawing them where they fall); a draw blends at most 8 times the canvas's
+// pixels and is cut short past that; glyphs without outlines (colour emoji,
+// bitmap-only fonts) draw nothing.
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
