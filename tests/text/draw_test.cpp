@@ -1,190 +1,27 @@
-// Text: GB18030 decoding, face mapping, the font pattern, glyph caching and drawn pixels.
-#include "text/text.h"
-
+// Text: drawn pixels, through fontconfig and FreeType.
+// Fonts: DejaVu Sans and DejaVu Serif (Debian's fonts-dejavu-core) and a Song
+// face with the ideographs, AR PL UMing (fonts-arphic-uming): the figures
+// below are DejaVu's, and fontconfig must find UMing for "宋体" and zh-cn.
+// scripts/setup installs both.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
-#include <vector>
 
-#include "text/glyph_cache.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "text/text.h"
 
 namespace {
 
 using scn::Canvas;
 using scn::Color;
 using scn::TextRenderer;
-
-// ---------------------------------------------------------------- decoding
-
-struct DecodeCase {
-    const char* name;
-    std::string bytes;
-    std::u32string text;
-    bool invalid;
-};
-
-TEST(DecodeGbk, Table) {
-    const DecodeCase cases[] = {
-        {"empty", "", U"", false},
-        {"ascii", "hc27dem X", U"hc27dem X", false},
-        {"song ti", "\xCB\xCE\xCC\xE5", U"宋体", false},
-        {"mixed", "a\xCB\xCE" "b", U"a宋b", false},
-        {"four-byte U+0080", "\x81\x30\x81\x30", U"\u0080", false},
-        {"four-byte U+10000", std::string("\x90\x30\x81\x30"), U"\U00010000", false},
-        {"invalid lead 0x80", "a\x80" "b", U"a\uFFFD" "b", true},
-        {"invalid lead 0xFF", "\xFF", U"\uFFFD", true},
-        // A bad trail byte costs only the lead: the space after it survives.
-        {"invalid trail", "\xCB\x20" "x", U"\uFFFD x", true},
-        {"truncated two-byte", "ab\xCB", U"ab\uFFFD", true},
-        // One byte at a time: the "0" inside the cut-off sequence is a digit again.
-        {"truncated four-byte", "\x81\x30\x81", U"\uFFFD" "0\uFFFD", true},
-        {"invalid then valid", "\xFF\xCB\xCE", U"\uFFFD宋", true},
-    };
-    for (const DecodeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const scn::DecodedText d = scn::decodeGbk(c.bytes);
-        EXPECT_EQ(d.text, c.text);
-        EXPECT_EQ(d.hadInvalidBytes, c.invalid);
-    }
-}
-
-TEST(DecodeGbk, LongTextCrossesConversionBuffers) {
-    std::string bytes;
-    std::u32string expected;
-    for (int i = 0; i < 5000; ++i) {
-        bytes += "\xCB\xCE" "a";
-        expected += U"宋a";
-    }
-    bytes += "\xFF";
-    expected += U"\uFFFD";
-    const scn::DecodedText d = scn::decodeGbk(bytes);
-    EXPECT_EQ(d.text, expected);
-    EXPECT_TRUE(d.hadInvalidBytes);
-}
-
-TEST(ToUtf8, Table) {
-    const struct {
-        std::u32string text;
-        std::string utf8;
-    } cases[] = {
-        {U"", ""},
-        {U"Sans", "Sans"},
-        {U"宋体", "\xE5\xAE\x8B\xE4\xBD\x93"},
-        {U"\u00E9", "\xC3\xA9"},
-        {U"\U00010000", "\xF0\x90\x80\x80"},
-        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},   // a surrogate
-        {std::u32string(1, char32_t{0x110000}), "\xEF\xBF\xBD"},  // past Unicode
-    };
-    for (const auto& c : cases) EXPECT_EQ(scn::toUtf8(c.text), c.utf8) << scn::toUtf8(c.text);
-}
-
-// ------------------------------------------------------------ face mapping
-
-TEST(MapFace, Table) {
-    const struct {
-        std::u32string face;
-        std::u32string text;
-        std::string family;
-        bool chinese;
-    } cases[] = {
-        {U"宋体", U"", "serif", true},
-        {U"新宋体", U"", "serif", true},
-        {U"SimSun", U"", "serif", true},
-        {U"simsun", U"", "serif", true},
-        {U"NSIMSUN", U"", "serif", true},
-        {U"黑体", U"", "sans-serif", true},
-        {U"SimHei", U"", "sans-serif", true},
-        {U"微软雅黑", U"", "sans-serif", true},
-        {U"microsoft yahei", U"", "sans-serif", true},
-        {U"楷体", U"", "serif", true},
-        {U"KaiTi", U"", "serif", true},
-        {U"仿宋", U"", "serif", true},
-        {U"FANGSONG", U"", "serif", true},
-        {U"", U"", "sans-serif", false},
-        {U"", U"中", "sans-serif", true},
-        {U"DejaVu Serif", U"hc27dem", "DejaVu Serif", false},
-        {U"DejaVu Serif", U"X轴", "DejaVu Serif", true},
-        {U"DejaVu Serif", U"\uFF01", "DejaVu Serif", true},  // full-width punctuation
-        {U"某字体", U"", "\xE6\x9F\x90\xE5\xAD\x97\xE4\xBD\x93", true},
-        {U"SimSunX", U"", "SimSunX", false},     // only whole names are aliases
-        {U"Sim Sun", U"", "Sim Sun", false},
-        {U"Sans:pixelsize=1e30", U"", "Sans:pixelsize=1e30", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(scn::toUtf8(c.face) + " / " + scn::toUtf8(c.text));
-        const scn::FontQuery q = scn::mapFace(c.face, c.text);
-        EXPECT_EQ(q.family, c.family);
-        EXPECT_EQ(q.chinese, c.chinese);
-    }
-}
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-TEST(FontPattern, PatternSyntaxInAFaceStaysAFamilyName) {
-    const Fields fields = scn::fontPatternFields(scn::mapFace(U"Sans:pixelsize=1e30", U""));
-    EXPECT_EQ(fields, (Fields{{"family", "Sans:pixelsize=1e30"}}));
-    const Fields more = scn::fontPatternFields(scn::mapFace(U"Serif:weight=200:slant=100", U""));
-    EXPECT_EQ(more, (Fields{{"family", "Serif:weight=200:slant=100"}}));
-}
-
-TEST(FontPattern, ChineseFaceAsksForZhCn) {
-    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"宋体", U"")),
-              (Fields{{"family", "serif"}, {"lang", "zh-cn"}}));
-    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"", U"hc27dem")),
-              (Fields{{"family", "sans-serif"}}));
-}
-
-// ------------------------------------------------------------- glyph cache
-
-scn::Glyph glyphOfBytes(std::size_t bytes) {
-    scn::Glyph g;
-    g.rendered = true;
-    g.coverage.assign(bytes, 0x80);
-    return g;
-}
-
-scn::GlyphKey key(std::uint32_t glyph) { return scn::GlyphKey{1, glyph, 24, 0}; }
-
-TEST(GlyphCache, EvictsLeastRecentlyUsedWithinItsByteLimit) {
-    scn::GlyphCache cache(8192);
-    for (std::uint32_t g = 0; g < 4; ++g) cache.put(key(g), glyphOfBytes(1800));
-    EXPECT_EQ(cache.size(), 4u);
-    ASSERT_NE(cache.find(key(0)), nullptr);  // 0 is now the most recent
-    cache.put(key(4), glyphOfBytes(1800));   // 5 x (1800 + overhead) > 8192: one must go
-    EXPECT_LE(cache.bytes(), 8192u);
-    EXPECT_EQ(cache.size(), 4u);
-    EXPECT_EQ(cache.find(key(1)), nullptr);
-    for (const std::uint32_t kept : {0u, 2u, 3u, 4u}) EXPECT_NE(cache.find(key(kept)), nullptr) << kept;
-}
-
-TEST(GlyphCache, ReplacingAGlyphKeepsTheByteCountRight) {
-    scn::GlyphCache cache(1 << 20);
-    cache.put(key(7), glyphOfBytes(10));
-    const std::size_t small = cache.bytes();
-    cache.put(key(7), glyphOfBytes(1000));
-    EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(cache.bytes(), small + 990);
-    EXPECT_EQ(cache.find(key(7))->coverage.size(), 1000u);
-}
-
-TEST(GlyphCache, AGlyphTooBigToKeepIsStillReturned) {
-    scn::GlyphCache cache(4096);
-    cache.put(key(1), glyphOfBytes(10));
-    const scn::Glyph& big = cache.put(key(2), glyphOfBytes(2000));
-    EXPECT_EQ(big.coverage.size(), 2000u);
-    EXPECT_EQ(cache.find(key(2)), nullptr);
-    EXPECT_NE(cache.find(key(1)), nullptr);  // nothing was evicted for it
-}
-
-// ---------------------------------------------------------------- drawing
 
 // Every pixel differs from its neighbours and red runs across while green
 // runs down, so a flipped, shifted or channel-swapped result cannot pass.
@@ -456,9 +293,9 @@ TEST(TextDraw, HeightsOutOfRangeAreClampedNotTrusted) {
 // fontconfig reads FONTCONFIG_FILE when a renderer loads its configuration;
 // an empty configuration has no fonts at all.
 TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
-    const std::filesystem::path conf =
-        std::filesystem::temp_directory_path() / ("scn-text-empty-" + std::to_string(getpid()) + ".conf");
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const hc::test::TempFolder folder("scn-text-empty");
+    const std::filesystem::path conf = folder / "fonts.conf";
+    hc::test::writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
     const char* old = getenv("FONTCONFIG_FILE");
     const std::string saved = old ? old : "";
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
@@ -472,7 +309,6 @@ TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
         EXPECT_EQ(r.draw(c, 0, 0, U"again", 0), error);
     }
     if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
-    std::filesystem::remove(conf);
     EXPECT_NE(error, "");
     EXPECT_EQ(c.pixels(), Canvas(64, 32, 0xFFFFFF).pixels());
 }
