@@ -29,7 +29,7 @@ const std::u32string kMixedText = U"hc27dem 宋体 X";
 scn::Canvas drawnWith(scn::TextRenderer& r) {
     scn::Canvas c(260, 40, 0xFFFFFF);
     r.setFont(20, 0, U"DejaVu Sans");
-    EXPECT_EQ(r.draw(c, 4, 6, kMixedText, 0x204060), "");
+    EXPECT_EQ(r.draw(c, 4, 6, kMixedText, 0x204060).message(), "");
     return c;
 }
 

@@ -71,7 +71,7 @@ Box inkOf(TextRenderer& r, std::u32string_view text, int width = 400, int height
           int y = 10) {
     const Canvas blank(width, height, 0xFFFFFF);
     Canvas c = blank;
-    EXPECT_EQ(r.draw(c, x, y, text, 0x000000), "");
+    EXPECT_EQ(r.draw(c, x, y, text, 0x000000).message(), "");
     return changed(blank, c);
 }
 
@@ -82,7 +82,7 @@ TEST(TextDraw, InkStaysInTheLineBoxInTheGivenColourOverWhatIsThere) {
     r.setFont(24, 0, U"DejaVu Sans");
     const Color ink = 0x2060E0;  // red and blue far apart: a swap shows
     const int x = 20, y = 15;
-    ASSERT_EQ(r.draw(after, x, y, U"hc27dem", ink), "");
+    ASSERT_EQ(r.draw(after, x, y, U"hc27dem", ink).message(), "");
 
     const Box box = changed(before, after);
     ASSERT_GT(box.count, 50);
@@ -124,9 +124,9 @@ TEST(TextDraw, SameInkWhereverTheLineStarts) {
     const std::u32string text = U"AV To, kerning; 宋体";
     const Canvas blank(400, 60, 0xFFFFFF);
     Canvas a = blank, b = blank, clipped = blank;
-    ASSERT_EQ(r.draw(a, 30, 10, text, 0x102030), "");
-    ASSERT_EQ(r.draw(b, 57, 23, text, 0x102030), "");
-    ASSERT_EQ(r.draw(clipped, -40, 10, text, 0x102030), "");  // starts off the left edge
+    ASSERT_EQ(r.draw(a, 30, 10, text, 0x102030).message(), "");
+    ASSERT_EQ(r.draw(b, 57, 23, text, 0x102030).message(), "");
+    ASSERT_EQ(r.draw(clipped, -40, 10, text, 0x102030).message(), "");  // starts off the left edge
     ASSERT_GT(changed(blank, a).count, 100);
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 400; ++x) {
@@ -178,9 +178,9 @@ TEST(TextDraw, ChineseTextDrawsDistinctGlyphsInASongFace) {
     r.setFont(32, 0, scn::decodeGbk("\xCB\xCE\xCC\xE5").text);
     const Canvas blank(100, 60, 0xFFFFFF);
     Canvas song = blank, body = blank, missing = blank;
-    ASSERT_EQ(r.draw(song, 10, 10, U"宋", 0), "");
-    ASSERT_EQ(r.draw(body, 10, 10, U"体", 0), "");
-    ASSERT_EQ(r.draw(missing, 10, 10, U"\uFFFD", 0), "");
+    ASSERT_EQ(r.draw(song, 10, 10, U"宋", 0).message(), "");
+    ASSERT_EQ(r.draw(body, 10, 10, U"体", 0).message(), "");
+    ASSERT_EQ(r.draw(missing, 10, 10, U"\uFFFD", 0).message(), "");
     const Box s = changed(blank, song);
     EXPECT_GT(s.count, 100);
     EXPECT_GT(s.width(), 20);  // an ideograph fills most of its square
@@ -194,8 +194,8 @@ TEST(TextDraw, CharacterMissingFromTheFaceComesFromAnotherFont) {
     r.setFont(32, 0, U"DejaVu Sans");  // has no ideographs
     const Canvas blank(120, 60, 0xFFFFFF);
     Canvas fallback = blank, box = blank;
-    ASSERT_EQ(r.draw(fallback, 10, 10, U"A宋", 0), "");
-    ASSERT_EQ(r.draw(box, 10, 10, U"A\uFFFD", 0), "");
+    ASSERT_EQ(r.draw(fallback, 10, 10, U"A宋", 0).message(), "");
+    ASSERT_EQ(r.draw(box, 10, 10, U"A\uFFFD", 0).message(), "");
     EXPECT_NE(fallback.pixels(), box.pixels());
     EXPECT_GT(changed(blank, fallback).width(), 40);
 }
@@ -219,8 +219,8 @@ TEST(TextDraw, BeforeAnySetFontTheDefaultIsSixteenPixelSansSerif) {
     explicitDefault.setFont(16, 0, U"sans-serif");
     const Canvas blank(200, 40, 0xFFFFFF);
     Canvas a = blank, b = blank;
-    ASSERT_EQ(fresh.draw(a, 5, 5, U"Default 16", 0), "");
-    ASSERT_EQ(explicitDefault.draw(b, 5, 5, U"Default 16", 0), "");
+    ASSERT_EQ(fresh.draw(a, 5, 5, U"Default 16", 0).message(), "");
+    ASSERT_EQ(explicitDefault.draw(b, 5, 5, U"Default 16", 0).message(), "");
     EXPECT_GT(changed(blank, a).count, 50);
     EXPECT_EQ(a.pixels(), b.pixels());
     EXPECT_LE(changed(blank, a).bottom, 5 + 16);
@@ -247,11 +247,11 @@ TEST(TextDraw, OffTheCanvasDrawsNothingAndReturns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas after = before;
-        EXPECT_EQ(r.draw(after, c.x, c.y, c.text ? *c.text : U"Wg", 0xFF0000), "");
+        EXPECT_EQ(r.draw(after, c.x, c.y, c.text ? *c.text : U"Wg", 0xFF0000).message(), "");
         EXPECT_EQ(after.pixels(), before.pixels());
     }
     Canvas partly = before;  // one pixel row of the line box on the canvas
-    EXPECT_EQ(r.draw(partly, 0, -23, U"g", 0xFF0000), "");
+    EXPECT_EQ(r.draw(partly, 0, -23, U"g", 0xFF0000).message(), "");
 }
 
 TEST(TextDraw, HugeTextAtTheLargestHeightReturns) {
@@ -262,10 +262,10 @@ TEST(TextDraw, HugeTextAtTheLargestHeightReturns) {
     TextRenderer r;
     r.setFont(2048, 0, U"宋体");
     Canvas c(300, 200, 0xFFFFFF);
-    EXPECT_EQ(r.draw(c, 0, -900, text, 0), "");
+    EXPECT_EQ(r.draw(c, 0, -900, text, 0).message(), "");
     EXPECT_GT(changed(Canvas(300, 200, 0xFFFFFF), c).count, 1000) << "part of the square";
     Canvas far(300, 200, 0xFFFFFF);
-    EXPECT_EQ(r.draw(far, -4000000, -300, text, 0), "");
+    EXPECT_EQ(r.draw(far, -4000000, -300, text, 0).message(), "");
 }
 
 TEST(TextDraw, MarksPiledOnOneSpotAreCutShort) {
@@ -276,7 +276,7 @@ TEST(TextDraw, MarksPiledOnOneSpotAreCutShort) {
     TextRenderer r;
     r.setFont(64, 0, U"DejaVu Sans");
     Canvas c(64, 64, 0xFFFFFF);
-    const std::string note = r.draw(c, 0, 0, text, 0);
+    const std::string note = r.draw(c, 0, 0, text, 0).message();
     EXPECT_NE(note.find("cut short"), std::string::npos) << note;
     EXPECT_NE(changed(Canvas(64, 64, 0xFFFFFF), c).count, 0);
 }
@@ -285,9 +285,9 @@ TEST(TextDraw, HeightsOutOfRangeAreClampedNotTrusted) {
     TextRenderer r;
     r.setFont(0, -5, U"DejaVu Sans");
     Canvas c(64, 64, 0xFFFFFF);
-    EXPECT_EQ(r.draw(c, 0, 0, U"Hg", 0), "");
+    EXPECT_EQ(r.draw(c, 0, 0, U"Hg", 0).message(), "");
     r.setFont(1 << 30, 1 << 30, U"DejaVu Sans");
-    EXPECT_EQ(r.draw(c, -100, -100, U"Hg", 0), "");
+    EXPECT_EQ(r.draw(c, -100, -100, U"Hg", 0).message(), "");
 }
 
 // fontconfig reads FONTCONFIG_FILE when a renderer loads its configuration;
@@ -304,9 +304,9 @@ TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
     {
         TextRenderer r;
         r.setFont(16, 0, U"宋体");
-        error = r.draw(c, 0, 0, U"text", 0);
+        error = r.draw(c, 0, 0, U"text", 0).message();
         std::cerr << "without fonts: " << error << "\n";
-        EXPECT_EQ(r.draw(c, 0, 0, U"again", 0), error);
+        EXPECT_EQ(r.draw(c, 0, 0, U"again", 0).message(), error);
     }
     if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
     EXPECT_NE(error, "");

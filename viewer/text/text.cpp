@@ -164,18 +164,17 @@ void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {
     impl_->faceQuery = mapFace(face, U"");
 }
 
-std::string TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text,
-                               Color color) {
+Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color) {
     Impl& m = *impl_;
     if (!mayTouch(canvas, x, y, m.size.height, text)) return {};
-    if (Status s = m.faces.start(); !s.ok()) return s.message();
+    if (Status s = m.faces.start(); !s.ok()) return s;
     m.faces.dropSizesIfMany();  // here only, so that no size in use during a line goes
     FontChoice* choice = nullptr;
-    if (Status s = m.chooseFonts(text, choice); !s.ok()) return s.message();
+    if (Status s = m.chooseFonts(text, choice); !s.ok()) return s;
     const SizedFace* primary = nullptr;
-    if (Status s = m.faces.sized(choice->primary, m.size, primary); !s.ok()) return s.message();
+    if (Status s = m.faces.sized(choice->primary, m.size, primary); !s.ok()) return s;
     Line line(canvas, color, x, y + primary->ascender);
-    return m.drawGlyphs(line, *choice, text).message();
+    return m.drawGlyphs(line, *choice, text);
 }
 
 }  // namespace scn

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/status.h"
 #include "fontmemo/query.h"
 
 namespace scn {
@@ -74,10 +75,10 @@ public:
     void setFont(int height, int avgWidth, std::u32string face);
 
     // Draws `text` with its top-left corner at (x, y), anti-aliased over
-    // what is there. Returns an empty string, or what kept the text (or part
-    // of it) from being drawn.
-    std::string draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text,
-                     Color color);
+    // what is there. Fails with what kept the text, or part of it, from
+    // being drawn (no font at all, a glyph that would not render, a line
+    // cut short); whatever could be drawn is drawn all the same.
+    Status draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color);
 
 private:
     struct Impl;
