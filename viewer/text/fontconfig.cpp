@@ -22,7 +22,7 @@ std::optional<FontCandidate> candidateOf(const FcPattern* font) {
     return c;
 }
 
-// The paths in a list fontconfig hands over, which the caller then owns.
+// The paths in a list fontconfig made for the caller, who frees it.
 void appendPaths(FcStrListHandle list, std::vector<std::string>& paths) {
     if (list == nullptr) return;
     for (FcChar8* s = FcStrListNext(list.get()); s != nullptr; s = FcStrListNext(list.get())) {

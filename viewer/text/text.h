@@ -55,8 +55,8 @@ std::vector<std::pair<std::string, std::string>> fontPatternFields(const FontQue
 // Limits, candidly: one line is laid out left to right with kerning but no
 // shaping (no ligatures, no right-to-left, no combining of marks beyond
 // drawing them where they fall); a draw blends at most 8 times the canvas's
-// pixels and is cut short past that; glyphs without outlines (colour emoji,
-// bitmap-only fonts) draw nothing.
+// pixels (at least 2^22) and is cut short past that; glyphs without
+// outlines (colour emoji) draw nothing, and bitmap-only fonts are passed over.
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
