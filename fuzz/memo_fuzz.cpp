@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         for (const auto& c : e.answer) {
             for (std::size_t p = 0; c.coverage && p < c.coverage->pageCount(); ++p) {
                 // Every page base in order and in range, as Coverage promises.
-                if (c.coverage->baseAt(p) % 256 != 0 || c.coverage->baseAt(p) >= 0x110000) std::abort();
+                if (c.coverage->baseAt(p) % 256 != 0 || c.coverage->baseAt(p) >= scn::Coverage::kCodeSpace) std::abort();
                 if (p > 0 && c.coverage->baseAt(p) <= c.coverage->baseAt(p - 1)) std::abort();
             }
         }

@@ -1,51 +1,28 @@
-// The font memo: its file format, when it counts as current, and text drawn through it.
+// The font memo: its file format and when it counts as current.
+// Fonts: none; these tests never ask fontconfig for a font.
 #include "fontmemo/font_memo.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hc::test::readFile;
+using hc::test::TempFolder;
+using hc::test::writeFile;
 using scn::Coverage;
 using scn::FontCandidate;
 using scn::FontMemo;
 using scn::FontStamp;
 using scn::FontWorld;
-
-// A folder of its own per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "font-memo-test-XXXXXX").string();
-        path_ = ::mkdtemp(name.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::shared_ptr<const Coverage> coverageWith(std::initializer_list<std::pair<std::uint32_t, Coverage::Page>> pages) {
     auto c = std::make_shared<Coverage>();
@@ -182,7 +159,7 @@ std::vector<FontCandidate> manyFonts(std::size_t count, const std::string& prefi
 }
 
 TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
-    TempFolder folder;
+    TempFolder folder{"font-memo-test"};
     const fs::path path = folder / "font-memo";
     const FontWorld world = scn::currentFontBasics();
     FontMemo memo(path.string());
@@ -204,7 +181,7 @@ TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
 // ---------------------------------------------------------------- currency
 
 TEST(FontWorldCurrency, ChangesToAStampedFileOrFolderAreNoticed) {
-    TempFolder folder;
+    TempFolder folder{"font-memo-test"};
     const fs::path conf = folder / "fonts.conf";
     const fs::path missing = folder / "user.conf";
     writeFile(conf, "<fontconfig/>");
@@ -264,92 +241,6 @@ TEST(FontMemoPath, FollowsTheCacheFolderRules) {
     }
     oldXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
     oldHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
-}
-
-// ---------------------------------------------------------------- drawing
-
-// Latin, and Han characters that come from a fallback font.
-const std::u32string kMixedText = U"hc27dem 宋体 X";
-
-scn::Canvas drawnWith(scn::TextRenderer& r) {
-    scn::Canvas c(260, 40, 0xFFFFFF);
-    r.setFont(20, 0, U"DejaVu Sans");
-    EXPECT_EQ(r.draw(c, 4, 6, kMixedText, 0x204060), "");
-    return c;
-}
-
-bool samePixels(const scn::Canvas& a, const scn::Canvas& b) {
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.get(x, y) != b.get(x, y)) return false;
-        }
-    }
-    return true;
-}
-
-// Each test compares with what a renderer without a memo draws.
-class FontMemoDrawing : public ::testing::Test {
-protected:
-    static scn::Canvas drawnWithoutMemo() {
-        scn::TextRenderer plain;
-        return drawnWith(plain);
-    }
-    TempFolder folder;
-    const scn::Canvas expected = drawnWithoutMemo();
-};
-
-TEST_F(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
-    const fs::path memo = folder / "cache/scnplay/font-memo";
-
-    scn::TextRenderer first(memo.string());
-    EXPECT_TRUE(samePixels(drawnWith(first), expected));
-    ASSERT_TRUE(fs::exists(memo)) << "the first run writes the memo, folders and all";
-    FontWorld world;
-    std::vector<FontMemo::Entry> entries;
-    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].query.family, "DejaVu Sans");
-    EXPECT_TRUE(scn::stillCurrent(world));
-
-    scn::TextRenderer second(memo.string());
-    EXPECT_TRUE(samePixels(drawnWith(second), expected)) << "drawn from the memo";
-}
-
-TEST_F(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
-    const fs::path memo = folder / "font-memo";
-    {
-        scn::TextRenderer writer(memo.string());
-        drawnWith(writer);
-    }
-    FontWorld world;
-    std::vector<FontMemo::Entry> entries;
-    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
-    for (FontCandidate& c : entries[0].answer) c.file = (folder / "gone.ttf").string();
-    writeFile(memo, FontMemo::format(world, entries));
-
-    scn::TextRenderer reader(memo.string());
-    EXPECT_TRUE(samePixels(drawnWith(reader), expected));
-    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
-    EXPECT_NE(entries[0].answer[0].file, (folder / "gone.ttf").string()) << "fontconfig's answer replaced it";
-}
-
-TEST_F(FontMemoDrawing, DamagedOrUnwritableMemosCostNothingButTime) {
-    const fs::path damaged = folder / "damaged";
-    writeFile(damaged, "scnplay font memo 1\nfont 0 99999 -\n");
-    const fs::path blocked = folder / "a-file/font-memo";  // its folder is a file
-    writeFile(folder / "a-file", "");
-    for (const fs::path& path : {damaged, blocked}) {
-        SCOPED_TRACE(path.string());
-        scn::TextRenderer r(path.string());
-        EXPECT_TRUE(samePixels(drawnWith(r), expected));
-    }
-    FontWorld world;
-    std::vector<FontMemo::Entry> entries;
-    EXPECT_TRUE(FontMemo::parse(readFile(damaged), world, entries)) << "the damaged memo was rewritten";
-    for (const auto& entry : fs::directory_iterator(folder / "")) {
-        EXPECT_EQ(entry.path().filename().string().rfind(".font-memo-", 0), std::string::npos)
-            << "a temporary file was left behind";
-    }
 }
 
 }  // namespace

@@ -1,39 +1,16 @@
 // Remembering fontconfig's answers between runs, so that a run can skip reading its configuration.
 #pragma once
 
-#include <fontconfig/fontconfig.h>
-
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fontmemo/coverage.h"
+#include "fontmemo/font_world.h"
 #include "fontmemo/query.h"
 
 namespace scn {
-
-// Which characters a font has, in pages of 256: a copy of a fontconfig
-// charset that lives without fontconfig.
-class Coverage {
-public:
-    static constexpr std::size_t kPageWords = 8;
-    using Page = std::array<std::uint32_t, kPageWords>;
-
-    bool has(char32_t c) const;
-    // Pages come in increasing order, each base a multiple of 256 below
-    // 0x110000. Returns false, adding nothing, for one that does not.
-    bool addPage(std::uint32_t base, const Page& bits);
-
-    std::size_t pageCount() const { return bases_.size(); }
-    std::uint32_t baseAt(std::size_t i) const { return bases_[i]; }
-    const Page& pageAt(std::size_t i) const { return pages_[i]; }
-    bool operator==(const Coverage&) const = default;
-
-private:
-    std::vector<std::uint32_t> bases_;
-    std::vector<Page> pages_;
-};
 
 // One font of fontconfig's sorted list for a query.
 struct FontCandidate {
@@ -49,44 +26,6 @@ struct FontCandidate {
         return file == o.file && index == o.index && sameCoverage;
     }
 };
-
-// The state of one file or folder that fontconfig's answers depend on.
-struct FontStamp {
-    std::string path;
-    bool exists = false;
-    std::int64_t mtimeNs = 0;
-    std::int64_t size = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FontStamp&) const = default;
-};
-
-FontStamp stampOf(const std::string& path);
-
-// What fontconfig's answers depend on besides the query: its version, the
-// environment it reads, and its configuration files and font folders (a new
-// or changed font changes its folder's time, as fontconfig's own cache relies on).
-struct FontWorld {
-    int version = 0;
-    std::string environment;
-    std::vector<FontStamp> stamps;
-    bool operator==(const FontWorld&) const = default;
-};
-
-// A fontconfig charset, copied.
-std::shared_ptr<const Coverage> coverageOf(const FcCharSet* charset);
-
-// The world `config` was loaded in, as it is now.
-FontWorld fontWorldOf(FcConfig* config);
-
-// The version and environment as they are now, with no stamps yet.
-FontWorld currentFontBasics();
-
-// True when the version, the environment and every stamp are as they are now.
-bool stillCurrent(const FontWorld& world);
-
-// Files fontconfig reads if they exist, in Debian's configuration, whose
-// appearance must also be noticed: the user's own configuration.
-std::vector<std::string> optionalFontConfigPaths();
 
 // Fontconfig's answers, read from and written to one file.
 //
@@ -104,6 +43,9 @@ public:
     static constexpr std::size_t kMaxQueries = 32;
     static constexpr std::size_t kMaxCandidates = 1024;  // per answer
     static constexpr std::size_t kMaxFonts = 1024;       // in all answers together
+    // Far above any real configuration, low enough that a damaged file
+    // costs nothing to refuse.
+    static constexpr std::size_t kMaxStamps = 4096;
     static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
     // Reads `path` if it holds answers for the world as it is now; an empty

@@ -189,7 +189,7 @@ std::string Replayer::setFont(const Command& c) {
 std::string Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
     const std::u32string decoded = decodeWarning(c.text, "text");
-    return text().draw(*canvas_, c.n[0], c.n[1], decoded, color_);
+    return text().draw(*canvas_, c.n[0], c.n[1], decoded, color_).message();
 }
 
 std::string Replayer::save(std::string_view name) {

@@ -1,7 +1,8 @@
 // Face names to fontconfig queries: Windows names, Chinese detection, the pattern.
 #include <array>
 
-#include "text/font_pattern_p.h"
+#include "text/fontconfig_p.h"
+#include "text/text.h"
 
 namespace scn {
 namespace {
@@ -52,17 +53,14 @@ bool isChineseCharacter(char32_t c) {
 
 std::string langSetText(const FcLangSet* langs) {
     std::string text;
-    FcStrSet* set = FcLangSetGetLangs(langs);
+    const FcStrSetHandle set(FcLangSetGetLangs(langs));
     if (set == nullptr) return text;
-    FcStrList* list = FcStrListCreate(set);
-    if (list != nullptr) {
-        for (FcChar8* s = FcStrListNext(list); s != nullptr; s = FcStrListNext(list)) {
-            if (!text.empty()) text += ',';
-            text += reinterpret_cast<const char*>(s);
-        }
-        FcStrListDone(list);
+    const FcStrListHandle list(FcStrListCreate(set.get()));
+    if (list == nullptr) return text;
+    for (FcChar8* s = FcStrListNext(list.get()); s != nullptr; s = FcStrListNext(list.get())) {
+        if (!text.empty()) text += ',';
+        text += reinterpret_cast<const char*>(s);
     }
-    FcStrSetDestroy(set);
     return text;
 }
 
@@ -105,21 +103,19 @@ FontQuery mapFace(std::u32string_view face, std::u32string_view text) {
     return query;
 }
 
-FcPattern* buildFontPattern(const FontQuery& query) {
-    FcPattern* pattern = FcPatternCreate();
+FcPatternHandle buildFontPattern(const FontQuery& query) {
+    FcPatternHandle pattern(FcPatternCreate());
     if (pattern == nullptr) return nullptr;
     // A family string, never FcNameParse: a face such as "Sans:pixelsize=1e30"
     // must stay a (missing) family name instead of setting properties.
-    bool ok = FcPatternAddString(pattern, FC_FAMILY,
-                                 reinterpret_cast<const FcChar8*>(query.family.c_str()));
-    if (ok && query.chinese) {
-        FcLangSet* langs = FcLangSetCreate();
-        ok = langs != nullptr && FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn")) &&
-             FcPatternAddLangSet(pattern, FC_LANG, langs);
-        if (langs != nullptr) FcLangSetDestroy(langs);  // the pattern keeps its own copy
+    if (!FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(query.family.c_str()))) {
+        return nullptr;
     }
-    if (!ok) {
-        FcPatternDestroy(pattern);
+    if (!query.chinese) return pattern;
+    // The pattern keeps its own copy of the language set.
+    const FcLangSetHandle langs(FcLangSetCreate());
+    if (langs == nullptr || !FcLangSetAdd(langs.get(), reinterpret_cast<const FcChar8*>("zh-cn")) ||
+        !FcPatternAddLangSet(pattern.get(), FC_LANG, langs.get())) {
         return nullptr;
     }
     return pattern;
@@ -127,23 +123,22 @@ FcPattern* buildFontPattern(const FontQuery& query) {
 
 std::vector<std::pair<std::string, std::string>> fontPatternFields(const FontQuery& query) {
     std::vector<std::pair<std::string, std::string>> fields;
-    FcPattern* pattern = buildFontPattern(query);
+    const FcPatternHandle pattern = buildFontPattern(query);
     if (pattern == nullptr) return fields;
+    FcPattern* p = pattern.get();
     FcPatternIter iter;
-    FcPatternIterStart(pattern, &iter);
-    if (FcPatternIterIsValid(pattern, &iter)) {
-        do {
-            const std::string object = FcPatternIterGetObject(pattern, &iter);
-            const int count = FcPatternIterValueCount(pattern, &iter);
-            for (int i = 0; i < count; ++i) {
-                FcValue value;
-                if (FcPatternIterGetValue(pattern, &iter, i, &value, nullptr) == FcResultMatch) {
-                    fields.emplace_back(object, valueText(value));
-                }
+    FcPatternIterStart(p, &iter);
+    if (!FcPatternIterIsValid(p, &iter)) return fields;
+    do {
+        const std::string object = FcPatternIterGetObject(p, &iter);
+        const int count = FcPatternIterValueCount(p, &iter);
+        for (int i = 0; i < count; ++i) {
+            FcValue value;
+            if (FcPatternIterGetValue(p, &iter, i, &value, nullptr) == FcResultMatch) {
+                fields.emplace_back(object, valueText(value));
             }
-        } while (FcPatternIterNext(pattern, &iter));
-    }
-    FcPatternDestroy(pattern);
+        }
+    } while (FcPatternIterNext(p, &iter));
     return fields;
 }
 

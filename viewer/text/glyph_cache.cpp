@@ -1,6 +1,7 @@
 // A byte-bounded, least-recently-used cache of rendered glyphs.
 #include "text/glyph_cache.h"
 
+#include <cassert>
 #include <utility>
 
 namespace scn {
@@ -28,8 +29,8 @@ Glyph& GlyphCache::put(const GlyphKey& key, Glyph glyph) {
     while (bytes_ + need > limit_ && !order_.empty()) erase(entries_.find(order_.back()));
     order_.push_front(key);
     bytes_ += need;
-    auto [it, inserted] = entries_.emplace(key, Entry{std::move(glyph), order_.begin()});
-    (void)inserted;
+    [[maybe_unused]] const auto [it, inserted] = entries_.emplace(key, Entry{std::move(glyph), order_.begin()});
+    assert(inserted);  // any older entry for the key went above
     return it->second.glyph;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/status.h"
 #include "fontmemo/query.h"
 
 namespace scn {
@@ -47,6 +48,15 @@ FontQuery mapFace(std::u32string_view face, std::u32string_view text);
 // and diagnostics: it shows exactly which properties a face name set.
 std::vector<std::pair<std::string, std::string>> fontPatternFields(const FontQuery& query);
 
+// Draws lines of text the way the command files expect: a face name, a line
+// height and an average width per line, anti-aliased glyphs, characters the
+// face lacks taken from the next font in fontconfig's order.
+//
+// Limits, candidly: one line is laid out left to right with kerning but no
+// shaping (no ligatures, no right-to-left, no combining of marks beyond
+// drawing them where they fall); a draw blends at most 8 times the canvas's
+// pixels (at least 2^22) and is cut short past that; glyphs without
+// outlines (colour emoji) draw nothing, and bitmap-only fonts are passed over.
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
@@ -65,10 +75,10 @@ public:
     void setFont(int height, int avgWidth, std::u32string face);
 
     // Draws `text` with its top-left corner at (x, y), anti-aliased over
-    // what is there. Returns an empty string, or what kept the text (or part
-    // of it) from being drawn.
-    std::string draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text,
-                     Color color);
+    // what is there. Fails with what kept the text, or part of it, from
+    // being drawn (no font at all, a glyph that would not render, a line
+    // cut short); whatever could be drawn is drawn all the same.
+    Status draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color);
 
 private:
     struct Impl;

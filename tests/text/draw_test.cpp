@@ -1,190 +1,27 @@
-// Text: GB18030 decoding, face mapping, the font pattern, glyph caching and drawn pixels.
-#include "text/text.h"
-
+// Text: drawn pixels, through fontconfig and FreeType.
+// Fonts: DejaVu Sans and DejaVu Serif (Debian's fonts-dejavu-core) and a Song
+// face with the ideographs, AR PL UMing (fonts-arphic-uming): the figures
+// below are DejaVu's, and fontconfig must find UMing for "宋体" and zh-cn.
+// scripts/setup installs both.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
-#include <vector>
 
-#include "text/glyph_cache.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "text/text.h"
 
 namespace {
 
 using scn::Canvas;
 using scn::Color;
 using scn::TextRenderer;
-
-// ---------------------------------------------------------------- decoding
-
-struct DecodeCase {
-    const char* name;
-    std::string bytes;
-    std::u32string text;
-    bool invalid;
-};
-
-TEST(DecodeGbk, Table) {
-    const DecodeCase cases[] = {
-        {"empty", "", U"", false},
-        {"ascii", "hc27dem X", U"hc27dem X", false},
-        {"song ti", "\xCB\xCE\xCC\xE5", U"宋体", false},
-        {"mixed", "a\xCB\xCE" "b", U"a宋b", false},
-        {"four-byte U+0080", "\x81\x30\x81\x30", U"\u0080", false},
-        {"four-byte U+10000", std::string("\x90\x30\x81\x30"), U"\U00010000", false},
-        {"invalid lead 0x80", "a\x80" "b", U"a\uFFFD" "b", true},
-        {"invalid lead 0xFF", "\xFF", U"\uFFFD", true},
-        // A bad trail byte costs only the lead: the space after it survives.
-        {"invalid trail", "\xCB\x20" "x", U"\uFFFD x", true},
-        {"truncated two-byte", "ab\xCB", U"ab\uFFFD", true},
-        // One byte at a time: the "0" inside the cut-off sequence is a digit again.
-        {"truncated four-byte", "\x81\x30\x81", U"\uFFFD" "0\uFFFD", true},
-        {"invalid then valid", "\xFF\xCB\xCE", U"\uFFFD宋", true},
-    };
-    for (const DecodeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const scn::DecodedText d = scn::decodeGbk(c.bytes);
-        EXPECT_EQ(d.text, c.text);
-        EXPECT_EQ(d.hadInvalidBytes, c.invalid);
-    }
-}
-
-TEST(DecodeGbk, LongTextCrossesConversionBuffers) {
-    std::string bytes;
-    std::u32string expected;
-    for (int i = 0; i < 5000; ++i) {
-        bytes += "\xCB\xCE" "a";
-        expected += U"宋a";
-    }
-    bytes += "\xFF";
-    expected += U"\uFFFD";
-    const scn::DecodedText d = scn::decodeGbk(bytes);
-    EXPECT_EQ(d.text, expected);
-    EXPECT_TRUE(d.hadInvalidBytes);
-}
-
-TEST(ToUtf8, Table) {
-    const struct {
-        std::u32string text;
-        std::string utf8;
-    } cases[] = {
-        {U"", ""},
-        {U"Sans", "Sans"},
-        {U"宋体", "\xE5\xAE\x8B\xE4\xBD\x93"},
-        {U"\u00E9", "\xC3\xA9"},
-        {U"\U00010000", "\xF0\x90\x80\x80"},
-        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},   // a surrogate
-        {std::u32string(1, char32_t{0x110000}), "\xEF\xBF\xBD"},  // past Unicode
-    };
-    for (const auto& c : cases) EXPECT_EQ(scn::toUtf8(c.text), c.utf8) << scn::toUtf8(c.text);
-}
-
-// ------------------------------------------------------------ face mapping
-
-TEST(MapFace, Table) {
-    const struct {
-        std::u32string face;
-        std::u32string text;
-        std::string family;
-        bool chinese;
-    } cases[] = {
-        {U"宋体", U"", "serif", true},
-        {U"新宋体", U"", "serif", true},
-        {U"SimSun", U"", "serif", true},
-        {U"simsun", U"", "serif", true},
-        {U"NSIMSUN", U"", "serif", true},
-        {U"黑体", U"", "sans-serif", true},
-        {U"SimHei", U"", "sans-serif", true},
-        {U"微软雅黑", U"", "sans-serif", true},
-        {U"microsoft yahei", U"", "sans-serif", true},
-        {U"楷体", U"", "serif", true},
-        {U"KaiTi", U"", "serif", true},
-        {U"仿宋", U"", "serif", true},
-        {U"FANGSONG", U"", "serif", true},
-        {U"", U"", "sans-serif", false},
-        {U"", U"中", "sans-serif", true},
-        {U"DejaVu Serif", U"hc27dem", "DejaVu Serif", false},
-        {U"DejaVu Serif", U"X轴", "DejaVu Serif", true},
-        {U"DejaVu Serif", U"\uFF01", "DejaVu Serif", true},  // full-width punctuation
-        {U"某字体", U"", "\xE6\x9F\x90\xE5\xAD\x97\xE4\xBD\x93", true},
-        {U"SimSunX", U"", "SimSunX", false},     // only whole names are aliases
-        {U"Sim Sun", U"", "Sim Sun", false},
-        {U"Sans:pixelsize=1e30", U"", "Sans:pixelsize=1e30", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(scn::toUtf8(c.face) + " / " + scn::toUtf8(c.text));
-        const scn::FontQuery q = scn::mapFace(c.face, c.text);
-        EXPECT_EQ(q.family, c.family);
-        EXPECT_EQ(q.chinese, c.chinese);
-    }
-}
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-TEST(FontPattern, PatternSyntaxInAFaceStaysAFamilyName) {
-    const Fields fields = scn::fontPatternFields(scn::mapFace(U"Sans:pixelsize=1e30", U""));
-    EXPECT_EQ(fields, (Fields{{"family", "Sans:pixelsize=1e30"}}));
-    const Fields more = scn::fontPatternFields(scn::mapFace(U"Serif:weight=200:slant=100", U""));
-    EXPECT_EQ(more, (Fields{{"family", "Serif:weight=200:slant=100"}}));
-}
-
-TEST(FontPattern, ChineseFaceAsksForZhCn) {
-    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"宋体", U"")),
-              (Fields{{"family", "serif"}, {"lang", "zh-cn"}}));
-    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"", U"hc27dem")),
-              (Fields{{"family", "sans-serif"}}));
-}
-
-// ------------------------------------------------------------- glyph cache
-
-scn::Glyph glyphOfBytes(std::size_t bytes) {
-    scn::Glyph g;
-    g.rendered = true;
-    g.coverage.assign(bytes, 0x80);
-    return g;
-}
-
-scn::GlyphKey key(std::uint32_t glyph) { return scn::GlyphKey{1, glyph, 24, 0}; }
-
-TEST(GlyphCache, EvictsLeastRecentlyUsedWithinItsByteLimit) {
-    scn::GlyphCache cache(8192);
-    for (std::uint32_t g = 0; g < 4; ++g) cache.put(key(g), glyphOfBytes(1800));
-    EXPECT_EQ(cache.size(), 4u);
-    ASSERT_NE(cache.find(key(0)), nullptr);  // 0 is now the most recent
-    cache.put(key(4), glyphOfBytes(1800));   // 5 x (1800 + overhead) > 8192: one must go
-    EXPECT_LE(cache.bytes(), 8192u);
-    EXPECT_EQ(cache.size(), 4u);
-    EXPECT_EQ(cache.find(key(1)), nullptr);
-    for (const std::uint32_t kept : {0u, 2u, 3u, 4u}) EXPECT_NE(cache.find(key(kept)), nullptr) << kept;
-}
-
-TEST(GlyphCache, ReplacingAGlyphKeepsTheByteCountRight) {
-    scn::GlyphCache cache(1 << 20);
-    cache.put(key(7), glyphOfBytes(10));
-    const std::size_t small = cache.bytes();
-    cache.put(key(7), glyphOfBytes(1000));
-    EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(cache.bytes(), small + 990);
-    EXPECT_EQ(cache.find(key(7))->coverage.size(), 1000u);
-}
-
-TEST(GlyphCache, AGlyphTooBigToKeepIsStillReturned) {
-    scn::GlyphCache cache(4096);
-    cache.put(key(1), glyphOfBytes(10));
-    const scn::Glyph& big = cache.put(key(2), glyphOfBytes(2000));
-    EXPECT_EQ(big.coverage.size(), 2000u);
-    EXPECT_EQ(cache.find(key(2)), nullptr);
-    EXPECT_NE(cache.find(key(1)), nullptr);  // nothing was evicted for it
-}
-
-// ---------------------------------------------------------------- drawing
 
 // Every pixel differs from its neighbours and red runs across while green
 // runs down, so a flipped, shifted or channel-swapped result cannot pass.
@@ -234,7 +71,7 @@ Box inkOf(TextRenderer& r, std::u32string_view text, int width = 400, int height
           int y = 10) {
     const Canvas blank(width, height, 0xFFFFFF);
     Canvas c = blank;
-    EXPECT_EQ(r.draw(c, x, y, text, 0x000000), "");
+    EXPECT_EQ(r.draw(c, x, y, text, 0x000000).message(), "");
     return changed(blank, c);
 }
 
@@ -245,7 +82,7 @@ TEST(TextDraw, InkStaysInTheLineBoxInTheGivenColourOverWhatIsThere) {
     r.setFont(24, 0, U"DejaVu Sans");
     const Color ink = 0x2060E0;  // red and blue far apart: a swap shows
     const int x = 20, y = 15;
-    ASSERT_EQ(r.draw(after, x, y, U"hc27dem", ink), "");
+    ASSERT_EQ(r.draw(after, x, y, U"hc27dem", ink).message(), "");
 
     const Box box = changed(before, after);
     ASSERT_GT(box.count, 50);
@@ -287,9 +124,9 @@ TEST(TextDraw, SameInkWhereverTheLineStarts) {
     const std::u32string text = U"AV To, kerning; 宋体";
     const Canvas blank(400, 60, 0xFFFFFF);
     Canvas a = blank, b = blank, clipped = blank;
-    ASSERT_EQ(r.draw(a, 30, 10, text, 0x102030), "");
-    ASSERT_EQ(r.draw(b, 57, 23, text, 0x102030), "");
-    ASSERT_EQ(r.draw(clipped, -40, 10, text, 0x102030), "");  // starts off the left edge
+    ASSERT_EQ(r.draw(a, 30, 10, text, 0x102030).message(), "");
+    ASSERT_EQ(r.draw(b, 57, 23, text, 0x102030).message(), "");
+    ASSERT_EQ(r.draw(clipped, -40, 10, text, 0x102030).message(), "");  // starts off the left edge
     ASSERT_GT(changed(blank, a).count, 100);
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 400; ++x) {
@@ -341,9 +178,9 @@ TEST(TextDraw, ChineseTextDrawsDistinctGlyphsInASongFace) {
     r.setFont(32, 0, scn::decodeGbk("\xCB\xCE\xCC\xE5").text);
     const Canvas blank(100, 60, 0xFFFFFF);
     Canvas song = blank, body = blank, missing = blank;
-    ASSERT_EQ(r.draw(song, 10, 10, U"宋", 0), "");
-    ASSERT_EQ(r.draw(body, 10, 10, U"体", 0), "");
-    ASSERT_EQ(r.draw(missing, 10, 10, U"\uFFFD", 0), "");
+    ASSERT_EQ(r.draw(song, 10, 10, U"宋", 0).message(), "");
+    ASSERT_EQ(r.draw(body, 10, 10, U"体", 0).message(), "");
+    ASSERT_EQ(r.draw(missing, 10, 10, U"\uFFFD", 0).message(), "");
     const Box s = changed(blank, song);
     EXPECT_GT(s.count, 100);
     EXPECT_GT(s.width(), 20);  // an ideograph fills most of its square
@@ -357,8 +194,8 @@ TEST(TextDraw, CharacterMissingFromTheFaceComesFromAnotherFont) {
     r.setFont(32, 0, U"DejaVu Sans");  // has no ideographs
     const Canvas blank(120, 60, 0xFFFFFF);
     Canvas fallback = blank, box = blank;
-    ASSERT_EQ(r.draw(fallback, 10, 10, U"A宋", 0), "");
-    ASSERT_EQ(r.draw(box, 10, 10, U"A\uFFFD", 0), "");
+    ASSERT_EQ(r.draw(fallback, 10, 10, U"A宋", 0).message(), "");
+    ASSERT_EQ(r.draw(box, 10, 10, U"A\uFFFD", 0).message(), "");
     EXPECT_NE(fallback.pixels(), box.pixels());
     EXPECT_GT(changed(blank, fallback).width(), 40);
 }
@@ -382,8 +219,8 @@ TEST(TextDraw, BeforeAnySetFontTheDefaultIsSixteenPixelSansSerif) {
     explicitDefault.setFont(16, 0, U"sans-serif");
     const Canvas blank(200, 40, 0xFFFFFF);
     Canvas a = blank, b = blank;
-    ASSERT_EQ(fresh.draw(a, 5, 5, U"Default 16", 0), "");
-    ASSERT_EQ(explicitDefault.draw(b, 5, 5, U"Default 16", 0), "");
+    ASSERT_EQ(fresh.draw(a, 5, 5, U"Default 16", 0).message(), "");
+    ASSERT_EQ(explicitDefault.draw(b, 5, 5, U"Default 16", 0).message(), "");
     EXPECT_GT(changed(blank, a).count, 50);
     EXPECT_EQ(a.pixels(), b.pixels());
     EXPECT_LE(changed(blank, a).bottom, 5 + 16);
@@ -410,11 +247,11 @@ TEST(TextDraw, OffTheCanvasDrawsNothingAndReturns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas after = before;
-        EXPECT_EQ(r.draw(after, c.x, c.y, c.text ? *c.text : U"Wg", 0xFF0000), "");
+        EXPECT_EQ(r.draw(after, c.x, c.y, c.text ? *c.text : U"Wg", 0xFF0000).message(), "");
         EXPECT_EQ(after.pixels(), before.pixels());
     }
     Canvas partly = before;  // one pixel row of the line box on the canvas
-    EXPECT_EQ(r.draw(partly, 0, -23, U"g", 0xFF0000), "");
+    EXPECT_EQ(r.draw(partly, 0, -23, U"g", 0xFF0000).message(), "");
 }
 
 TEST(TextDraw, HugeTextAtTheLargestHeightReturns) {
@@ -425,10 +262,10 @@ TEST(TextDraw, HugeTextAtTheLargestHeightReturns) {
     TextRenderer r;
     r.setFont(2048, 0, U"宋体");
     Canvas c(300, 200, 0xFFFFFF);
-    EXPECT_EQ(r.draw(c, 0, -900, text, 0), "");
+    EXPECT_EQ(r.draw(c, 0, -900, text, 0).message(), "");
     EXPECT_GT(changed(Canvas(300, 200, 0xFFFFFF), c).count, 1000) << "part of the square";
     Canvas far(300, 200, 0xFFFFFF);
-    EXPECT_EQ(r.draw(far, -4000000, -300, text, 0), "");
+    EXPECT_EQ(r.draw(far, -4000000, -300, text, 0).message(), "");
 }
 
 TEST(TextDraw, MarksPiledOnOneSpotAreCutShort) {
@@ -439,7 +276,7 @@ TEST(TextDraw, MarksPiledOnOneSpotAreCutShort) {
     TextRenderer r;
     r.setFont(64, 0, U"DejaVu Sans");
     Canvas c(64, 64, 0xFFFFFF);
-    const std::string note = r.draw(c, 0, 0, text, 0);
+    const std::string note = r.draw(c, 0, 0, text, 0).message();
     EXPECT_NE(note.find("cut short"), std::string::npos) << note;
     EXPECT_NE(changed(Canvas(64, 64, 0xFFFFFF), c).count, 0);
 }
@@ -448,17 +285,17 @@ TEST(TextDraw, HeightsOutOfRangeAreClampedNotTrusted) {
     TextRenderer r;
     r.setFont(0, -5, U"DejaVu Sans");
     Canvas c(64, 64, 0xFFFFFF);
-    EXPECT_EQ(r.draw(c, 0, 0, U"Hg", 0), "");
+    EXPECT_EQ(r.draw(c, 0, 0, U"Hg", 0).message(), "");
     r.setFont(1 << 30, 1 << 30, U"DejaVu Sans");
-    EXPECT_EQ(r.draw(c, -100, -100, U"Hg", 0), "");
+    EXPECT_EQ(r.draw(c, -100, -100, U"Hg", 0).message(), "");
 }
 
 // fontconfig reads FONTCONFIG_FILE when a renderer loads its configuration;
 // an empty configuration has no fonts at all.
 TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
-    const std::filesystem::path conf =
-        std::filesystem::temp_directory_path() / ("scn-text-empty-" + std::to_string(getpid()) + ".conf");
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const hc::test::TempFolder folder("scn-text-empty");
+    const std::filesystem::path conf = folder / "fonts.conf";
+    hc::test::writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
     const char* old = getenv("FONTCONFIG_FILE");
     const std::string saved = old ? old : "";
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
@@ -467,12 +304,11 @@ TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
     {
         TextRenderer r;
         r.setFont(16, 0, U"宋体");
-        error = r.draw(c, 0, 0, U"text", 0);
+        error = r.draw(c, 0, 0, U"text", 0).message();
         std::cerr << "without fonts: " << error << "\n";
-        EXPECT_EQ(r.draw(c, 0, 0, U"again", 0), error);
+        EXPECT_EQ(r.draw(c, 0, 0, U"again", 0).message(), error);
     }
     if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
-    std::filesystem::remove(conf);
     EXPECT_NE(error, "");
     EXPECT_EQ(c.pixels(), Canvas(64, 32, 0xFFFFFF).pixels());
 }

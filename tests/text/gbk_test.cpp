@@ -1,0 +1,73 @@
+// Text: GB18030 decoding and UTF-8 for fontconfig.
+// Fonts: none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/text.h"
+
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::u32string text;
+    bool invalid;
+};
+
+TEST(DecodeGbk, Table) {
+    const DecodeCase cases[] = {
+        {"empty", "", U"", false},
+        {"ascii", "hc27dem X", U"hc27dem X", false},
+        {"song ti", "\xCB\xCE\xCC\xE5", U"宋体", false},
+        {"mixed", "a\xCB\xCE" "b", U"a宋b", false},
+        {"four-byte U+0080", "\x81\x30\x81\x30", U"\u0080", false},
+        {"four-byte U+10000", std::string("\x90\x30\x81\x30"), U"\U00010000", false},
+        {"invalid lead 0x80", "a\x80" "b", U"a\uFFFD" "b", true},
+        {"invalid lead 0xFF", "\xFF", U"\uFFFD", true},
+        // A bad trail byte costs only the lead: the space after it survives.
+        {"invalid trail", "\xCB\x20" "x", U"\uFFFD x", true},
+        {"truncated two-byte", "ab\xCB", U"ab\uFFFD", true},
+        // One byte at a time: the "0" inside the cut-off sequence is a digit again.
+        {"truncated four-byte", "\x81\x30\x81", U"\uFFFD" "0\uFFFD", true},
+        {"invalid then valid", "\xFF\xCB\xCE", U"\uFFFD宋", true},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const scn::DecodedText d = scn::decodeGbk(c.bytes);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.hadInvalidBytes, c.invalid);
+    }
+}
+
+TEST(DecodeGbk, LongTextCrossesConversionBuffers) {
+    std::string bytes;
+    std::u32string expected;
+    for (int i = 0; i < 5000; ++i) {
+        bytes += "\xCB\xCE" "a";
+        expected += U"宋a";
+    }
+    bytes += "\xFF";
+    expected += U"\uFFFD";
+    const scn::DecodedText d = scn::decodeGbk(bytes);
+    EXPECT_EQ(d.text, expected);
+    EXPECT_TRUE(d.hadInvalidBytes);
+}
+
+TEST(ToUtf8, Table) {
+    const struct {
+        std::u32string text;
+        std::string utf8;
+    } cases[] = {
+        {U"", ""},
+        {U"Sans", "Sans"},
+        {U"宋体", "\xE5\xAE\x8B\xE4\xBD\x93"},
+        {U"\u00E9", "\xC3\xA9"},
+        {U"\U00010000", "\xF0\x90\x80\x80"},
+        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},   // a surrogate
+        {std::u32string(1, char32_t{0x110000}), "\xEF\xBF\xBD"},  // past Unicode
+    };
+    for (const auto& c : cases) EXPECT_EQ(scn::toUtf8(c.text), c.utf8) << scn::toUtf8(c.text);
+}
+
+}  // namespace
