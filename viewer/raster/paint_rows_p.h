@@ -36,8 +36,10 @@ void paintCurve(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r
                     [&](std::int64_t y, const RowSpans& spans) { paintSpans(canvas, cx, cy, y, spans, sector, color); });
 }
 
-// The outline's one or two spans on canvas row y, for a curve centred on column cx.
-inline void paintOutlineRow(Canvas& canvas, std::int64_t cx, std::int64_t y, const OutlineRows::Row& row,
+// The outline's one or two spans on canvas row y, for a curve centred on
+// column cx. Kept out of line: inlined into fillEllipse's row loop, beside
+// the fill's span, it made that loop slower.
+__attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64_t cx, std::int64_t y, const OutlineRows::Row& row,
                             Color color) {
     if (row.inner < 0) {
         canvas.span(cx - row.outer, cx + row.outer, y, color);

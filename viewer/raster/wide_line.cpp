@@ -20,13 +20,6 @@ struct WideSpan {
 };
 constexpr Int128 kUnbounded = Int128{1} << 100;
 
-// The smallest span holding both, where an empty one adds nothing.
-WideSpan hull(WideSpan a, WideSpan b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
-}
-
 // The integers u with lo <= c * u <= hi.
 WideSpan solveLinear(Int128 c, Int128 lo, Int128 hi) {
     if (c == 0) return (lo <= 0 && hi >= 0) ? WideSpan{-kUnbounded, kUnbounded} : WideSpan{};
@@ -60,7 +53,19 @@ public:
         return onAxis(std::min(y1_, y2_) - w_ / 2, std::max(y1_, y2_) + w_ / 2, height);
     }
 
-    WideSpan row(int64_t y) const { return hull(hull(endDisc(x1_, y - y1_), endDisc(x2_, y - y2_)), band(y)); }
+    // The smallest span holding the pieces that meet row y.
+    WideSpan row(int64_t y) const {
+        WideSpan all{kUnbounded, -kUnbounded};
+        auto unite = [&](WideSpan s) {
+            if (s.empty()) return;
+            all.lo = std::min(all.lo, s.lo);
+            all.hi = std::max(all.hi, s.hi);
+        };
+        unite(endDisc(x1_, y - y1_));
+        unite(endDisc(x2_, y - y2_));
+        unite(band(y));
+        return all;
+    }
 
 private:
     // The chord, at offset v from its centre row, of the disc around an end at column ex.
