@@ -1,6 +1,6 @@
 // The canvas: colour replacement over every pixel, and pixel memory of every size, large or small.
 #include "raster_checks.h"
-#include "raster/raster.h"
+#include "core/canvas.h"
 
 #include <gtest/gtest.h>
 

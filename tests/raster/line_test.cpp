@@ -116,7 +116,8 @@ TEST(Line, WholeOnCanvasMatchesTheClippedPath) {
         };
         const std::string what = std::to_string(x1) + "," + std::to_string(y1) + " -> " + std::to_string(x2) + "," +
                                  std::to_string(y2);
-        ASSERT_EQ(inkedMovedBack(width, height, 0, 0, draw), referenceLinePixels(x1, y1, x2, y2, width, height)) << what;
+        ASSERT_EQ(inkedMovedBack(width, height, 0, 0, draw), referenceLinePixels(x1, y1, x2, y2, width, height))
+            << what;
         expectSameWhenMovedOffTheCanvas(width, height, draw, what);
     };
     for (int64_t a = 0; a < 81; ++a)

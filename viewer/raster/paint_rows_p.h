@@ -13,8 +13,8 @@ namespace scn::raster_detail {
 
 // Paints the spans of x offsets from cx on canvas row y, only inside the
 // sector if there is one. Without one, the canvas span's own clip is all it needs.
-inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y, const RowSpans& spans,
-                       const Sector* sector, Color color) {
+inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
+                       const RowSpans& spans, const Sector* sector, Color color) {
     for (int i = 0; i < spans.count; ++i) {
         if (!sector) {
             canvas.span(cx + spans.span[i].lo, cx + spans.span[i].hi, y, color);
@@ -32,15 +32,16 @@ inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::in
 template <class SpansAt>
 void paintCurve(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t reach, const Sector* sector,
                 Color color, SpansAt spansAt) {
-    forMirroredRows(canvas, cy, reach, spansAt,
-                    [&](std::int64_t y, const RowSpans& spans) { paintSpans(canvas, cx, cy, y, spans, sector, color); });
+    forMirroredRows(canvas, cy, reach, spansAt, [&](std::int64_t y, const RowSpans& spans) {
+        paintSpans(canvas, cx, cy, y, spans, sector, color);
+    });
 }
 
 // The outline's one or two spans on canvas row y, for a curve centred on
 // column cx. Kept out of line: inlined into fillEllipse's row loop, beside
 // the fill's span, it made that loop slower.
-__attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64_t cx, std::int64_t y, const OutlineRows::Row& row,
-                            Color color) {
+__attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64_t cx, std::int64_t y,
+                                                      const OutlineRows::Row& row, Color color) {
     if (row.inner < 0) {
         canvas.span(cx - row.outer, cx + row.outer, y, color);
         return;
