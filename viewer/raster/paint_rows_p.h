@@ -38,8 +38,8 @@ void paintCurve(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r
 }
 
 // The outline's one or two spans on canvas row y, for a curve centred on
-// column cx. Kept out of line: inlined into fillEllipse's row loop, beside
-// the fill's span, it made that loop slower.
+// column cx. Kept out of line: fillEllipse's row loop runs faster calling
+// it than with it inlined beside the fill's span.
 __attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64_t cx, std::int64_t y,
                                                       const OutlineRows::Row& row, Color color) {
     if (row.inner < 0) {
