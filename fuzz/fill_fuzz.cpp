@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <queue>
-#include <utility>
 #include <vector>
 
 #include "byte_reader.h"
 #include "core/canvas.h"
 #include "raster/fill.h"
+#include "support/reference_raster.h"
 
 namespace {
 
@@ -53,29 +52,6 @@ Canvas randomCanvas(ByteReader& in) {
     return canvas;
 }
 
-std::int64_t referenceFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color target,
-                           Color replacement) {
-    if (!canvas.contains(x, y) || canvas.get(x, y) != target || target == replacement) return 0;
-    std::int64_t painted = 0;
-    std::queue<std::pair<std::int64_t, std::int64_t>> open;
-    canvas.set(x, y, replacement);
-    open.emplace(x, y);
-    while (!open.empty()) {
-        const auto [px, py] = open.front();
-        open.pop();
-        ++painted;
-        const std::pair<std::int64_t, std::int64_t> next[] = {
-            {px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
-        for (const auto& [nx, ny] : next) {
-            if (canvas.contains(nx, ny) && canvas.get(nx, ny) == target) {
-                canvas.set(nx, ny, replacement);
-                open.emplace(nx, ny);
-            }
-        }
-    }
-    return painted;
-}
-
 [[noreturn]] void finding(const char* what, const Canvas& canvas, std::int64_t x, std::int64_t y) {
     std::fprintf(stderr, "fill_fuzz: %s (canvas %dx%d, seed %lld,%lld)\n", what, canvas.width(),
                  canvas.height(), static_cast<long long>(x), static_cast<long long>(y));
@@ -96,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Color replacement = in.flag() ? kPalette[in.inRange(0, 3)] : 0x123456;
 
     Canvas expected = canvas;
-    const auto expectedCount = referenceFill(expected, x, y, target, replacement);
+    const auto expectedCount = scn::test::referenceFloodFill(expected, x, y, target, replacement);
     const auto count = scn::floodFill(canvas, x, y, target, replacement);
     if (canvas.pixels() != expected.pixels()) finding("pixels differ from a breadth-first fill", canvas, x, y);
     if (count != expectedCount) finding("repainted count differs from a breadth-first fill", canvas, x, y);

@@ -12,13 +12,13 @@
 #include "byte_reader.h"
 #include "core/canvas.h"
 #include "raster/raster.h"
+#include "support/reference_raster.h"
 
 namespace {
 
 using scn::Canvas;
 using scn::Color;
 using scn::fuzz::ByteReader;
-__extension__ typedef __int128 Int128;
 
 // Asymmetric colours: a red/blue swap or a missed pixel both show.
 constexpr Color kBackground = 0x0000A8;
@@ -29,58 +29,6 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 struct Point {
     std::int64_t x, y;
 };
-
-Int128 floorDiv(Int128 a, Int128 b) {  // b > 0
-    const Int128 q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// The thin line's rule, stepped along its major axis. Only the steps whose
-// major coordinate falls on the canvas are visited (the others are off it
-// whatever the minor coordinate), so a line of any length costs the canvas.
-void referenceThinLine(Canvas& canvas, Point a, Point b) {
-    const bool alongX = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
-    if (alongX ? a.x > b.x : a.y > b.y) std::swap(a, b);
-    const std::int64_t major0 = alongX ? a.x : a.y, minor0 = alongX ? a.y : a.x;
-    const std::int64_t dMajor = alongX ? b.x - a.x : b.y - a.y;
-    const std::int64_t dMinor = alongX ? b.y - a.y : b.x - a.x;
-    if (dMajor == 0) {
-        canvas.set(a.x, a.y, kInk);
-        return;
-    }
-    const std::int64_t majorSize = alongX ? canvas.width() : canvas.height();
-    const std::int64_t minorSize = alongX ? canvas.height() : canvas.width();
-    const std::int64_t first = std::max<std::int64_t>(0, -1 - major0);
-    const std::int64_t last = std::min<std::int64_t>(dMajor, majorSize - major0);
-    for (std::int64_t k = first; k <= last; ++k) {
-        const Int128 minor = minor0 + floorDiv(Int128{2} * k * dMinor + dMajor, Int128{2} * dMajor);
-        if (minor < 0 || minor >= minorSize) continue;
-        const auto m = static_cast<std::int64_t>(minor);
-        if (alongX) canvas.set(major0 + k, m, kInk);
-        else canvas.set(m, major0 + k, kInk);
-    }
-}
-
-Int128 squared(Int128 v) { return v * v; }
-
-// The wide pen: every pixel whose centre is within w/2 of the segment,
-// 4 * distance^2 <= w^2, tested exactly for every pixel of the canvas.
-void referenceWideLine(Canvas& canvas, Point a, Point b, std::int64_t width) {
-    const Int128 vx = b.x - a.x, vy = b.y - a.y;
-    const Int128 length2 = vx * vx + vy * vy;
-    const Int128 w2 = Int128{width} * width;
-    for (std::int64_t y = 0; y < canvas.height(); ++y) {
-        for (std::int64_t x = 0; x < canvas.width(); ++x) {
-            const Int128 ux = x - a.x, uy = y - a.y;
-            const Int128 dot = ux * vx + uy * vy;
-            bool inside;
-            if (length2 == 0 || dot <= 0) inside = 4 * (ux * ux + uy * uy) <= w2;
-            else if (dot >= length2) inside = 4 * (squared(x - b.x) + squared(y - b.y)) <= w2;
-            else inside = 4 * squared(ux * vy - uy * vx) <= w2 * length2;
-            if (inside) canvas.set(x, y, kInk);
-        }
-    }
-}
 
 std::int64_t edgeValue(ByteReader& in, std::int64_t side) {
     const std::int64_t values[] = {kInt32Min, kInt32Min + 1, kInt32Max, kInt32Max - 1, -1, 0, 1,
@@ -128,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t width = wide ? in.inRange(2, 3 * std::max(w, h)) : 1;
 
     Canvas expected(static_cast<int>(w), static_cast<int>(h), kBackground);
-    if (wide) referenceWideLine(expected, a, b, width);
-    else referenceThinLine(expected, a, b);
+    if (wide) scn::test::referenceWideLine(expected, a.x, a.y, b.x, b.y, width, kInk);
+    else scn::test::referenceLine(expected, a.x, a.y, b.x, b.y, kInk);
 
     const scn::Pen pen{kInk, static_cast<int>(width)};
     Canvas forward(static_cast<int>(w), static_cast<int>(h), kBackground);

@@ -1,5 +1,6 @@
 // Flood fill: refusals, walls that must hold, a breadth-first reference, and a whole large canvas.
 #include "support/canvas_picture.h"
+#include "support/reference_raster.h"
 #include "raster/fill.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <queue>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,34 +17,13 @@ namespace {
 
 using scn::Canvas;
 using scn::Color;
+using scn::test::referenceFloodFill;
 using std::int64_t;
 
 constexpr Color kWhite = 0xFCFCFC;
 constexpr Color kRed = 0xA80000;
 constexpr Color kBlue = 0x0000A8;  // with kRed: a red/blue swap shows
 constexpr Color kGreen = 0x00A800;
-
-// The plain definition: every pixel of colour `target` reachable from the
-// seed by 4-connected steps over `target` takes `replacement`.
-int64_t breadthFirstFill(Canvas& c, int64_t x, int64_t y, Color target, Color replacement) {
-    if (!c.contains(x, y) || c.get(x, y) != target || target == replacement) return 0;
-    int64_t painted = 0;
-    std::queue<std::pair<int64_t, int64_t>> open;
-    c.set(x, y, replacement);
-    open.emplace(x, y);
-    while (!open.empty()) {
-        const auto [px, py] = open.front();
-        open.pop();
-        ++painted;
-        for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
-            if (c.contains(nx, ny) && c.get(nx, ny) == target) {
-                c.set(nx, ny, replacement);
-                open.emplace(nx, ny);
-            }
-        }
-    }
-    return painted;
-}
 
 // '.' white, 'r' red, 'b' blue, 'g' green.
 const scn::test::Legend kLegend{{'.', kWhite}, {'r', kRed}, {'b', kBlue}, {'g', kGreen}};
@@ -140,7 +119,7 @@ TEST(FloodFill, FollowsSpiralsAndCombs) {
         for (const auto& [sx, sy] : {std::pair{kSide / 2, kSide / 2}, {0, kSide - 1}, {kSide - 1, 0}, {2, 1}}) {
             Canvas expected = *c;
             Canvas got = *c;
-            const int64_t want = breadthFirstFill(expected, sx, sy, kWhite, kRed);
+            const int64_t want = referenceFloodFill(expected, sx, sy, kWhite, kRed);
             EXPECT_EQ(scn::floodFill(got, sx, sy, kWhite, kRed), want) << sx << "," << sy;
             ASSERT_EQ(got.pixels(), expected.pixels()) << sx << "," << sy;
         }
@@ -163,7 +142,7 @@ TEST(FloodFill, MatchesABreadthFirstFillOnRandomCanvases) {
         const Color target = c.contains(x, y) && rng() % 4 ? c.get(x, y) : palette[rng() % 4];
         const Color replacement = palette[rng() % 4];
         Canvas expected = c;
-        const int64_t want = breadthFirstFill(expected, x, y, target, replacement);
+        const int64_t want = referenceFloodFill(expected, x, y, target, replacement);
         ASSERT_EQ(scn::floodFill(c, x, y, target, replacement), want) << "case " << i;
         ASSERT_EQ(c.pixels(), expected.pixels()) << "case " << i;
     }

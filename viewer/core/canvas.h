@@ -1,11 +1,17 @@
-// The pixel canvas: one 0xRRGGBB word per pixel, with all clipping done here.
+// core: the canvas, its pixel memory, the one error vocabulary and files written whole.
 #pragma once
+
+// The pixel canvas: one 0xRRGGBB word per pixel, with all clipping done here.
+// Its pixel memory is core/pixel_memory.h; Status, AtomicFile and the file
+// helpers are status.h, atomic_file.h and files.h.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "core/pixel_memory.h"
 
 namespace scn {
 
@@ -17,23 +23,7 @@ inline constexpr int kMaxSide = 32768;
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 inline constexpr Color kMaxColor = 0xFFFFFF;
 
-// Memory for pixels. A canvas of a few megabytes is placed on 2 MiB pages
-// where the system has them: a 1024 x 768 canvas then costs two page faults
-// instead of 768, which made creating it several times slower than filling it.
-void* allocatePixelMemory(std::size_t bytes);
-void freePixelMemory(void* memory, std::size_t bytes);
-
-template <class T>
-struct PixelAllocator {
-    using value_type = T;
-    PixelAllocator() = default;
-    template <class U>
-    PixelAllocator(const PixelAllocator<U>&) {}  // implicit, as the standard containers need
-    T* allocate(std::size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) { freePixelMemory(p, n * sizeof(T)); }
-    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
-};
-
+// The pixels of a canvas, row after row.
 using PixelVector = std::vector<Color, PixelAllocator<Color>>;
 
 class Canvas {

@@ -23,8 +23,8 @@ public:
         : canvas_(canvas), width_(canvas.width()), target_(target), replacement_(replacement) {}
 
     std::int64_t run(int x, int y) {
-        const int end = runEnd(canvas_.row(y), x);
-        const int start = runStart(canvas_.row(y), x);
+        const int end = rightmostTarget(canvas_.row(y), x);
+        const int start = leftmostTarget(canvas_.row(y), x);
         paint(start, end, y);
         push(y + 1, start, end, 1);
         push(y - 1, start, end, -1);
@@ -49,8 +49,8 @@ private:
                 ++x;
                 continue;
             }
-            const int start = x == p.left ? runStart(row, x) : x;
-            const int end = runEnd(row, x);
+            const int start = x == p.left ? leftmostTarget(row, x) : x;
+            const int end = rightmostTarget(row, x);
             paint(start, end, p.y);
             push(p.y + p.dy, start, end, p.dy);
             if (start < p.left) push(p.y - p.dy, start, p.left - 1, -p.dy);
@@ -59,12 +59,13 @@ private:
         }
     }
 
-    int runStart(const Color* row, int x) const {
+    // The ends of the stretch of target colour in `row` that holds column x.
+    int leftmostTarget(const Color* row, int x) const {
         while (x > 0 && row[x - 1] == target_) --x;
         return x;
     }
 
-    int runEnd(const Color* row, int x) const {
+    int rightmostTarget(const Color* row, int x) const {
         while (x + 1 < width_ && row[x + 1] == target_) ++x;
         return x;
     }

@@ -1,4 +1,4 @@
-// Outline primitives: lines, circles, arcs and filled ellipses, with a round pen.
+// raster: lines, circles, arcs and filled ellipses with a round pen, and the flood fill (fill.h), on the canvas.
 #pragma once
 
 #include <cstdint>

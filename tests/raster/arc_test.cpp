@@ -1,0 +1,105 @@
+// Arcs: quadrants counter-clockwise on screen, the sweep of any angles, whole and empty sweeps.
+#include "raster_checks.h"
+#include "support/reference_raster.h"
+#include "raster/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace rastertest;
+using scn::test::onCircle;
+using scn::test::inSweep;
+
+// Pixels of a full circle that fall in a closed quadrant (y up).
+Pixels quadrantOf(const Pixels& circle, int64_t cx, int64_t cy, int sx, int sy) {
+    Pixels out;
+    for (const auto& [x, y] : circle)
+        if ((x - cx) * sx >= 0 && (cy - y) * sy >= 0) out.emplace(x, y);
+    return out;
+}
+
+TEST(Arc, QuadrantsAreCounterClockwiseOnScreen) {
+    struct Quadrant {
+        int deg1, deg2, sx, sy;
+    };
+    const Quadrant quadrants[] = {{0, 90, 1, 1}, {90, 180, -1, 1}, {180, 270, -1, -1}, {270, 360, 1, -1}};
+    for (int w : {1, 3})
+        for (int r = 0; r <= 24; ++r) {
+            const int side = 2 * r + w + 4, cx = side / 2, cy = side / 2;
+            const Pixels circle =
+                inked(drawn(side, side, [&](Canvas& k) { scn::drawCircle(k, cx, cy, r, ink(w)); }));
+            Pixels all;
+            for (const auto& q : quadrants) {
+                const Pixels arc = inked(drawn(side, side, [&](Canvas& k) {
+                    scn::drawArc(k, cx, cy, q.deg1, q.deg2, r, ink(w));
+                }));
+                ASSERT_EQ(arc, quadrantOf(circle, cx, cy, q.sx, q.sy)) << q.deg1 << ".." << q.deg2 << " r " << r;
+                all.insert(arc.begin(), arc.end());
+            }
+            EXPECT_EQ(all, circle) << "r " << r;
+        }
+    // The first quadrant is the upper right one: y grows downwards.
+    const Canvas c = drawn(21, 21, [](Canvas& k) { scn::drawArc(k, 10, 10, 0, 90, 8, ink()); });
+    EXPECT_EQ(c.get(10, 2), kInk);
+    EXPECT_EQ(c.get(18, 10), kInk);
+    EXPECT_EQ(c.get(10, 18), kPaper);
+    EXPECT_EQ(c.get(2, 10), kPaper);
+}
+
+TEST(Arc, FollowsTheSweepOfItsAngles) {
+    std::mt19937_64 rng(17);
+    std::uniform_int_distribution<int> angle(-720, 720);
+    for (int i = 0; i < 300; ++i) {
+        const int deg1 = angle(rng), deg2 = angle(rng), r = 1 + i % 30, w = 1 + i % 4;
+        const int side = 2 * r + w + 4, cx = side / 2, cy = side / 2;
+        const Canvas c = drawn(side, side, [&](Canvas& k) { scn::drawArc(k, cx, cy, deg1, deg2, r, ink(w)); });
+        const bool full = deg2 - deg1 >= 360;
+        const int a1 = ((deg1 % 360) + 360) % 360, a2 = ((deg2 % 360) + 360) % 360;
+        const int sweep = (a2 - a1 + 360) % 360;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const bool want = onCircle(x - cx, y - cy, r, w) &&
+                                  (full || (sweep != 0 && inSweep(x - cx, cy - y, a1, sweep)));
+                ASSERT_EQ(c.get(x, y) == kInk, want)
+                    << "pixel " << x << "," << y << " arc " << deg1 << ".." << deg2 << " r " << r << " w " << w;
+            }
+    }
+}
+
+TEST(Arc, WholeCirclesEmptySweepsAndNormalisedAngles) {
+    constexpr int kSide = 31, kC = 15, kR = 12;
+    auto arc = [&](int64_t deg1, int64_t deg2, int w = 1) {
+        return drawn(kSide, kSide, [&](Canvas& k) { scn::drawArc(k, kC, kC, deg1, deg2, kR, ink(w)); }).pixels();
+    };
+    const auto circle = drawn(kSide, kSide, [&](Canvas& k) { scn::drawCircle(k, kC, kC, kR, ink()); }).pixels();
+    const auto blank = Canvas(kSide, kSide, kPaper).pixels();
+    for (const auto& [deg1, deg2] : std::vector<std::pair<int64_t, int64_t>>{
+             {0, 360}, {-100, 260}, {5, 1000}, {kMin32, kMax32}, {90, 450}})
+        EXPECT_EQ(arc(deg1, deg2), circle) << deg1 << ".." << deg2;
+    for (const auto& [deg1, deg2] : std::vector<std::pair<int64_t, int64_t>>{
+             {30, 30}, {90, -270}, {400, 40}, {0, -720}, {kMax32, kMax32}})
+        EXPECT_EQ(arc(deg1, deg2), blank) << deg1 << ".." << deg2;
+    EXPECT_EQ(arc(-90, 0), arc(270, 360));
+    EXPECT_EQ(arc(270 + 360 * 1000, 360 * 1001), arc(270, 360));
+    EXPECT_EQ(arc(kMax32, kMin32), arc(127, 232));  // 2^31 - 1 = 127 and -2^31 = 232 modulo 360
+    EXPECT_EQ(arc(90, 0, 3), arc(90, 360, 3));       // three quarters, not one
+    EXPECT_NE(arc(90, 0), arc(0, 90));
+}
+
+TEST(Arc, HugeValuesReturn) {
+    const Canvas c = drawn(200, 100, [](Canvas& k) {
+        scn::drawArc(k, 100, 2000000040, 45, 135, 2000000000, ink(5));
+        scn::drawArc(k, 0, 0, kMin32, kMin32 + 100, kMax32, ink());
+    });
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(c.get(x, y) == kInk, onCircle(x - 100, y - 2000000040, 2000000000, 5)) << x << "," << y;
+}
+
+}  // namespace

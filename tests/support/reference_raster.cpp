@@ -1,0 +1,156 @@
+// Test support: the raster's pixel rules evaluated pixel by pixel, in exact 128-bit arithmetic where it fits.
+#include "support/reference_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <queue>
+#include <utility>
+
+namespace scn::test {
+namespace {
+
+using std::int64_t;
+__extension__ typedef __int128 Int128;
+
+Int128 floorDiv(Int128 a, Int128 b) {
+    const Int128 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+Int128 squared(Int128 v) { return v * v; }
+
+}  // namespace
+
+void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color) {
+    const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    if (alongX ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int64_t dx = x2 - x1;
+    const int64_t dy = y2 - y1;
+    if (dx == 0 && dy == 0) {
+        canvas.set(x1, y1, color);
+        return;
+    }
+    if (alongX) {
+        for (int64_t x = 0; x < canvas.width(); ++x) {
+            const int64_t k = x - x1;
+            if (k < 0 || k > dx) continue;
+            const Int128 y = y1 + floorDiv(Int128{2} * k * dy + dx, Int128{2} * dx);
+            if (y >= 0 && y < canvas.height()) canvas.set(x, static_cast<int64_t>(y), color);
+        }
+    } else {
+        for (int64_t y = 0; y < canvas.height(); ++y) {
+            const int64_t k = y - y1;
+            if (k < 0 || k > dy) continue;
+            const Int128 x = x1 + floorDiv(Int128{2} * k * dx + dy, Int128{2} * dy);
+            if (x >= 0 && x < canvas.width()) canvas.set(static_cast<int64_t>(x), y, color);
+        }
+    }
+}
+
+bool withinCapsule(int64_t px, int64_t py, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w) {
+    const Int128 dx = x2 - x1, dy = y2 - y1, ux = px - x1, uy = py - y1;
+    const Int128 w2 = Int128{w} * w;
+    const Int128 len2 = dx * dx + dy * dy;
+    const Int128 dot = ux * dx + uy * dy;
+    if (len2 == 0 || dot <= 0) return 4 * (ux * ux + uy * uy) <= w2;
+    if (dot >= len2) return 4 * (squared(px - x2) + squared(py - y2)) <= w2;
+    return 4 * squared(ux * dy - uy * dx) <= w2 * len2;
+}
+
+void referenceWideLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, Color color) {
+    for (int64_t y = 0; y < canvas.height(); ++y)
+        for (int64_t x = 0; x < canvas.width(); ++x)
+            if (withinCapsule(x, y, x1, y1, x2, y2, w)) canvas.set(x, y, color);
+}
+
+long double capsuleDistance(int64_t px, int64_t py, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    using L = long double;
+    const L dx = L(x2) - L(x1), dy = L(y2) - L(y1), ux = L(px) - L(x1), uy = L(py) - L(y1);
+    const L len2 = dx * dx + dy * dy;
+    const L t = len2 == 0 ? 0 : std::clamp((ux * dx + uy * dy) / len2, L(0), L(1));
+    return std::hypot(ux - t * dx, uy - t * dy);
+}
+
+bool inDigitalDisc(int64_t x, int64_t y, int64_t r) {
+    return squared(x) + squared(y) <= squared(r) + r;
+}
+
+bool onThinCircle(int64_t x, int64_t y, int64_t r) {
+    return inDigitalDisc(x, y, r) && (!inDigitalDisc(x + 1, y, r) || !inDigitalDisc(x - 1, y, r) ||
+                                      !inDigitalDisc(x, y + 1, r) || !inDigitalDisc(x, y - 1, r));
+}
+
+bool onCircleBand(int64_t x, int64_t y, int64_t r, int64_t w) {
+    const Int128 d4 = 4 * (squared(x) + squared(y));
+    const Int128 inner = 2 * Int128{r} - w;
+    const Int128 outer = 2 * Int128{r} + w;
+    return d4 <= outer * outer && (inner <= 0 || d4 >= inner * inner);
+}
+
+bool onCircle(int64_t x, int64_t y, int64_t r, int64_t w) {
+    return w <= 1 ? onThinCircle(x, y, r) : onCircleBand(x, y, r, w);
+}
+
+bool inDigitalEllipse(int64_t x, int64_t y, int64_t rx, int64_t ry) {
+    const Int128 a = 2 * Int128{rx} + 1, b = 2 * Int128{ry} + 1;
+    return 4 * squared(x) * b * b + 4 * squared(y) * a * a <= a * a * b * b;
+}
+
+bool onThinEllipse(int64_t x, int64_t y, int64_t rx, int64_t ry) {
+    auto in = [&](int64_t px, int64_t py) { return inDigitalEllipse(px, py, rx, ry); };
+    return in(x, y) && (!in(x + 1, y) || !in(x - 1, y) || !in(x, y + 1) || !in(x, y - 1));
+}
+
+double ellipseCurveDistance(double px, double py, double rx, double ry) {
+    auto d2 = [&](double t) {
+        const double ex = rx * std::cos(t) - px, ey = ry * std::sin(t) - py;
+        return ex * ex + ey * ey;
+    };
+    constexpr int kSamples = 512;
+    const double step = 2 * M_PI / kSamples;
+    double best = 0;
+    for (int i = 1; i < kSamples; ++i)
+        if (d2(i * step) < d2(best)) best = i * step;
+    double lo = best - step, hi = best + step;
+    for (int i = 0; i < 80; ++i) {
+        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (d2(m1) < d2(m2)) hi = m2;
+        else lo = m1;
+    }
+    return std::sqrt(d2((lo + hi) / 2));
+}
+
+bool inSweep(int64_t x, int64_t y, double a1, double sweep) {
+    if (x == 0 && y == 0) return true;
+    const double theta = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180 / M_PI;
+    const double rel = std::fmod(theta - a1 + 720.0, 360.0);
+    return rel <= sweep + 1e-9 || rel >= 360 - 1e-9;
+}
+
+int64_t referenceFloodFill(Canvas& canvas, int64_t x, int64_t y, Color target, Color replacement) {
+    if (!canvas.contains(x, y) || canvas.get(x, y) != target || target == replacement) return 0;
+    int64_t painted = 0;
+    std::queue<std::pair<int64_t, int64_t>> open;
+    canvas.set(x, y, replacement);
+    open.emplace(x, y);
+    while (!open.empty()) {
+        const auto [px, py] = open.front();
+        open.pop();
+        ++painted;
+        const std::pair<int64_t, int64_t> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+        for (const auto& [nx, ny] : next) {
+            if (canvas.contains(nx, ny) && canvas.get(nx, ny) == target) {
+                canvas.set(nx, ny, replacement);
+                open.emplace(nx, ny);
+            }
+        }
+    }
+    return painted;
+}
+
+}  // namespace scn::test

@@ -1,0 +1,63 @@
+// Test support: plain, slow references for the raster's pixel rules, independent of viewer/raster.
+#pragma once
+
+#include <cstdint>
+
+#include "core/canvas.h"
+
+namespace scn::test {
+
+// Each reference evaluates the rule written in raster/raster.h or fill.h
+// straight from its definition, pixel by pixel, with none of the raster's
+// stepping, bisection or row rolling. Coordinates are relative to the
+// shape's centre where a function says so, canvas pixels otherwise.
+
+// Paints the thin line's pixels that fall on the canvas, each canvas column
+// (row, for a steep line) worked out on its own, so that a line of any int32
+// length costs only the canvas.
+void referenceLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                   Color color);
+
+// Whether pixel (px, py) lies within w/2 of the segment, exactly: for
+// coordinates and widths up to a few thousand, where the squares fit 128 bits.
+bool withinCapsule(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                   std::int64_t y2, std::int64_t w);
+
+// Paints every pixel of the canvas withinCapsule() holds for.
+void referenceWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                       std::int64_t w, Color color);
+
+// The distance from the pixel to the segment in long double, for coordinates
+// too large to square exactly.
+long double capsuleDistance(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1,
+                            std::int64_t x2, std::int64_t y2);
+
+// Circles, relative to the centre: the digital disc x^2 + y^2 <= r^2 + r,
+// its thin outline (disc pixels with a 4-neighbour outside), the wide pen's
+// band | |p| - r | <= w/2, and whichever of the two the pen width w draws.
+bool inDigitalDisc(std::int64_t x, std::int64_t y, std::int64_t r);
+bool onThinCircle(std::int64_t x, std::int64_t y, std::int64_t r);
+bool onCircleBand(std::int64_t x, std::int64_t y, std::int64_t r, std::int64_t w);
+bool onCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::int64_t w);
+
+// Ellipses, relative to the centre: inside x^2/(rx+1/2)^2 + y^2/(ry+1/2)^2 <= 1
+// (radii up to about 1e9), and the thin outline of that set.
+bool inDigitalEllipse(std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry);
+bool onThinEllipse(std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry);
+
+// Distance from (px, py) to the ellipse curve with radii rx, ry > 0, by a
+// fine scan of its parameter and a ternary refinement around the best sample.
+double ellipseCurveDistance(double px, double py, double rx, double ry);
+
+// Whether the direction of (x, y) (y up) lies on the sweep counter-clockwise
+// from a1 by `sweep` degrees, boundary rays included; the centre always does.
+bool inSweep(std::int64_t x, std::int64_t y, double a1, double sweep);
+
+// The flood fill's definition, breadth first: every pixel of colour `target`
+// reachable from the seed by 4-connected steps over `target` takes
+// `replacement`. Returns how many did; a seed off the canvas or not of the
+// target colour, or a replacement equal to it, changes nothing.
+std::int64_t referenceFloodFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color target,
+                                Color replacement);
+
+}  // namespace scn::test

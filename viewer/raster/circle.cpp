@@ -1,0 +1,119 @@
+// Circles and arcs: thin outlines of the digital disc, wide pens' bands, and the unclipped thin circle.
+#include <algorithm>
+#include <cstdint>
+
+#include "raster/arc_sector_p.h"
+#include "raster/curve_rows_p.h"
+#include "raster/paint_rows_p.h"
+#include "raster/raster.h"
+#include "raster/row_spans_p.h"
+#include "raster/wide_math_p.h"
+
+namespace scn {
+namespace raster_detail {
+namespace {
+
+using std::int64_t;
+
+// The thin outline of the digital disc, through the spans' clip; inside the
+// sector, if there is one.
+void paintThinCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, Color color, const Sector* sector) {
+    const DigitalEllipse disc(r, r);
+    OutlineRows outline(disc);
+    auto rowAt = [&](int64_t t) { return outline.at(t); };
+    if (!sector) {
+        forMirroredRows(canvas, cy, disc.reach(), rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+            paintOutlineRow(canvas, cx, y, row, color);
+        });
+        return;
+    }
+    forMirroredRows(canvas, cy, disc.reach(), rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+        paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
+    });
+}
+
+}  // namespace
+
+void paintCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& pen, const Sector* sector) {
+    if (pen.width <= 1) {
+        paintThinCircle(canvas, cx, cy, r, pen.color, sector);
+        return;
+    }
+    const CircleBand band(r, pen.width);
+    paintCurve(canvas, cx, cy, band.reach(), sector, pen.color, [&](int64_t t) { return band.spans(t); });
+}
+
+}  // namespace raster_detail
+
+namespace {
+
+using std::int64_t;
+
+// A thin circle wholly on the canvas, which is most circles of a plot. The
+// check that its bounding box lies on the canvas stands in for the spans'
+// clip, so each pair of mirrored rows is written straight through row
+// pointers, both halves of both rows in one loop. Half-widths only shrink
+// away from the centre row, so each is found by stepping down from the one
+// before instead of by a square root: r steps for the whole circle. The
+// outline rule is OutlineRows' one; Circle.WholeOnCanvasMatchesTheClippedPath
+// pins this path to the general one. The row loop mostly writes a pixel or
+// two a side, too few for a vectorised loop (with its overlap checks, as the
+// two rows are one at t = 0) to pay, so g++ is told not to vectorise it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define SCN_NOT_VECTORISED __attribute__((optimize("no-tree-vectorize")))
+#else
+#define SCN_NOT_VECTORISED  // only a matter of speed: other compilers go without
+#endif
+__attribute__((noinline)) SCN_NOT_VECTORISED void drawThinCircleWithin(Canvas& canvas, int64_t cx, int64_t cy,
+                                                                       int64_t r, Color color) {
+    const int64_t bound = r * r + r;  // the digital disc: x^2 + y^2 <= r^2 + r
+    int64_t here = r;                 // row 0's half-width: r^2 <= bound < (r + 1)^2
+    for (int64_t t = 0; t <= r; ++t) {
+        int64_t next = -1;  // row r + 1 misses the disc
+        if (t < r) {
+            const int64_t rest = bound - (t + 1) * (t + 1);  // >= 0
+            next = here;
+            while (next * next > rest) --next;
+        }
+        const int64_t inner = std::min(here - 1, next);
+        Color* const top = canvas.row(static_cast<int>(cy - t)) + cx;
+        Color* const bottom = canvas.row(static_cast<int>(cy + t)) + cx;
+        for (int64_t x = std::max<int64_t>(inner + 1, 0); x <= here; ++x) {
+            top[x] = color;
+            top[-x] = color;
+            bottom[x] = color;
+            bottom[-x] = color;
+        }
+        here = next;
+    }
+}
+
+int64_t mod360(int64_t degrees) { return (degrees % 360 + 360) % 360; }
+
+}  // namespace
+
+using raster_detail::fitsInt32;
+
+void drawCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& pen) {
+    if (!fitsInt32(cx) || !fitsInt32(cy) || !fitsInt32(r) || r < 0) return;
+    if (pen.width <= 1 && canvas.contains(cx - r, cy - r) && canvas.contains(cx + r, cy + r)) {
+        drawThinCircleWithin(canvas, cx, cy, r, pen.color);
+        return;
+    }
+    raster_detail::paintCircle(canvas, cx, cy, r, pen, nullptr);
+}
+
+void drawArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t r, const Pen& pen) {
+    if (!fitsInt32(cx) || !fitsInt32(cy) || !fitsInt32(r) || r < 0) return;
+    if (raster_detail::Int128{deg2} - deg1 >= 360) {
+        raster_detail::paintCircle(canvas, cx, cy, r, pen, nullptr);
+        return;
+    }
+    const int64_t a1 = mod360(deg1);
+    const int64_t a2 = mod360(deg2);
+    if (a1 == a2) return;
+    const raster_detail::Sector sector(a1, a2);
+    raster_detail::paintCircle(canvas, cx, cy, r, pen, &sector);
+}
+
+}  // namespace scn

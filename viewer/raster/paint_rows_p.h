@@ -1,0 +1,58 @@
+// Painting curves row by row: the spans of each row, cut by an arc's sector if there is one.
+#pragma once
+
+#include <cstdint>
+
+#include "core/canvas.h"
+#include "raster/arc_sector_p.h"
+#include "raster/curve_rows_p.h"
+#include "raster/raster.h"
+#include "raster/row_spans_p.h"
+
+namespace scn::raster_detail {
+
+// Paints the spans of x offsets from cx on canvas row y, only inside the
+// sector if there is one. Without one, the canvas span's own clip is all it needs.
+inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
+                       const RowSpans& spans, const Sector* sector, Color color) {
+    for (int i = 0; i < spans.count; ++i) {
+        if (!sector) {
+            canvas.span(cx + spans.span[i].lo, cx + spans.span[i].hi, y, color);
+            continue;
+        }
+        const Span visible = intersect(spans.span[i], Span{-cx, canvas.width() - 1 - cx});
+        if (visible.empty()) continue;
+        const RowSpans cut = sector->clip(visible, cy - y);
+        for (int j = 0; j < cut.count; ++j) canvas.span(cx + cut.span[j].lo, cx + cut.span[j].hi, y, color);
+    }
+}
+
+// A curve centred on (cx, cy) whose row at offset t from the centre row is
+// spansAt(t), a set of x offsets from cx.
+template <class SpansAt>
+void paintCurve(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t reach, const Sector* sector,
+                Color color, SpansAt spansAt) {
+    forMirroredRows(canvas, cy, reach, spansAt, [&](std::int64_t y, const RowSpans& spans) {
+        paintSpans(canvas, cx, cy, y, spans, sector, color);
+    });
+}
+
+// The outline's one or two spans on canvas row y, for a curve centred on
+// column cx. Kept out of line: fillEllipse's row loop runs faster calling
+// it than with it inlined beside the fill's span.
+__attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64_t cx, std::int64_t y,
+                                                      const OutlineRows::Row& row, Color color) {
+    if (row.inner < 0) {
+        canvas.span(cx - row.outer, cx + row.outer, y, color);
+        return;
+    }
+    canvas.span(cx - row.outer, cx - row.inner - 1, y, color);
+    canvas.span(cx + row.inner + 1, cx + row.outer, y, color);
+}
+
+// The circle of radius r around (cx, cy) with the pen, through the clipped
+// row painting, inside the sector if there is one (circle.cpp).
+void paintCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r, const Pen& pen,
+                 const Sector* sector);
+
+}  // namespace scn::raster_detail
