@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "script/command.h"
 #include "command_gen.h"
+#include "core/status.h"
+#include "script/command.h"
 #include "script/replay.h"
 
 namespace {
@@ -40,8 +41,8 @@ void BM_ParseCommands(benchmark::State& state) {
         while (start < file.size()) {
             std::size_t end = file.find('\n', start);
             if (end == std::string_view::npos) end = file.size();
-            std::string error = scn::parseCommand(file.substr(start, end - start), command);
-            benchmark::DoNotOptimize(error);
+            scn::Status parsed = scn::parseCommand(file.substr(start, end - start), command);
+            benchmark::DoNotOptimize(parsed);
             benchmark::DoNotOptimize(command);
             start = end + 1;
         }

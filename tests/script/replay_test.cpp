@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "script/command.h"
+#include "script/line_reader.h"
 
 // ------------------------------------------------------------ allocation watch
 // The whole test program's operator new, so a test can see how much the

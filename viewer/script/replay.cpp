@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "script/command.h"
+#include "script/line_reader.h"
 #include "raster/fill.h"
 #include "png/pngout.h"
 #include "raster/raster.h"
@@ -75,8 +76,8 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     if (isBlankLine(line)) return;
     lineNumber_ = number;
     Command command;
-    if (const std::string wrong = parseCommand(line, command); !wrong.empty()) {
-        report(number, wrong);
+    if (const Status parsed = parseCommand(line, command); !parsed.ok()) {
+        report(number, parsed.message());
         return;
     }
     if (const std::string failed = runGuarded(command); !failed.empty()) report(number, failed);
@@ -91,10 +92,10 @@ std::string Replayer::runGuarded(const Command& c) {
 }
 
 std::string Replayer::run(const Command& c) {
-    if (c.op == Op::InitGraph) return initGraph(c.n[0], c.n[1]);
+    if (c.op == Op::InitGraph) return initGraph(c.numbers[0], c.numbers[1]);
     if (!canvas_) return "no canvas yet: initgraph must come first";
     Canvas& canvas = *canvas_;
-    const auto colour = [&](std::size_t i) { return static_cast<Color>(c.n[i]); };
+    const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
     switch (c.op) {
     case Op::InitGraph:
         break;
@@ -109,25 +110,25 @@ std::string Replayer::run(const Command& c) {
         fillColor_ = colour(0);
         break;
     case Op::SetLineWidth:
-        lineWidth_ = std::min(c.n[0], maxLineWidth_);
+        lineWidth_ = std::min(c.numbers[0], maxLineWidth_);
         break;
     case Op::Circle:
-        drawCircle(canvas, c.n[0], c.n[1], c.n[2], pen());
+        drawCircle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], pen());
         break;
     case Op::Line:
-        drawLine(canvas, c.n[0], c.n[1], c.n[2], c.n[3], pen());
+        drawLine(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen());
         break;
     case Op::Arc:
-        drawArc(canvas, c.n[0], c.n[1], c.n[2], c.n[3], c.n[4], pen());
+        drawArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], pen());
         break;
     case Op::FillEllipse:
-        fillEllipse(canvas, c.n[0], c.n[1], c.n[2], c.n[3], fillColor_, pen());
+        fillEllipse(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_, pen());
         break;
     case Op::FloodFillSurface:
-        floodFill(canvas, c.n[0], c.n[1], colour(2), fillColor_);
+        floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), fillColor_);
         break;
     case Op::Fill:
-        floodFill(canvas, c.n[0], c.n[1], colour(2), colour(3));
+        floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3));
         break;
     case Op::SetFont:
         return setFont(c);
@@ -182,14 +183,14 @@ std::u32string Replayer::decodeWarning(std::string_view bytes, const char* what)
 
 std::string Replayer::setFont(const Command& c) {
     std::u32string face = decodeWarning(c.text, "face name");
-    text().setFont(c.n[0], std::min(c.n[1], kMaxFontAverageWidth), std::move(face));
+    text().setFont(c.numbers[0], std::min(c.numbers[1], kMaxFontAverageWidth), std::move(face));
     return {};
 }
 
 std::string Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
     const std::u32string decoded = decodeWarning(c.text, "text");
-    return text().draw(*canvas_, c.n[0], c.n[1], decoded, color_);
+    return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_);
 }
 
 std::string Replayer::save(std::string_view name) {
