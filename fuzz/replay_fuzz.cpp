@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/status.h"
 #include "png/pngout.h"
+#include "script/line_reader.h"
 #include "script/replay.h"
 
 namespace {
@@ -56,7 +58,7 @@ void checkDecodesToCanvas(const std::vector<unsigned char>& png, const scn::Canv
     }
 }
 
-std::string saveToMemory(const scn::Canvas& canvas, const std::string&) {
+scn::Status saveToMemory(const scn::Canvas& canvas, const std::string&) {
     std::vector<unsigned char> png;
     const std::string error = scn::encodePng(canvas, png);
     if (!error.empty()) finding("encodePng failed on a valid canvas", canvas);
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxSide = 512;
     options.maxPixels = 65536;
     options.save = saveToMemory;
-    scn::replayBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", discard,
-                     options);
+    scn::LineReader lines{std::string_view(reinterpret_cast<const char*>(data), size)};
+    scn::replay(lines, "fuzz", discard, options);
     return 0;
 }
