@@ -10,7 +10,12 @@
 #include "script/command.h"
 #include "text/text.h"
 
+// In an unnamed namespace, so that each file including it has its own copy:
+// under the sanitizers, g++ 12 does not take an entry of a table with
+// external linkage to be non-null at compile time, and the checks below
+// would not compile.
 namespace scn::parsing {
+namespace {
 
 // What values an integer field allows.
 enum class FieldRange : std::uint8_t { Any, Colour, NonNegative, Positive, FontHeight };
@@ -64,7 +69,7 @@ struct Syntax {
 };
 
 // In the order of Op, so an Op indexes its own entry.
-inline constexpr std::array<Syntax, 14> kSyntax{{
+constexpr std::array<Syntax, 14> kSyntax{{
     {Op::InitGraph, "initgraph", 2, {{{"w"}, {"h"}}}, {}},
     {Op::SetBkColor, "setbkcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
     {Op::SetColor, "setcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
@@ -125,4 +130,5 @@ constexpr bool everyWordFindsItsOwnSyntax() {
 }
 static_assert(everyWordFindsItsOwnSyntax(), "candidateFor must know every command word");
 
+}  // namespace
 }  // namespace scn::parsing
