@@ -32,8 +32,8 @@ struct ReplayOptions {
 // reported), or the file could not be read to its end (reported too).
 enum class ReplayStatus { Clean, BadLines, ReadFailed };
 
-// Replays every line `lines` gives, from a file or from bytes in memory as
-// the caller built it. Each bad line is reported on `diag` as
+// Replays every line of `lines`, a reader the caller built over a FILE* or
+// over bytes in memory. Each bad line is reported on `diag` as
 // "scnplay: NAME:LINE: message", skipped, and the replay goes on; a read
 // error is reported the same way and ends the replay. A good line allocates
 // nothing.
