@@ -12,6 +12,7 @@
 #include "core/canvas.h"
 #include "command_gen.h"
 #include "png/pngout.h"
+#include "script/line_reader.h"
 #include "script/replay.h"
 
 namespace {
@@ -22,10 +23,11 @@ std::optional<scn::Canvas> replayed(const std::string& file, const char* name) {
     scn::ReplayOptions options;
     options.save = [&saved](const scn::Canvas& c, const std::string&) {
         saved = c;
-        return std::string{};
+        return scn::Status{};
     };
     std::ostringstream diag;
-    scn::replayBytes(file, name, diag, options);
+    scn::LineReader lines{std::string_view(file)};
+    scn::replay(lines, name, diag, options);
     return saved;
 }
 

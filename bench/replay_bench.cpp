@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "script/command.h"
 #include "command_gen.h"
+#include "core/status.h"
+#include "script/command.h"
+#include "script/line_reader.h"
 #include "script/replay.h"
 
 namespace {
@@ -22,7 +24,7 @@ const std::string& commandFile() {
 
 scn::ReplayOptions noSave() {
     scn::ReplayOptions options;
-    options.save = [](const scn::Canvas&, const std::string&) { return std::string{}; };
+    options.save = [](const scn::Canvas&, const std::string&) { return scn::Status{}; };
     return options;
 }
 
@@ -40,8 +42,8 @@ void BM_ParseCommands(benchmark::State& state) {
         while (start < file.size()) {
             std::size_t end = file.find('\n', start);
             if (end == std::string_view::npos) end = file.size();
-            std::string error = scn::parseCommand(file.substr(start, end - start), command);
-            benchmark::DoNotOptimize(error);
+            scn::Status parsed = scn::parseCommand(file.substr(start, end - start), command);
+            benchmark::DoNotOptimize(parsed);
             benchmark::DoNotOptimize(command);
             start = end + 1;
         }
@@ -55,7 +57,8 @@ void BM_ReplayCommands(benchmark::State& state) {
     const auto options = noSave();
     std::ostringstream diag;
     for (auto _ : state) {
-        const bool good = scn::replayBytes(commandFile(), "bench", diag, options);
+        scn::LineReader lines{std::string_view(commandFile())};
+        const bool good = scn::replay(lines, "bench", diag, options) == scn::ReplayStatus::Clean;
         benchmark::DoNotOptimize(good);
         if (!good) state.SkipWithError(("replay reported: " + diag.str().substr(0, 200)).c_str());
     }
@@ -75,7 +78,8 @@ void BM_ReplayCommandFile(benchmark::State& state) {
     std::ostringstream diag;
     for (auto _ : state) {
         std::rewind(file.get());
-        const bool good = scn::replay(file.get(), "bench", diag, options);
+        scn::LineReader lines(file.get());
+        const bool good = scn::replay(lines, "bench", diag, options) == scn::ReplayStatus::Clean;
         benchmark::DoNotOptimize(good);
         if (!good) state.SkipWithError(("replay reported: " + diag.str().substr(0, 200)).c_str());
     }

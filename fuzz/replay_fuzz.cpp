@@ -1,7 +1,5 @@
 // Fuzz harness: arbitrary bytes replayed as a command file on a small canvas;
-// every save is encoded in memory and decoded back to check the picture.
-#include <png.h>
-
+// every save is encoded in memory and read back to check the picture.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +11,11 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/status.h"
 #include "png/pngout.h"
+#include "script/line_reader.h"
 #include "script/replay.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -25,38 +26,28 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-[[noreturn]] void finding(const char* what, const scn::Canvas& canvas) {
-    std::fprintf(stderr, "replay_fuzz: %s (canvas %dx%d)\n", what, canvas.width(), canvas.height());
+[[noreturn]] void finding(const std::string& what, const scn::Canvas& canvas) {
+    std::fprintf(stderr, "replay_fuzz: %s (canvas %dx%d)\n", what.c_str(), canvas.width(), canvas.height());
     std::abort();
 }
 
 // The PNG must hold exactly the canvas's pixels, whichever colour type the encoder chose.
 void checkDecodesToCanvas(const std::vector<unsigned char>& png, const scn::Canvas& canvas) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
-        finding("encoded PNG does not parse", canvas);
-    image.format = PNG_FORMAT_RGB;
-    if (image.width != static_cast<png_uint_32>(canvas.width()) ||
-        image.height != static_cast<png_uint_32>(canvas.height())) {
-        png_image_free(&image);
+    const hc::test::PngFile read = hc::test::readPng(png);
+    if (!read.ok()) finding("encoded PNG does not read back: " + read.error, canvas);
+    if (read.width != static_cast<std::uint32_t>(canvas.width()) ||
+        read.height != static_cast<std::uint32_t>(canvas.height()))
         finding("encoded PNG has the wrong size", canvas);
-    }
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        finding("encoded PNG does not decode", canvas);
-    std::size_t at = 0;
     for (int y = 0; y < canvas.height(); ++y) {
         const scn::Color* row = canvas.row(y);
-        for (int x = 0; x < canvas.width(); ++x, at += 3) {
-            const scn::Color decoded = (scn::Color{rgb[at]} << 16) | (scn::Color{rgb[at + 1]} << 8) |
-                                       scn::Color{rgb[at + 2]};
-            if (decoded != row[x]) finding("decoded PNG differs from the canvas", canvas);
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (read.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)) != row[x])
+                finding("decoded PNG differs from the canvas", canvas);
         }
     }
 }
 
-std::string saveToMemory(const scn::Canvas& canvas, const std::string&) {
+scn::Status saveToMemory(const scn::Canvas& canvas, const std::string&) {
     std::vector<unsigned char> png;
     const std::string error = scn::encodePng(canvas, png);
     if (!error.empty()) finding("encodePng failed on a valid canvas", canvas);
@@ -74,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxSide = 512;
     options.maxPixels = 65536;
     options.save = saveToMemory;
-    scn::replayBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", discard,
-                     options);
+    scn::LineReader lines{std::string_view(reinterpret_cast<const char*>(data), size)};
+    scn::replay(lines, "fuzz", discard, options);
     return 0;
 }

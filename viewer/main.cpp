@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fontmemo/font_memo.h"
+#include "script/line_reader.h"
 #include "script/replay.h"
 
 namespace {
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     }
     scn::ReplayOptions options;
     options.fontMemo = scn::defaultFontMemoPath();
-    const scn::ReplayStatus status = scn::replayStream(in, argv[1], std::cerr, options);
+    scn::LineReader lines(in);
+    const scn::ReplayStatus status = scn::replay(lines, argv[1], std::cerr, options);
     std::fclose(in);
     switch (status) {
     case scn::ReplayStatus::Clean: return 0;

@@ -1,25 +1,22 @@
 // End-to-end tests of hc27dem, run as a whole process beside a stand-in viewer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "heartline.h"
 #include "recorder.h"
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hc::test::readFile;
 
 const std::string beginBanner = "hc27dem:Begin\n";
 const std::string endBanner = "hc27dem:end\n";
@@ -31,11 +28,6 @@ const std::string openFailed =
 const std::string writeFailed =
     "EGE\xD6\xB8\xC1\xEE\xCE\xC4\xBC\xFE\xD0\xB4\xC8\xEB\xCA\xA7\xB0\xDC\xA3\xA8"
     "hc27dem.txt\xA3\xA9\n";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The heart outline's 360 lines, recorded in this process; the tracer's own
 // tests pin down their content, so here they only have to land in place.
@@ -75,17 +67,12 @@ std::string expectedCommandFile(const fs::path& scratch) {
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "driver_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directory(work());
         fs::create_directory(bin());
         fs::create_directory(root_ / "empty");
         writeViewer(0);
         expected_ = expectedCommandFile(root_ / "outline.txt");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path work() const { return root_ / "work"; }
     fs::path bin() const { return root_ / "bin"; }
     fs::path commandFile() const { return work() / "hc27dem.txt"; }
@@ -108,38 +95,12 @@ protected:
     // Runs hc27dem in work/ with `path` as its PATH and standard output sent
     // to a file, not a terminal. Returns its exit status, or -1 if it did not exit.
     int run(const std::vector<std::string>& args = {}, const fs::path* path = nullptr) {
-        const std::string pathVar = "PATH=" + (path ? *path : bin()).string();
-        std::vector<std::string> envStrings = {pathVar};
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::strncmp(*e, "PATH=", 5) != 0) envStrings.emplace_back(*e);
-        }
-        std::vector<char*> envp;
-        for (std::string& s : envStrings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string program = HC27DEM_BIN;
-        std::vector<std::string> argStrings = {program};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& s : argStrings) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        const std::string dir = work().string();
-        const std::string out = (root_ / "stdout.txt").string();
-        const std::string err = (root_ / "stderr.txt").string();
-
-        const pid_t child = fork();
-        if (child == 0) {
-            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (outFd < 0 || errFd < 0 || chdir(dir.c_str()) != 0) _exit(127);
-            dup2(outFd, STDOUT_FILENO);
-            dup2(errFd, STDERR_FILENO);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-        stdout_ = readFile(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        hc::test::ChildOptions options;
+        options.workDir = work();
+        options.env = {"PATH=" + (path ? *path : bin()).string()};
+        const hc::test::Exit exit = hc::test::runProgram(HC27DEM_BIN, args, options);
+        stdout_ = exit.out;
+        return exit.code;
     }
 
     void expectViewerNotRun() const {
@@ -147,7 +108,7 @@ protected:
         EXPECT_FALSE(fs::exists(viewerSaw()));
     }
 
-    fs::path root_;
+    hc::test::TempFolder root_{"driver_test"};
     std::string expected_;
     std::string stdout_;
 };

@@ -1,101 +1,44 @@
 // End-to-end tests: the built scnplay (and hc27dem running it) as processes in a temporary folder.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/files.h"
+#include "support/png_reader.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hc::test::Exit;
+using hc::test::PngFile;
+using hc::test::readFile;
+using hc::test::readPngFile;
+using hc::test::writeFile;
 using Color = std::uint32_t;
 
-struct Exit {
-    int code = -1;  // -1: killed by a signal
-    std::string out;
-    std::string err;
-};
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    Color at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 3;
-        return (Color{rgb[i]} << 16) | (Color{rgb[i + 1]} << 8) | Color{rgb[i + 2]};
-    }
-};
-
-// Decodes with libpng's own reader, so the test does not trust the viewer's encoder.
-bool decodePng(const fs::path& path, Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return false;
-    }
-    return true;
-}
-
-// Each test gets a fresh folder: `work` is the program's working folder, and
-// its standard output and error go to files beside it, not into it.
+// Each test gets a fresh folder: `work` is the program's working folder.
 class Processes : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "scnplay_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        work_ = root_ / "work";
-        fs::create_directory(work_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { fs::create_directory(work_); }
 
     // Runs `program` with `args` in the work folder; `pathFirst` goes first on PATH.
     Exit run(const std::string& program, const std::vector<std::string>& args,
              const std::string& pathFirst = "") {
-        const fs::path out = root_ / "stdout";
-        const fs::path err = root_ / "stderr";
-        const pid_t child = fork();
-        if (child == 0) runChild(program, args, pathFirst, out, err);
-        Exit result;
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child) return result;
-        if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
-        result.out = readBytes(out);
-        result.err = readBytes(err);
-        return result;
+        hc::test::ChildOptions options;
+        options.workDir = work_;
+        options.pathFirst = pathFirst;
+        return hc::test::runProgram(program, args, options);
     }
 
     Exit scnplay(const std::vector<std::string>& args) { return run(SCNPLAY_BIN, args); }
@@ -107,27 +50,8 @@ protected:
         return names;
     }
 
-    fs::path root_;
-    fs::path work_;
-
-private:
-    [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& pathFirst, const fs::path& out, const fs::path& err) {
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 || chdir(work_.c_str()) != 0)
-            _exit(126);
-        if (!pathFirst.empty()) {
-            const char* old = std::getenv("PATH");
-            const std::string path = pathFirst + ":" + (old != nullptr ? old : "/usr/bin:/bin");
-            setenv("PATH", path.c_str(), 1);
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    hc::test::TempFolder root_{"scnplay_test"};
+    fs::path work_ = root_ / "work";
 };
 
 // ------------------------------------------------------------ command line
@@ -179,7 +103,7 @@ TEST_F(Processes, VersionIsOneLine) {
 
 TEST_F(Processes, FileWithoutReadPermissionExitsTwo) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
-    writeBytes(work_ / "locked.txt", "initgraph 2 2\n");
+    writeFile(work_ / "locked.txt", "initgraph 2 2\n");
     fs::permissions(work_ / "locked.txt", fs::perms::none);
     const Exit exit = scnplay({"locked.txt"});
     EXPECT_EQ(exit.code, 2);
@@ -189,15 +113,15 @@ TEST_F(Processes, FileWithoutReadPermissionExitsTwo) {
 // ------------------------------------------------------------ replaying files
 
 TEST_F(Processes, GoodFileExitsZeroAndWritesThePicture) {
-    writeBytes(work_ / "cmds.txt", "initgraph 3 2\nsetbkcolor 11010048\nsetcolor 168\nline 0 0 0 1\nsaveimg pic.png\n");
+    writeFile(work_ / "cmds.txt", "initgraph 3 2\nsetbkcolor 11010048\nsetcolor 168\nline 0 0 0 1\nsaveimg pic.png\n");
     const Exit exit = scnplay({"cmds.txt"});
     EXPECT_EQ(exit.code, 0);
     EXPECT_EQ(exit.out, "");
     EXPECT_EQ(exit.err, "");
-    Image image;
-    ASSERT_TRUE(decodePng(work_ / "pic.png", image));
-    ASSERT_EQ(image.width, 3);
-    ASSERT_EQ(image.height, 2);
+    const PngFile image = readPngFile(work_ / "pic.png");
+    ASSERT_TRUE(image.ok()) << image.error;
+    ASSERT_EQ(image.width, 3u);
+    ASSERT_EQ(image.height, 2u);
     EXPECT_EQ(image.at(0, 0), 0x0000A8u);
     EXPECT_EQ(image.at(0, 1), 0x0000A8u);
     EXPECT_EQ(image.at(1, 0), 0xA80000u);
@@ -206,7 +130,7 @@ TEST_F(Processes, GoodFileExitsZeroAndWritesThePicture) {
 }
 
 TEST_F(Processes, BadLinesExitOneWithMessagesAndTheRestReplays) {
-    writeBytes(work_ / "cmds.txt",
+    writeFile(work_ / "cmds.txt",
                "setcolor 1\r\ninitgraph 2 2\r\nbogus 1\r\n\r\nsetbkcolor 16579836\r\ncircle 1 1\r\nsaveimg pic.png\r\n");
     const Exit exit = scnplay({"cmds.txt"});
     EXPECT_EQ(exit.code, 1);
@@ -215,8 +139,8 @@ TEST_F(Processes, BadLinesExitOneWithMessagesAndTheRestReplays) {
               "scnplay: cmds.txt:1: no canvas yet: initgraph must come first\n"
               "scnplay: cmds.txt:3: unknown command 'bogus'\n"
               "scnplay: cmds.txt:6: 'circle' takes 3 numbers, got 2\n");
-    Image image;
-    ASSERT_TRUE(decodePng(work_ / "pic.png", image));
+    const PngFile image = readPngFile(work_ / "pic.png");
+    ASSERT_TRUE(image.ok()) << image.error;
     EXPECT_EQ(image.at(1, 1), 0xFCFCFCu);
 }
 
@@ -228,23 +152,23 @@ TEST_F(Processes, CrLfFileWritesTheSamePngAsItsLfTwin) {
     for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const std::string crlfSave = "saveimg lf.png\r\n";
     crlf.replace(crlf.find(crlfSave), crlfSave.size(), "saveimg crlf.png\r\n");
-    writeBytes(work_ / "lf.txt", lf);
-    writeBytes(work_ / "crlf.txt", crlf);
+    writeFile(work_ / "lf.txt", lf);
+    writeFile(work_ / "crlf.txt", crlf);
     EXPECT_EQ(scnplay({"lf.txt"}).code, 0);
     EXPECT_EQ(scnplay({"crlf.txt"}).code, 0);
-    const std::string lfPng = readBytes(work_ / "lf.png");
+    const std::string lfPng = readFile(work_ / "lf.png");
     EXPECT_FALSE(lfPng.empty());
-    EXPECT_EQ(readBytes(work_ / "crlf.png"), lfPng);
+    EXPECT_EQ(readFile(work_ / "crlf.png"), lfPng);
 }
 
 TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
-    writeBytes(work_ / "first.txt", "initgraph 4 4\nsetbkcolor 168\nsaveimg old.png\n");
+    writeFile(work_ / "first.txt", "initgraph 4 4\nsetbkcolor 168\nsaveimg old.png\n");
     ASSERT_EQ(scnplay({"first.txt"}).code, 0);
-    const std::string older = readBytes(work_ / "old.png");
+    const std::string older = readFile(work_ / "old.png");
     ASSERT_FALSE(older.empty());
     fs::create_directory(work_ / "folder.png");
 
-    writeBytes(work_ / "second.txt",
+    writeFile(work_ / "second.txt",
                "initgraph 4 4\nsetbkcolor 11010048\n"
                "saveimg missing/pic.png\n"  // no such folder
                "saveimg folder.png\n"       // a folder is there
@@ -261,7 +185,7 @@ TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
         EXPECT_EQ(line.rfind("scnplay: second.txt:" + std::to_string(number++) + ": ", 0), 0u) << line;
         EXPECT_NE(line.find(path), std::string::npos) << line;
     }
-    EXPECT_EQ(readBytes(work_ / "old.png"), older);
+    EXPECT_EQ(readFile(work_ / "old.png"), older);
     EXPECT_TRUE(fs::is_directory(work_ / "folder.png"));
     EXPECT_TRUE(fs::is_empty(work_ / "folder.png"));
     EXPECT_EQ(listing(),
@@ -270,16 +194,16 @@ TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
 
 TEST_F(Processes, SaveIntoAReadOnlyFolderKeepsTheOlderPicture) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    writeBytes(work_ / "first.txt", "initgraph 4 4\nsetbkcolor 168\nsaveimg old.png\n");
+    writeFile(work_ / "first.txt", "initgraph 4 4\nsetbkcolor 168\nsaveimg old.png\n");
     ASSERT_EQ(scnplay({"first.txt"}).code, 0);
-    const std::string older = readBytes(work_ / "old.png");
-    writeBytes(work_ / "second.txt", "initgraph 4 4\nsetbkcolor 11010048\nsaveimg old.png\n");
+    const std::string older = readFile(work_ / "old.png");
+    writeFile(work_ / "second.txt", "initgraph 4 4\nsetbkcolor 11010048\nsaveimg old.png\n");
     fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec);
     const Exit exit = scnplay({"second.txt"});
     fs::permissions(work_, fs::perms::owner_all);
     EXPECT_EQ(exit.code, 1);
     EXPECT_NE(exit.err.find("'old.png'"), std::string::npos) << exit.err;
-    EXPECT_EQ(readBytes(work_ / "old.png"), older);
+    EXPECT_EQ(readFile(work_ / "old.png"), older);
     EXPECT_EQ(listing(), (std::vector<std::string>{"first.txt", "old.png", "second.txt"}));
 }
 
@@ -292,13 +216,13 @@ constexpr Color kBlack = 0x000000;
 
 struct HeartProbe {
     const char* what;
-    int x, y;
+    std::size_t x, y;
     Color color;
 };
 
-bool hasInk(const Image& image, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+bool hasInk(const PngFile& image, std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) {
+    for (std::size_t y = y0; y <= y1; ++y)
+        for (std::size_t x = x0; x <= x1; ++x) {
             const Color c = image.at(x, y);
             if (((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60) return true;
         }
@@ -312,10 +236,10 @@ TEST_F(Processes, HeartScene) {
     EXPECT_EQ(exit.out, "hc27dem:Begin\nhc27dem:end\n");
     EXPECT_EQ(exit.err, "") << "the viewer found every line of hc27dem.txt good";
 
-    Image image;
-    ASSERT_TRUE(decodePng(work_ / "hc27dem.png", image));
-    ASSERT_EQ(image.width, 1024);
-    ASSERT_EQ(image.height, 768);
+    const PngFile image = readPngFile(work_ / "hc27dem.png");
+    ASSERT_TRUE(image.ok()) << image.error;
+    ASSERT_EQ(image.width, 1024u);
+    ASSERT_EQ(image.height, 768u);
 
     const HeartProbe probes[] = {
         {"fill seed, inside the heart", 512 + 20, 534, kRed},
@@ -349,8 +273,8 @@ TEST_F(Processes, HeartScene) {
     // The fill stayed inside the outline: no red outside the heart's bounds
     // (x 281..743, y 302..684), and the heart's area is red.
     std::int64_t red = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
+    for (std::size_t y = 0; y < image.height; ++y) {
+        for (std::size_t x = 0; x < image.width; ++x) {
             if (image.at(x, y) != kRed) continue;
             ++red;
             if (x < 281 || x > 743 || y < 302 || y > 684) {

@@ -1,96 +1,30 @@
-// Tests of the replay: drawing state, each command reaching the canvas, errors and limits.
+// Tests of the replay: drawing state, each command reaching the canvas, text, line ends, errors and saves.
 #include "script/replay.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "script/command.h"
-
-// ------------------------------------------------------------ allocation watch
-// The whole test program's operator new, so a test can see how much the
-// replay asks for and make large requests fail as if memory ran out.
-namespace allocs {
-std::atomic<std::int64_t> count{0};
-std::atomic<std::size_t> largest{0};
-std::atomic<std::size_t> failAbove{SIZE_MAX};
-
-// Out of line, so the compiler does not pair an inlined new with free().
-[[gnu::noinline]] void releaseBlock(void* p) noexcept { std::free(p); }
-}  // namespace allocs
-
-void* operator new(std::size_t size) {
-    if (size > allocs::failAbove.load()) throw std::bad_alloc();
-    allocs::count.fetch_add(1);
-    std::size_t seen = allocs::largest.load();
-    while (size > seen && !allocs::largest.compare_exchange_weak(seen, size)) {
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { allocs::releaseBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { allocs::releaseBlock(p); }
+#include "core/canvas.h"
+#include "core/status.h"
+#include "script/line_reader.h"
+#include "script/replay_support.h"
+#include "script/script_support.h"
 
 namespace scn {
 namespace {
 
-struct Saved {
-    std::string path;
-    Canvas canvas;
-};
-
-struct Outcome {
-    bool good = false;
-    std::string diag;
-    std::vector<Saved> saves;
-};
-
-Outcome replayScript(const std::string& script, ReplayOptions options = {}) {
-    Outcome run;
-    if (!options.save) {
-        options.save = [&run](const Canvas& canvas, const std::string& path) {
-            run.saves.push_back({path, canvas});
-            return std::string();
-        };
-    }
-    std::ostringstream diag;
-    run.good = replayBytes(script, "t.txt", diag, options);
-    run.diag = diag.str();
-    return run;
-}
-
-// Replays the script and hands back its one saved canvas.
-Canvas replayToCanvas(const std::string& script) {
-    Outcome run = replayScript(script + "\nsaveimg out.png\n");
-    EXPECT_TRUE(run.good) << run.diag;
-    EXPECT_EQ(run.saves.size(), 1u);
-    if (run.saves.empty()) return Canvas(1, 1, 0);
-    return run.saves.back().canvas;
-}
+using namespace test;
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
     return s;
 }
-
-bool everyPixelIs(const Canvas& canvas, Color c) {
-    return std::all_of(canvas.pixels().begin(), canvas.pixels().end(), [c](Color p) { return p == c; });
-}
-
-constexpr Color kWhite = 0xFCFCFC;
-constexpr Color kRed = 0xA80000;
-constexpr Color kBlue = 0x0000A8;
-constexpr Color kGreen = 0x00A800;
 
 // ------------------------------------------------------------ state rules
 
@@ -294,21 +228,19 @@ TEST(ReplayLines, OverLongLineIsOneErrorAndTheNextLineReplays) {
 
 TEST(ReplayLines, FileAndMemoryReplaysAgree) {
     const std::string script = "initgraph 20 10\nsetcolor 168\nline 0 0 19 9\nbad\nsaveimg a.png\n";
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    const test::FilePtr file = test::fileHolding(script);
     ASSERT_NE(file, nullptr);
-    std::fwrite(script.data(), 1, script.size(), file.get());
-    std::rewind(file.get());
 
     std::vector<Canvas> saved;
     ReplayOptions options;
     options.save = [&saved](const Canvas& c, const std::string&) {
         saved.push_back(c);
-        return std::string();
+        return Status{};
     };
     std::ostringstream fromFile;
     std::ostringstream fromBytes;
-    EXPECT_EQ(replayStream(file.get(), "t.txt", fromFile, options), ReplayStatus::BadLines);
-    EXPECT_FALSE(replayBytes(script, "t.txt", fromBytes, options));
+    EXPECT_EQ(replayFile(file.get(), "t.txt", fromFile, options), ReplayStatus::BadLines);
+    EXPECT_EQ(replayMemory(script, fromBytes, options), ReplayStatus::BadLines);
     EXPECT_EQ(fromFile.str(), "scnplay: t.txt:4: unknown command 'bad'\n");
     EXPECT_EQ(fromFile.str(), fromBytes.str());
     ASSERT_EQ(saved.size(), 2u);
@@ -316,130 +248,11 @@ TEST(ReplayLines, FileAndMemoryReplaysAgree) {
 }
 
 TEST(ReplayLines, ReadErrorIsReportedAndEndsTheReplay) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> folder(std::fopen(".", "r"), &std::fclose);
+    const test::FilePtr folder(std::fopen(".", "r"), &std::fclose);
     ASSERT_NE(folder, nullptr);
     std::ostringstream diag;
-    EXPECT_EQ(replayStream(folder.get(), "dir", diag), ReplayStatus::ReadFailed);
+    EXPECT_EQ(replayFile(folder.get(), "dir", diag), ReplayStatus::ReadFailed);
     EXPECT_EQ(diag.str(), "scnplay: dir:1: cannot read: Is a directory\n");
-}
-
-// ------------------------------------------------------------ bounded cost
-
-// Each must return at once whatever its numbers; the canvas shows what can be seen.
-TEST(ReplayCost, HugeValuesReturn) {
-    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\ncircle 0 0 2000000000"), 0));
-    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\narc 0 0 -2147483648 2147483647 2147483647"), 0));
-    EXPECT_TRUE(everyPixelIs(
-        replayToCanvas("initgraph 64 64\nfillellipse 32 32 2147483647 2147483647"), kWhite));
-    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nfill -2147483648 2147483647 0 168"), 0));
-
-    // Nearly flat across the canvas: one pixel in every column.
-    const Canvas line = replayToCanvas("initgraph 64 64\nline -2000000000 0 2000000000 5");
-    for (int x = 0; x < 64; ++x) {
-        int inColumn = 0;
-        for (int y = 0; y < 64; ++y) inColumn += line.get(x, y) == kWhite;
-        EXPECT_EQ(inColumn, 1) << "column " << x;
-    }
-
-    // The widest pen is capped at the diagonal, and still draws.
-    const Canvas wide = replayToCanvas(
-        "initgraph 64 64\nsetlinewidth 2147483647\nline 32 32 32 32\ncircle 32 32 2147483647\n"
-        "outtextxy 2147483647 -2147483648 far away");
-    EXPECT_EQ(wide.get(32, 32), kWhite);
-}
-
-TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
-    ReplayOptions small;
-    small.maxSide = 64;
-    small.maxPixels = 1024;
-    struct Case {
-        std::string line;
-        const ReplayOptions* options;
-        std::string message;
-    };
-    const ReplayOptions defaults;
-    const std::string smallLimits = " is out of range: each side must be 1..64, at most 1024 pixels in all";
-    const std::string fullLimits = " is out of range: each side must be 1..32768, at most 268435456 pixels in all";
-    const Case cases[] = {
-        {"initgraph 65 1", &small, "canvas 65 x 1" + smallLimits},
-        {"initgraph 64 64", &small, "canvas 64 x 64" + smallLimits},
-        {"initgraph 0 5", &defaults, "canvas 0 x 5" + fullLimits},
-        {"initgraph 5 -1", &defaults, "canvas 5 x -1" + fullLimits},
-        {"initgraph 32768 32768", &defaults, "canvas 32768 x 32768" + fullLimits},
-        {"initgraph 2147483647 2147483647", &defaults, "canvas 2147483647 x 2147483647" + fullLimits},
-    };
-    for (const Case& c : cases) {
-        allocs::largest = 0;
-        const Outcome run = replayScript(c.line, *c.options);
-        EXPECT_FALSE(run.good);
-        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n");
-        EXPECT_LT(allocs::largest.load(), std::size_t{1} << 20) << c.line;
-    }
-
-    // Limits above the viewer's own are held to them.
-    ReplayOptions lavish;
-    lavish.maxSide = 1 << 30;
-    lavish.maxPixels = std::int64_t{1} << 40;
-    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag, "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n");
-
-    // A rejected size keeps the canvas there was.
-    const Outcome kept = replayScript("initgraph 4 4\nsetbkcolor 168\ninitgraph 65 65\nsaveimg a", small);
-    ASSERT_EQ(kept.saves.size(), 1u);
-    EXPECT_EQ(kept.saves[0].canvas.width(), 4);
-    EXPECT_TRUE(everyPixelIs(kept.saves[0].canvas, kBlue));
-}
-
-// The canvas is kept small: a large one may be mapped apart from operator new.
-TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
-    allocs::failAbove = std::size_t{64} << 10;
-    const Outcome run = replayScript("initgraph 200 200\nsetcolor 1\ninitgraph 10 10\nsaveimg a");
-    allocs::failAbove = SIZE_MAX;
-    EXPECT_FALSE(run.good);
-    EXPECT_EQ(run.diag,
-              "scnplay: t.txt:1: out of memory in 'initgraph'\n"
-              "scnplay: t.txt:2: no canvas yet: initgraph must come first\n");
-    ASSERT_EQ(run.saves.size(), 1u);
-    EXPECT_EQ(run.saves[0].canvas.width(), 10);
-}
-
-// Replaying twice as many drawing lines must not allocate any more: nothing
-// is allocated per line.
-TEST(ReplayCost, NoAllocationPerLine) {
-    const auto allocationsFor = [](int lines) {
-        std::string script = "initgraph 64 64\n";
-        for (int i = 0; i < lines; ++i) {
-            script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) +
-                      " 0 63 " + std::to_string(i % 50) + "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
-        }
-        ReplayOptions options;
-        options.save = [](const Canvas&, const std::string&) { return std::string(); };
-        std::ostringstream diag;
-        const std::int64_t before = allocs::count.load();
-        EXPECT_TRUE(replayBytes(script, "t.txt", diag, options));
-        return allocs::count.load() - before;
-    };
-    EXPECT_EQ(allocationsFor(2000), allocationsFor(1000));
-}
-
-// A line spanning many read chunks is held to the bound, however long it is.
-TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
-    ASSERT_NE(file, nullptr);
-    const std::string longLine(kMaxLineBytes - 20, 'x');
-    for (int i = 0; i < 3; ++i) std::fputs(("outtextxy 0 0 " + longLine + "\n").c_str(), file.get());
-    std::fputs(("setcolor 1" + std::string(4 * kMaxLineBytes, ' ') + "\n").c_str(), file.get());
-    std::rewind(file.get());
-
-    allocs::largest = 0;
-    ReplayOptions options;
-    options.save = [](const Canvas&, const std::string&) { return std::string(); };
-    std::ostringstream diag;
-    EXPECT_EQ(replayStream(file.get(), "t.txt", diag, options), ReplayStatus::BadLines);
-    EXPECT_EQ(diag.str(), "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:2: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:3: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n");
-    EXPECT_LE(allocs::largest.load(), kMaxLineBytes + 64);
 }
 
 // ------------------------------------------------------------ saving
@@ -447,16 +260,17 @@ TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
 TEST(ReplaySave, FailedSaveIsAnErrorNamingThePathAndTheReplayGoesOn) {
     ReplayOptions options;
     int calls = 0;
-    options.save = [&calls](const Canvas&, const std::string& path) -> std::string {
+    options.save = [&calls](const Canvas&, const std::string& path) {
         ++calls;
-        if (path == "full.png") return "No space left on device";
-        if (path == "\x1B]0;x\x07.png") return "Permission denied";
-        return {};
+        if (path == "full.png") return Status::failure("No space left on device");
+        if (path == "\x1B]0;x\x07.png") return Status::failure("Permission denied");
+        return Status{};
     };
     std::ostringstream diag;
     // A name with control bytes is shown escaped, never sent raw to the terminal.
-    EXPECT_FALSE(replayBytes("initgraph 2 2\nsaveimg full.png\nsaveimg \x1B]0;x\x07.png\nsaveimg ok.png\n", "t.txt",
-                             diag, options));
+    EXPECT_EQ(replayMemory("initgraph 2 2\nsaveimg full.png\nsaveimg \x1B]0;x\x07.png\nsaveimg ok.png\n", diag,
+                           options),
+              ReplayStatus::BadLines);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(diag.str(),
               "scnplay: t.txt:2: cannot save 'full.png': No space left on device\n"
@@ -475,7 +289,8 @@ TEST(ReplaySave, SavesTheCanvasAsItIsAtThatLine) {
 
 TEST(ReplaySave, DefaultSaveWritesPngAndReportsItsFailure) {
     std::ostringstream diag;
-    EXPECT_FALSE(replayBytes("initgraph 2 2\nsaveimg /nonexistent-folder-of-scnplay/x.png\n", "t.txt", diag));
+    EXPECT_EQ(replayMemory("initgraph 2 2\nsaveimg /nonexistent-folder-of-scnplay/x.png\n", diag),
+              ReplayStatus::BadLines);
     EXPECT_NE(diag.str().find("scnplay: t.txt:2: "), std::string::npos) << diag.str();
     EXPECT_NE(diag.str().find("'/nonexistent-folder-of-scnplay/x.png'"), std::string::npos) << diag.str();
 }

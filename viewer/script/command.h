@@ -1,90 +1,15 @@
-// Reading a command file: a bounded line reader and the parser of one command line.
+// One line of a command file parsed into a Command: its operation, integer fields and text.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace scn {
-
-// The longest line the reader accepts, line end not counted. A longer line is
-// reported and skipped; this bound is also the most the reader ever holds of a
-// line that spans its read chunks.
-inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
-
-// How much of a file the reader asks fread for at a time.
-inline constexpr std::size_t kReadChunkBytes = std::size_t{64} << 10;
-
-// Splits a byte stream into lines: a line ends at LF, a CR right before it is
-// dropped, and a last line without LF still counts (a CR ending it is dropped
-// too). Memory stays within one read chunk plus one line of kMaxLineBytes,
-// however long the stream is.
-class LineReader {
-public:
-    enum class Result {
-        Line,       // `line` holds the next line, valid until the next call
-        TooLong,    // that line is longer than kMaxLineBytes; it is skipped
-        ReadError,  // the stream failed; readError() holds errno, nothing follows
-        End,
-    };
-
-    // Reads `in` in chunks of kReadChunkBytes; the caller keeps it open.
-    explicit LineReader(std::FILE* in);
-    // Reads bytes held in memory; the caller keeps them alive.
-    explicit LineReader(std::string_view bytes);
-
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    // The everyday case is inline: a whole line inside the current chunk,
-    // nothing carried over and nothing being skipped.
-    Result next(std::string_view& line) {
-        if (carry_.empty() && !skipping_ && !chunk_.empty()) {
-            if (const void* lf = std::memchr(chunk_.data(), '\n', chunk_.size())) {
-                const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - chunk_.data());
-                const std::string_view whole(chunk_.data(), length);
-                chunk_.remove_prefix(length + 1);
-                lineNumber_ = ++linesEnded_;
-                return deliver(whole, line);
-            }
-        }
-        return nextSlowly(line);
-    }
-
-    // The 1-based number of the line the last Line or TooLong was about, or of
-    // the line being read when a ReadError came.
-    std::int64_t lineNumber() const { return lineNumber_; }
-    int readError() const { return readErrno_; }
-
-private:
-    Result nextSlowly(std::string_view& line);
-    bool refill();
-    void holdInCarry(std::string_view bytes);
-    Result finishAtEnd(std::string_view& line);
-
-    static Result deliver(std::string_view whole, std::string_view& line) {
-        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
-        if (whole.size() > kMaxLineBytes) return Result::TooLong;
-        line = whole;
-        return Result::Line;
-    }
-
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<char[]> buffer_;  // one read chunk, for files only
-    std::string_view chunk_;          // bytes not yet split
-    std::string carry_;               // the start of a line that spans chunks
-    bool carryHandedOut_ = false;     // `line` points into carry_: clear it next call
-    bool skipping_ = false;           // inside a too-long line, looking for its LF
-    bool finished_ = false;
-    std::int64_t linesEnded_ = 0;
-    std::int64_t lineNumber_ = 0;
-    int readErrno_ = 0;
-};
 
 // Empty, or nothing but spaces: skipped by the replay. Inline, as nearly
 // every line answers at its first byte.
@@ -101,8 +26,8 @@ enum class Op {
 
 struct Command {
     Op op{};
-    std::array<std::int32_t, 5> n{};  // the integer fields, in line order
-    std::string_view text;            // the text field, if the command has one
+    std::array<std::int32_t, 5> numbers{};  // the integer fields, in line order; unused ones 0
+    std::string_view text;                  // the text field, if the command has one
 };
 
 // Bytes from a command file made safe to print in a message: at most `limit`
@@ -112,8 +37,8 @@ std::string printable(std::string_view bytes, std::size_t limit = 40);
 // The command word of an operation, as written in a command file.
 std::string_view commandWord(Op op);
 
-// Parses one line (without its line end). Returns an empty string, or what is
-// wrong with the line. `out.text` points into `line`.
+// Parses one line (without its line end). Returns ok, or what is wrong with
+// the line. `out.text` points into `line`. A good line allocates nothing.
 //
 // The command word comes first and is matched exactly. Integer fields are
 // decimal int32 with an optional leading minus, separated by one or more
@@ -125,6 +50,6 @@ std::string_view commandWord(Op op);
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
 // width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0, a non-empty
 // file name). Canvas sizes are checked by the replay against its limits.
-std::string parseCommand(std::string_view line, Command& out);
+Status parseCommand(std::string_view line, Command& out);
 
 }  // namespace scn

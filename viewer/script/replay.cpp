@@ -5,12 +5,16 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <system_error>
+#include <utility>
 
-#include "script/command.h"
-#include "raster/fill.h"
+#include "core/canvas.h"
 #include "png/pngout.h"
+#include "raster/fill.h"
 #include "raster/raster.h"
+#include "script/command.h"
+#include "script/line_reader.h"
 #include "text/text.h"
 
 namespace scn {
@@ -39,12 +43,14 @@ public:
     bool clean() const { return clean_; }
 
 private:
-    std::string runGuarded(const Command& c);
-    std::string run(const Command& c);
-    std::string initGraph(std::int32_t width, std::int32_t height);
-    std::string setFont(const Command& c);
-    std::string outText(const Command& c);
-    std::string save(std::string_view name);
+    Status runGuarded(const Command& c);
+    Status run(const Command& c);
+    // Kept out of line: inlined into replay(), where the Replayer is fresh,
+    // it draws a false -Wmaybe-uninitialized from g++ 12 on the canvas.
+    [[gnu::noinline]] Status initGraph(std::int32_t width, std::int32_t height);
+    Status setFont(const Command& c);
+    Status outText(const Command& c);
+    Status save(std::string_view name);
     std::u32string decodeWarning(std::string_view bytes, const char* what);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_}; }
@@ -75,26 +81,26 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     if (isBlankLine(line)) return;
     lineNumber_ = number;
     Command command;
-    if (const std::string wrong = parseCommand(line, command); !wrong.empty()) {
-        report(number, wrong);
+    if (const Status parsed = parseCommand(line, command); !parsed.ok()) {
+        report(number, parsed.message());
         return;
     }
-    if (const std::string failed = runGuarded(command); !failed.empty()) report(number, failed);
+    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
 }
 
-std::string Replayer::runGuarded(const Command& c) {
+Status Replayer::runGuarded(const Command& c) {
     try {
         return run(c);
     } catch (const std::bad_alloc&) {
-        return "out of memory in '" + std::string(commandWord(c.op)) + "'";
+        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
     }
 }
 
-std::string Replayer::run(const Command& c) {
-    if (c.op == Op::InitGraph) return initGraph(c.n[0], c.n[1]);
-    if (!canvas_) return "no canvas yet: initgraph must come first";
+Status Replayer::run(const Command& c) {
+    if (c.op == Op::InitGraph) return initGraph(c.numbers[0], c.numbers[1]);
+    if (!canvas_) return Status::failure("no canvas yet: initgraph must come first");
     Canvas& canvas = *canvas_;
-    const auto colour = [&](std::size_t i) { return static_cast<Color>(c.n[i]); };
+    const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
     switch (c.op) {
     case Op::InitGraph:
         break;
@@ -109,25 +115,25 @@ std::string Replayer::run(const Command& c) {
         fillColor_ = colour(0);
         break;
     case Op::SetLineWidth:
-        lineWidth_ = std::min(c.n[0], maxLineWidth_);
+        lineWidth_ = std::min(c.numbers[0], maxLineWidth_);
         break;
     case Op::Circle:
-        drawCircle(canvas, c.n[0], c.n[1], c.n[2], pen());
+        drawCircle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], pen());
         break;
     case Op::Line:
-        drawLine(canvas, c.n[0], c.n[1], c.n[2], c.n[3], pen());
+        drawLine(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen());
         break;
     case Op::Arc:
-        drawArc(canvas, c.n[0], c.n[1], c.n[2], c.n[3], c.n[4], pen());
+        drawArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], pen());
         break;
     case Op::FillEllipse:
-        fillEllipse(canvas, c.n[0], c.n[1], c.n[2], c.n[3], fillColor_, pen());
+        fillEllipse(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_, pen());
         break;
     case Op::FloodFillSurface:
-        floodFill(canvas, c.n[0], c.n[1], colour(2), fillColor_);
+        floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), fillColor_);
         break;
     case Op::Fill:
-        floodFill(canvas, c.n[0], c.n[1], colour(2), colour(3));
+        floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3));
         break;
     case Op::SetFont:
         return setFont(c);
@@ -139,15 +145,15 @@ std::string Replayer::run(const Command& c) {
     return {};
 }
 
-std::string Replayer::initGraph(std::int32_t width, std::int32_t height) {
+Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     // Checked before anything is allocated; a rejected size changes nothing.
-    const int maxSide = std::min(options_.maxSide, kMaxSide);
-    const std::int64_t maxPixels = std::min(options_.maxPixels, kMaxPixels);
+    const int maxSide = std::min(options_.maxSide.value_or(kMaxSide), kMaxSide);
+    const std::int64_t maxPixels = std::min(options_.maxPixels.value_or(kMaxPixels), kMaxPixels);
     if (width < 1 || height < 1 || width > maxSide || height > maxSide ||
         std::int64_t{width} * height > maxPixels) {
-        return "canvas " + std::to_string(width) + " x " + std::to_string(height) +
-               " is out of range: each side must be 1.." + std::to_string(maxSide) +
-               ", at most " + std::to_string(maxPixels) + " pixels in all";
+        return Status::failure("canvas " + std::to_string(width) + " x " + std::to_string(height) +
+                               " is out of range: each side must be 1.." + std::to_string(maxSide) +
+                               ", at most " + std::to_string(maxPixels) + " pixels in all");
     }
     canvas_.reset();  // the old canvas goes first, so two never coexist
     canvas_.emplace(width, height, kBlack);
@@ -180,23 +186,29 @@ std::u32string Replayer::decodeWarning(std::string_view bytes, const char* what)
     return std::move(decoded.text);
 }
 
-std::string Replayer::setFont(const Command& c) {
+Status Replayer::setFont(const Command& c) {
     std::u32string face = decodeWarning(c.text, "face name");
-    text().setFont(c.n[0], std::min(c.n[1], kMaxFontAverageWidth), std::move(face));
+    text().setFont(c.numbers[0], std::min(c.numbers[1], kMaxFontAverageWidth), std::move(face));
     return {};
 }
 
-std::string Replayer::outText(const Command& c) {
+Status Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
     const std::u32string decoded = decodeWarning(c.text, "text");
-    return text().draw(*canvas_, c.n[0], c.n[1], decoded, color_).message();
+    return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_);
 }
 
-std::string Replayer::save(std::string_view name) {
+Status Replayer::save(std::string_view name) {
     const std::string path(name);
-    const std::string why = options_.save ? options_.save(*canvas_, path) : savePngReason(*canvas_, path);
+    Status saved;
+    if (options_.save) {
+        saved = options_.save(*canvas_, path);
+    } else if (std::string why = savePngReason(*canvas_, path); !why.empty()) {
+        saved = Status::failure(std::move(why));
+    }
+    if (saved.ok()) return saved;
     // The path is shown escaped, like every other field echoed in a message.
-    return why.empty() ? why : "cannot save '" + printable(path, 200) + "': " + why;
+    return Status::failure("cannot save '" + printable(path, 200) + "': " + saved.message());
 }
 
 ReplayStatus replayLines(LineReader& reader, Replayer& replayer) {
@@ -222,22 +234,10 @@ ReplayStatus replayLines(LineReader& reader, Replayer& replayer) {
 
 }  // namespace
 
-ReplayStatus replayStream(std::FILE* in, std::string_view name, std::ostream& diag,
-                          const ReplayOptions& options) {
-    LineReader reader(in);
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
+                    const ReplayOptions& options) {
     Replayer replayer(name, diag, options);
-    return replayLines(reader, replayer);
-}
-
-bool replay(std::FILE* in, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
-    return replayStream(in, name, diag, options) == ReplayStatus::Clean;
-}
-
-bool replayBytes(std::string_view bytes, std::string_view name, std::ostream& diag,
-                 const ReplayOptions& options) {
-    LineReader reader(bytes);
-    Replayer replayer(name, diag, options);
-    return replayLines(reader, replayer) == ReplayStatus::Clean;
+    return replayLines(lines, replayer);
 }
 
 }  // namespace scn

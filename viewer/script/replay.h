@@ -1,26 +1,29 @@
-// Replaying a command stream onto a canvas.
+// Command files replayed onto a canvas: each line read (line_reader.h), parsed (command.h) and drawn.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <ostream>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/canvas.h"
+#include "core/status.h"
 
 namespace scn {
 
-// Saves the canvas under `path`; returns an empty string or the bare reason it
-// failed ("No space left on device"): the replay names the path itself.
-using SaveFn = std::function<std::string(const Canvas& canvas, const std::string& path)>;
+class Canvas;
+class LineReader;
 
-// Canvas limits for initgraph. Values above canvas.h's kMaxSide and
-// kMaxPixels are held to those; the fuzzer sets them smaller.
+// Saves the canvas under `path`; returns ok or the bare reason it failed
+// ("No space left on device"): the replay names the path itself.
+using SaveFn = std::function<Status(const Canvas& canvas, const std::string& path)>;
+
 struct ReplayOptions {
-    int maxSide = kMaxSide;
-    std::int64_t maxPixels = kMaxPixels;
+    // Canvas limits for initgraph; none: canvas.h's kMaxSide and kMaxPixels.
+    // Values above those are held to them; the fuzzer sets them smaller.
+    std::optional<int> maxSide;
+    std::optional<std::int64_t> maxPixels;
     SaveFn save;  // empty: savePng
     std::string fontMemo;  // where fontconfig's answers are remembered; empty: nowhere
 };
@@ -29,21 +32,12 @@ struct ReplayOptions {
 // reported), or the file could not be read to its end (reported too).
 enum class ReplayStatus { Clean, BadLines, ReadFailed };
 
-// Replays every line of `in`, read in fixed chunks; the caller keeps it open.
-// Each bad line is reported on `diag` as "scnplay: NAME:LINE: message",
-// skipped, and the replay goes on; a read error is reported the same way and
-// ends the replay.
-ReplayStatus replayStream(std::FILE* in, std::string_view name, std::ostream& diag,
-                          const ReplayOptions& options = {});
-
-// Replays every line of `in`. Each bad line is reported on `diag` as
-// "scnplay: NAME:LINE: message", skipped, and the replay goes on.
-// Returns true when every line was good: replayStream(...) == Clean.
-bool replay(std::FILE* in, std::string_view name, std::ostream& diag,
-            const ReplayOptions& options = {});
-
-// The same, for a command file held in memory.
-bool replayBytes(std::string_view bytes, std::string_view name, std::ostream& diag,
-                 const ReplayOptions& options = {});
+// Replays every line of `lines`, a reader the caller built over a FILE* or
+// over bytes in memory. Each bad line is reported on `diag` as
+// "scnplay: NAME:LINE: message", skipped, and the replay goes on; a read
+// error is reported the same way and ends the replay. A good line allocates
+// nothing.
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
+                    const ReplayOptions& options = {});
 
 }  // namespace scn

@@ -1,0 +1,167 @@
+// The parser's table of lines, good with their fields and bad with their messages, for its tests.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script/command.h"
+
+namespace scn::test {
+
+struct GoodLine {
+    std::string line;
+    Op op;
+    std::vector<std::int32_t> numbers;
+    std::string text;
+};
+
+inline void PrintTo(const GoodLine& c, std::ostream* os) { *os << "'" << printable(c.line, 60) << "'"; }
+
+struct BadLine {
+    std::string line;
+    std::string message;
+};
+
+inline void PrintTo(const BadLine& c, std::ostream* os) { *os << "'" << printable(c.line, 60) << "'"; }
+
+inline std::vector<GoodLine> goodLines() {
+    return {
+        GoodLine{"initgraph 1024 768", Op::InitGraph, {1024, 768}, ""},
+        GoodLine{"setbkcolor 16579836", Op::SetBkColor, {0xFCFCFC}, ""},
+        GoodLine{"setcolor 0", Op::SetColor, {0}, ""},
+        GoodLine{"circle 512 384 300", Op::Circle, {512, 384, 300}, ""},
+        GoodLine{"line -2147483648 0 2147483647 5", Op::Line, {INT32_MIN, 0, INT32_MAX, 5}, ""},
+        GoodLine{"setfillcolor 16777215", Op::SetFillColor, {0xFFFFFF}, ""},
+        GoodLine{"floodfillsurface -1 2 3", Op::FloodFillSurface, {-1, 2, 3}, ""},
+        GoodLine{"fill 512 534 16579836 11010048", Op::Fill, {512, 534, 0xFCFCFC, 0xA80000}, ""},
+        GoodLine{"setlinewidth 2147483647", Op::SetLineWidth, {INT32_MAX}, ""},
+        GoodLine{"setfont 24 0 \xCB\xCE\xCC\xE5", Op::SetFont, {24, 0}, "\xCB\xCE\xCC\xE5"},
+        GoodLine{"setfont 2048 9 DejaVu Sans Mono", Op::SetFont, {2048, 9}, "DejaVu Sans Mono"},
+        GoodLine{"setfont 1 0 ", Op::SetFont, {1, 0}, ""},
+        GoodLine{"outtextxy 2 2 hc27dem", Op::OutTextXY, {2, 2}, "hc27dem"},
+        GoodLine{"outtextxy 1 2 ", Op::OutTextXY, {1, 2}, ""},
+        GoodLine{"outtextxy 1 2  two  spaces ", Op::OutTextXY, {1, 2}, " two  spaces "},
+        GoodLine{"outtextxy -5 -6 a\tb 7", Op::OutTextXY, {-5, -6}, "a\tb 7"},
+        GoodLine{"saveimg hc27dem.png", Op::SaveImg, {}, "hc27dem.png"},
+        GoodLine{"saveimg my picture.png", Op::SaveImg, {}, "my picture.png"},
+        GoodLine{"saveimg  lead.png", Op::SaveImg, {}, " lead.png"},
+        GoodLine{"fillellipse 5 6 0 0", Op::FillEllipse, {5, 6, 0, 0}, ""},
+        GoodLine{"arc 1 2 -90 450 3", Op::Arc, {1, 2, -90, 450, 3}, ""},
+        // Runs of spaces between integers, before the word and at the end.
+        GoodLine{"  circle  1   -0 007  ", Op::Circle, {1, 0, 7}, ""},
+        GoodLine{"outtextxy   3    4 x", Op::OutTextXY, {3, 4}, "x"},
+        // Eight digits and more, leading zeros included, and -0 where only >= 0 is allowed.
+        GoodLine{"line 99999999 -99999999 100000000 -100000000", Op::Line,
+                 {99999999, -99999999, 100000000, -100000000}, ""},
+        GoodLine{"circle 000000001 -0000000002 0000000000000000000003", Op::Circle, {1, -2, 3}, ""},
+        GoodLine{"setcolor 016777215", Op::SetColor, {0xFFFFFF}, ""},
+        GoodLine{"circle 1 2 -0", Op::Circle, {1, 2, 0}, ""},
+        // The shortest good lines, and fields that end where the line does.
+        GoodLine{"saveimg a", Op::SaveImg, {}, "a"},
+        GoodLine{"fill 1 2 3 4", Op::Fill, {1, 2, 3, 4}, ""},
+        GoodLine{"setcolor 7", Op::SetColor, {7}, ""},
+        GoodLine{"arc 1 2 3 4 5", Op::Arc, {1, 2, 3, 4, 5}, ""},
+        GoodLine{"         setcolor 12345678", Op::SetColor, {12345678}, ""}};
+}
+
+inline std::vector<BadLine> unknownCommands() {
+    return {
+        BadLine{"foo 1 2", "unknown command 'foo'"},
+        BadLine{"Circle 1 2 3", "unknown command 'Circle'"},
+        BadLine{"circles 1 2 3", "unknown command 'circles'"},
+        BadLine{"\tcircle 1 2 3", "unknown command '\\x09circle'"},
+        BadLine{"\x1B[2J", "unknown command '\\x1B[2J'"},
+        BadLine{std::string(100, 'w'), "unknown command '" + std::string(40, 'w') + "...'"},
+        // As long as a command word, and one byte off it: first, last, in the middle.
+        BadLine{"lin 1 2 3 4", "unknown command 'lin'"},
+        BadLine{"kine 1 2 3 4", "unknown command 'kine'"},
+        BadLine{"setcolou 1", "unknown command 'setcolou'"},
+        BadLine{"setlinewidtH 1", "unknown command 'setlinewidtH'"},
+        BadLine{"floodfillsurfacf 1 2 3", "unknown command 'floodfillsurfacf'"},
+        BadLine{"floodfilLsurface 1 2 3", "unknown command 'floodfilLsurface'"},
+        BadLine{"saveimgx a.png", "unknown command 'saveimgx'"},
+        BadLine{"        ", "unknown command ''"}};
+}
+
+inline std::vector<BadLine> fieldCounts() {
+    return {
+        BadLine{"circle 1 2", "'circle' takes 3 numbers, got 2"},
+        BadLine{"circle 1 2 3 4", "'circle' takes 3 numbers, got 4"},
+        BadLine{"circle 1 2 x 4", "'circle' takes 3 numbers, got 4"},
+        BadLine{"circle 1\t2 3", "'circle' takes 3 numbers, got 2"},
+        BadLine{"setcolor", "'setcolor' takes 1 number, got 0"},
+        BadLine{"arc 1 2 3 4 5 6 7", "'arc' takes 5 numbers, got 7"},
+        BadLine{"setfont 24", "'setfont' takes 2 numbers and a face name, got 1"},
+        BadLine{"setfont 24 0", "'setfont' takes 2 numbers and a face name, got no face name"},
+        BadLine{"outtextxy 1 2", "'outtextxy' takes 2 numbers and a text, got no text"},
+        BadLine{"outtextxy", "'outtextxy' takes 2 numbers and a text, got 0"},
+        BadLine{"saveimg", "'saveimg' takes a file name, got none"}};
+}
+
+inline std::vector<BadLine> notIntegers() {
+    return {
+        BadLine{"line 12a 0 1 1", "'x1' is not an integer: '12a'"},
+        BadLine{"line 1 2 3 +4", "'y2' is not an integer: '+4'"},
+        BadLine{"circle 1 2 -", "'r' is not an integer: '-'"},
+        BadLine{"circle 1 2 0x10", "'r' is not an integer: '0x10'"},
+        BadLine{"initgraph 1e3 5", "'w' is not an integer: '1e3'"},
+        BadLine{"outtextxy 1 x hi", "'y' is not an integer: 'x'"},
+        BadLine{"circle 1 2 3\r", "'r' is not an integer: '3\\x0D'"},
+        BadLine{"circle 2147483648 0 1", "'x' does not fit in 32 bits: '2147483648'"},
+        BadLine{"circle 0 -2147483649 1", "'y' does not fit in 32 bits: '-2147483649'"},
+        BadLine{"circle 0 0 99999999999999999999999",
+                "'r' does not fit in 32 bits: '99999999999999999999999'"},
+        BadLine{"line 1 2 3 4x", "'y2' is not an integer: '4x'"},
+        BadLine{std::string("circle 1 2 3\0", 13), "'r' is not an integer: '3\\x00'"},
+        BadLine{"circle 12345678a 2 3", "'x' is not an integer: '12345678a'"},
+        BadLine{"circle 123456789a 2 3", "'x' is not an integer: '123456789a'"},
+        BadLine{"setcolor --1", "'c' is not an integer: '--1'"},
+        BadLine{"setcolor -", "'c' is not an integer: '-'"}};
+}
+
+inline std::vector<BadLine> outOfRange() {
+    return {
+        BadLine{"circle 1 2 -1", "'r' must be >= 0, got -1"},
+        BadLine{"arc 1 2 3 4 -5", "'r' must be >= 0, got -5"},
+        BadLine{"fillellipse 1 2 -3 4", "'xr' must be >= 0, got -3"},
+        BadLine{"fillellipse 1 2 3 -4", "'yr' must be >= 0, got -4"},
+        BadLine{"setcolor 16777216", "'c' must be a colour 0..0xFFFFFF, got 16777216"},
+        BadLine{"setbkcolor -1", "'c' must be a colour 0..0xFFFFFF, got -1"},
+        BadLine{"setfillcolor -2147483648", "'c' must be a colour 0..0xFFFFFF, got -2147483648"},
+        BadLine{"floodfillsurface 1 2 -5", "'cr' must be a colour 0..0xFFFFFF, got -5"},
+        BadLine{"fill 1 2 3 16777216", "'newcr' must be a colour 0..0xFFFFFF, got 16777216"},
+        BadLine{"setlinewidth 0", "'w' must be >= 1, got 0"},
+        BadLine{"setfont 0 0 Sans", "'h' must be 1..2048, got 0"},
+        BadLine{"setfont 2049 0 Sans", "'h' must be 1..2048, got 2049"},
+        BadLine{"setfont 24 -1 Sans", "'d' must be >= 0, got -1"},
+        BadLine{"saveimg ", "'saveimg' needs a file name, got an empty one"},
+        BadLine{"setcolor 016777216", "'c' must be a colour 0..0xFFFFFF, got 16777216"},
+        BadLine{"setcolor 99999999", "'c' must be a colour 0..0xFFFFFF, got 99999999"},
+        BadLine{"setcolor -0000000001", "'c' must be a colour 0..0xFFFFFF, got -1"},
+        BadLine{"fillellipse 1 2 3 -0000000004", "'yr' must be >= 0, got -4"},
+        BadLine{"setlinewidth -0", "'w' must be >= 1, got 0"}};
+}
+
+// The field count is judged before any field, and the fields in line order.
+inline std::vector<BadLine> firstFaultFirst() {
+    return {
+        BadLine{"circle -1 2", "'circle' takes 3 numbers, got 2"},
+        BadLine{"circle x 2 -1 4", "'circle' takes 3 numbers, got 4"},
+        BadLine{"fillellipse 1 2 -3 x", "'xr' must be >= 0, got -3"},
+        BadLine{"fillellipse 1 2 x -3", "'xr' is not an integer: 'x'"},
+        BadLine{"fill 1 2 -1 99999999999", "'cr' must be a colour 0..0xFFFFFF, got -1"}};
+}
+
+// Every bad line above, for the tests that take them all.
+inline std::vector<BadLine> allBadLines() {
+    std::vector<BadLine> all;
+    for (auto group : {unknownCommands, fieldCounts, notIntegers, outOfRange, firstFaultFirst}) {
+        const std::vector<BadLine> lines = group();
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+}
+
+}  // namespace scn::test

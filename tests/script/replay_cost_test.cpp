@@ -1,0 +1,168 @@
+// Tests of the replay's bounded cost: huge values, canvas limits, out of memory, allocations per line.
+#include "script/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "core/canvas.h"
+#include "script/line_reader.h"
+#include "script/replay_support.h"
+#include "script/script_support.h"
+
+// ------------------------------------------------------------ allocation watch
+// The whole test program's operator new, so a test can see how much the
+// replay asks for and make large requests fail as if memory ran out.
+namespace allocs {
+std::atomic<std::int64_t> count{0};
+std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> failAbove{SIZE_MAX};
+
+// Out of line, so the compiler does not pair an inlined new with free().
+[[gnu::noinline]] void releaseBlock(void* p) noexcept { std::free(p); }
+}  // namespace allocs
+
+void* operator new(std::size_t size) {
+    if (size > allocs::failAbove.load()) throw std::bad_alloc();
+    allocs::count.fetch_add(1);
+    std::size_t seen = allocs::largest.load();
+    while (size > seen && !allocs::largest.compare_exchange_weak(seen, size)) {
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { allocs::releaseBlock(p); }
+void operator delete(void* p, std::size_t) noexcept { allocs::releaseBlock(p); }
+
+namespace scn {
+namespace {
+
+using namespace test;
+
+// ------------------------------------------------------------ bounded cost
+
+// Each must return at once whatever its numbers; the canvas shows what can be seen.
+TEST(ReplayCost, HugeValuesReturn) {
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\ncircle 0 0 2000000000"), 0));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\narc 0 0 -2147483648 2147483647 2147483647"), 0));
+    EXPECT_TRUE(everyPixelIs(
+        replayToCanvas("initgraph 64 64\nfillellipse 32 32 2147483647 2147483647"), kWhite));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nfill -2147483648 2147483647 0 168"), 0));
+
+    // Nearly flat across the canvas: one pixel in every column.
+    const Canvas line = replayToCanvas("initgraph 64 64\nline -2000000000 0 2000000000 5");
+    for (int x = 0; x < 64; ++x) {
+        int inColumn = 0;
+        for (int y = 0; y < 64; ++y) inColumn += line.get(x, y) == kWhite;
+        EXPECT_EQ(inColumn, 1) << "column " << x;
+    }
+
+    // The widest pen is capped at the diagonal, and still draws.
+    const Canvas wide = replayToCanvas(
+        "initgraph 64 64\nsetlinewidth 2147483647\nline 32 32 32 32\ncircle 32 32 2147483647\n"
+        "outtextxy 2147483647 -2147483648 far away");
+    EXPECT_EQ(wide.get(32, 32), kWhite);
+}
+
+TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
+    ReplayOptions small;
+    small.maxSide = 64;
+    small.maxPixels = 1024;
+    struct Case {
+        std::string line;
+        const ReplayOptions* options;
+        std::string message;
+    };
+    const ReplayOptions defaults;
+    const std::string smallLimits = " is out of range: each side must be 1..64, at most 1024 pixels in all";
+    const std::string fullLimits = " is out of range: each side must be 1..32768, at most 268435456 pixels in all";
+    const Case cases[] = {
+        {"initgraph 65 1", &small, "canvas 65 x 1" + smallLimits},
+        {"initgraph 64 64", &small, "canvas 64 x 64" + smallLimits},
+        {"initgraph 0 5", &defaults, "canvas 0 x 5" + fullLimits},
+        {"initgraph 5 -1", &defaults, "canvas 5 x -1" + fullLimits},
+        {"initgraph 32768 32768", &defaults, "canvas 32768 x 32768" + fullLimits},
+        {"initgraph 2147483647 2147483647", &defaults, "canvas 2147483647 x 2147483647" + fullLimits},
+    };
+    for (const Case& c : cases) {
+        allocs::largest = 0;
+        const Outcome run = replayScript(c.line, *c.options);
+        EXPECT_FALSE(run.good);
+        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n");
+        EXPECT_LT(allocs::largest.load(), std::size_t{1} << 20) << c.line;
+    }
+
+    // Limits above the viewer's own are held to them.
+    ReplayOptions lavish;
+    lavish.maxSide = 1 << 30;
+    lavish.maxPixels = std::int64_t{1} << 40;
+    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag, "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n");
+
+    // A rejected size keeps the canvas there was.
+    const Outcome kept = replayScript("initgraph 4 4\nsetbkcolor 168\ninitgraph 65 65\nsaveimg a", small);
+    ASSERT_EQ(kept.saves.size(), 1u);
+    EXPECT_EQ(kept.saves[0].canvas.width(), 4);
+    EXPECT_TRUE(everyPixelIs(kept.saves[0].canvas, kBlue));
+}
+
+// The canvas is kept small: a large one may be mapped apart from operator new.
+TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
+    allocs::failAbove = std::size_t{64} << 10;
+    const Outcome run = replayScript("initgraph 200 200\nsetcolor 1\ninitgraph 10 10\nsaveimg a");
+    allocs::failAbove = SIZE_MAX;
+    EXPECT_FALSE(run.good);
+    EXPECT_EQ(run.diag,
+              "scnplay: t.txt:1: out of memory in 'initgraph'\n"
+              "scnplay: t.txt:2: no canvas yet: initgraph must come first\n");
+    ASSERT_EQ(run.saves.size(), 1u);
+    EXPECT_EQ(run.saves[0].canvas.width(), 10);
+}
+
+// Replaying twice as many drawing lines must not allocate any more: nothing
+// is allocated per line.
+TEST(ReplayCost, NoAllocationPerLine) {
+    const auto allocationsFor = [](int lines) {
+        std::string script = "initgraph 64 64\n";
+        for (int i = 0; i < lines; ++i) {
+            script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) +
+                      " 0 63 " + std::to_string(i % 50) + "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
+        }
+        ReplayOptions options;
+        options.save = saveNothing;
+        std::ostringstream diag;
+        const std::int64_t before = allocs::count.load();
+        EXPECT_EQ(replayMemory(script, diag, options), ReplayStatus::Clean);
+        return allocs::count.load() - before;
+    };
+    EXPECT_EQ(allocationsFor(2000), allocationsFor(1000));
+}
+
+// A line spanning many read chunks is held to the bound, however long it is.
+TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
+    const FilePtr file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    const std::string longLine(kMaxLineBytes - 20, 'x');
+    for (int i = 0; i < 3; ++i) std::fputs(("outtextxy 0 0 " + longLine + "\n").c_str(), file.get());
+    std::fputs(("setcolor 1" + std::string(4 * kMaxLineBytes, ' ') + "\n").c_str(), file.get());
+    std::rewind(file.get());
+
+    allocs::largest = 0;
+    ReplayOptions options;
+    options.save = saveNothing;
+    std::ostringstream diag;
+    EXPECT_EQ(replayFile(file.get(), "t.txt", diag, options), ReplayStatus::BadLines);
+    EXPECT_EQ(diag.str(), "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
+                          "scnplay: t.txt:2: no canvas yet: initgraph must come first\n"
+                          "scnplay: t.txt:3: no canvas yet: initgraph must come first\n"
+                          "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n");
+    EXPECT_LE(allocs::largest.load(), kMaxLineBytes + 64);
+}
+
+}  // namespace
+}  // namespace scn

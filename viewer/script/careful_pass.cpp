@@ -1,0 +1,127 @@
+// The careful pass of the parser: any line, and when it is bad, what is wrong with it, named.
+//
+// It runs only for the lines the quick pass declines, nearly all of them bad,
+// so it is written for its messages rather than for speed; every message is
+// built only once a fault is found.
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "script/passes_p.h"
+#include "script/syntax_p.h"
+
+namespace scn::parsing {
+namespace {
+
+std::size_t skipSpaces(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    return pos;
+}
+
+// Fields are short: a plain loop, not a memchr call per field.
+std::size_t tokenEnd(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && line[pos] != ' ') ++pos;
+    return pos;
+}
+
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+std::string quoted(std::string_view bytes) {
+    std::string text(1, '\'');
+    text += printable(bytes);
+    text += '\'';
+    return text;
+}
+
+std::string numbersPhrase(int count) {
+    return std::to_string(count) + (count == 1 ? " number" : " numbers");
+}
+
+// "'circle' takes 3 numbers", "'setfont' takes 2 numbers and a face name".
+std::string takes(const Syntax& s) {
+    std::string what = quoted(s.word) + " takes ";
+    if (s.textName.empty()) return what + numbersPhrase(s.count);
+    if (s.count > 0) what += numbersPhrase(s.count) + " and ";
+    return what + "a " + std::string(s.textName);
+}
+
+std::string rangeRule(FieldRange range) {
+    switch (range) {
+    case FieldRange::Any: break;
+    case FieldRange::Colour: return "be a colour 0..0xFFFFFF";
+    case FieldRange::NonNegative: return "be >= 0";
+    case FieldRange::Positive: return "be >= 1";
+    case FieldRange::FontHeight:
+        return "be " + std::to_string(kMinFontHeight) + ".." + std::to_string(kMaxFontHeight);
+    }
+    return {};
+}
+
+Status checkRange(const Field& field, std::int32_t value) {
+    if (value >= field.bounds.least && value <= field.bounds.most) return {};
+    return Status::failure(quoted(field.name) + " must " + rangeRule(field.range) + ", got " +
+                           std::to_string(value));
+}
+
+Status parseInteger(const Field& field, std::string_view token, std::int32_t& value) {
+    const char* end = token.data() + token.size();
+    const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        return Status::failure(quoted(field.name) + " does not fit in 32 bits: " + quoted(token));
+    if (ec != std::errc{} || ptr != end)
+        return Status::failure(quoted(field.name) + " is not an integer: " + quoted(token));
+    return checkRange(field, value);
+}
+
+// Splits off the integer tokens and the text; checks only how many there are.
+Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
+                   std::array<std::string_view, 5>& tokens, std::string_view& text) {
+    for (int i = 0; i < s.count; ++i) {
+        pos = skipSpaces(line, pos);
+        if (pos == line.size()) return Status::failure(takes(s) + ", got " + std::to_string(i));
+        const std::size_t end = tokenEnd(line, pos);
+        tokens[static_cast<std::size_t>(i)] = line.substr(pos, end - pos);
+        pos = end;
+    }
+    if (!s.textName.empty()) {
+        if (pos == line.size()) {
+            const std::string got = s.count > 0 ? "no " + std::string(s.textName) : "none";
+            return Status::failure(takes(s) + ", got " + got);
+        }
+        text = line.substr(pos + 1);
+        return {};
+    }
+    int extra = 0;
+    for (pos = skipSpaces(line, pos); pos < line.size(); pos = skipSpaces(line, tokenEnd(line, pos)))
+        ++extra;
+    if (extra > 0) return Status::failure(takes(s) + ", got " + std::to_string(s.count + extra));
+    return {};
+}
+
+}  // namespace
+
+// Out of line and cold, so that parseCommand, the quick pass's caller, stays small.
+[[gnu::noinline, gnu::cold]] Status parseCarefully(std::string_view line, Command& out) {
+    const std::size_t start = skipSpaces(line, 0);
+    const std::size_t wordEnd = tokenEnd(line, start);
+    const std::string_view word = line.substr(start, wordEnd - start);
+    const Syntax* s = findSyntax(word);
+    if (s == nullptr) return Status::failure("unknown command " + quoted(word));
+
+    out = Command{};
+    out.op = s->op;
+    std::array<std::string_view, 5> tokens;
+    if (Status split = splitFields(*s, line, wordEnd, tokens, out.text); !split.ok()) return split;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(s->count); ++at) {
+        if (Status number = parseInteger(s->fields[at], tokens[at], out.numbers[at]); !number.ok())
+            return number;
+    }
+    if (s->op == Op::SaveImg && out.text.empty())
+        return Status::failure("'saveimg' needs a file name, got an empty one");
+    return {};
+}
+
+}  // namespace scn::parsing

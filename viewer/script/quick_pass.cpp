@@ -1,0 +1,219 @@
+// The quick pass of the parser: good lines, read eight bytes at a time, with nothing built.
+//
+// Nearly every line is good, so it is parsed in one pass that builds nothing
+// and gives up at the first thing out of the ordinary; only then does the
+// careful pass run, which finds and names what is wrong. parseCommand, at
+// the end, tries them in that order.
+//
+// The two passes must agree: a line this pass takes is good for the careful
+// pass too, with the same Command, and every good line within kQuickMinLine
+// and kQuickMaxDigits is taken here. The ParsePasses tests in
+// tests/script/parse_properties_test.cpp hold them to it, over the parser
+// tests' table of good and bad lines and over generated ones.
+//
+// It reads the line eight bytes at a time, packed as by packBytes, and works
+// on local pointers: a char read may alias anything, so a position kept
+// behind a reference would be stored and reloaded at every byte. It takes
+// only lines of at least eight bytes, so that a load of the eight bytes that
+// end at the line's end stays inside the line.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "script/passes_p.h"
+#include "script/syntax_p.h"
+
+namespace scn::parsing {
+namespace {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
+// The largest number of kQuickMaxDigits digits: every number the quick pass
+// meets is within int32, and only a range narrower than this needs checking.
+constexpr std::int64_t kQuickMost = 99'999'999;
+static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight bytes holds every digit");
+
+std::uint64_t loadEight(const char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// The bytes from `p` (before `end`) to at most eight on, zero-filled. Near
+// the end, the load starts earlier and the bytes before `p` are shifted out.
+std::uint64_t bytesFrom(const char* p, const char* end) {
+    const char* const from = std::min(p, end - 8);
+    return loadEight(from) >> (8 * (p - from));
+}
+
+// Packed bytes with the first `count` (0..8) kept.
+std::uint64_t firstBytes(std::uint64_t bytes, std::size_t count) {
+    return count >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+
+// Where the first space among packed bytes is, 0..7; 8 if there is none.
+// The zero-byte test is exact up to the first zero byte, which is all
+// countr_zero looks at; zero filling is not a space.
+std::size_t firstSpace(std::uint64_t bytes) {
+    const std::uint64_t x = bytes ^ (kEachByte * ' ');
+    const std::uint64_t zeros = (x - kEachByte) & ~x & (kEachByte * 0x80);
+    return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+}
+
+// The bytes less '0', each: a digit becomes its value. Subtracting all at
+// once borrows across a byte only below a byte under '0', and such a byte is
+// already not a digit, so every byte up to the first non-digit is exact.
+std::uint64_t digitValues(std::uint64_t bytes) { return bytes - kEachByte * '0'; }
+
+// How many of eight digit values are digits before the first that is not,
+// 0..8. A value of 10 or more shows by its top bit, once 0x76 is added (or
+// at once, from 0x80 up); a carry out of that byte is past what counts.
+std::size_t leadingDigits(std::uint64_t values) {
+    const std::uint64_t notDigit = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80);
+    return static_cast<std::size_t>(std::countr_zero(notDigit)) / 8;
+}
+
+// The number the first `count` (1..8) digit values write, most significant
+// first: moved to the top, they have leading zeros below; then neighbours
+// are combined into 2-digit numbers in every other byte, and those into one.
+// Most numbers have four digits or fewer, which take half the work.
+// The multiplications wrap on purpose: what spills over the top is unused.
+std::uint32_t digitsValue(std::uint64_t values, std::size_t count) {
+    if (count <= 4) {
+        auto v = static_cast<std::uint32_t>(values << (8 * (4 - count)));
+        v = v * 10 + (v >> 8);
+        return (v & 0xFF) * 100 + ((v >> 16) & 0xFF);
+    }
+    std::uint64_t v = values << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    constexpr std::uint64_t kBytes0And4 = 0x000000FF000000FF;
+    v = ((v & kBytes0And4) * (100 + (std::uint64_t{1000000} << 32)) +
+         ((v >> 16) & kBytes0And4) * (1 + (std::uint64_t{10000} << 32))) >> 32;
+    return static_cast<std::uint32_t>(v);
+}
+
+const char* skipSpaces(const char* p, const char* end) {
+    while (p != end && *p == ' ') ++p;
+    return p;
+}
+
+// The command word at `p` and its syntax, or nullptr when it is none (which
+// the careful pass reports). Moves `p` past the word.
+const Syntax* quickWord(const char*& p, const char* end) {
+    const std::uint64_t bytes = bytesFrom(p, end);
+    std::size_t length = firstSpace(bytes);
+    if (length == 8) {
+        const char* q = p + std::min<std::ptrdiff_t>(end - p, 8);
+        while (q != end && *q != ' ') ++q;
+        length = static_cast<std::size_t>(q - p);
+    }
+    const Syntax* s = candidateFor(std::string_view(p, length));
+    if (s == nullptr) return nullptr;
+    const bool same = length <= 8 ? firstBytes(bytes, length) == s->head
+                                  : bytes == s->head && loadEight(p + length - 8) == s->tail;
+    p += length;
+    return same ? s : nullptr;
+}
+
+// One to eight digits at `p` (before `end`) that, with the sign given,
+// make a number within `bounds`. Returns where the digits end, or nullptr.
+// What follows them is the caller's to check.
+template <Bounds bounds, bool negative>
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, const char* end, std::int32_t& value) {
+    const std::uint64_t values = digitValues(bytesFrom(p, end));
+    const std::size_t count = leadingDigits(values);
+    if (count == 0) return nullptr;
+    const std::int64_t magnitude = digitsValue(values, count);
+    const std::int64_t number = negative ? -magnitude : magnitude;
+    if constexpr (bounds.least > (negative ? -kQuickMost : 0)) {
+        if (number < bounds.least) return nullptr;
+    }
+    if constexpr (bounds.most < (negative ? 0 : kQuickMost)) {
+        if (number > bounds.most) return nullptr;
+    }
+    value = static_cast<std::int32_t>(number);
+    return p + count;
+}
+
+// An integer at `p` (before `end`): an optional minus, then scanDigits. Each
+// sign has its own copy, so a positive number pays nothing for negation.
+template <Bounds bounds>
+[[gnu::always_inline]] inline const char* scanInteger(const char* p, const char* end, std::int32_t& value) {
+    if (*p != '-') return scanDigits<bounds, false>(p, end, value);
+    if (++p == end) return nullptr;
+    return scanDigits<bounds, true>(p, end, value);
+}
+
+// Past the spaces before a field, from `p` after the word or the field
+// before; nullptr unless there is at least one and a field after them. A
+// field that ran on into something else than a space fails here.
+[[gnu::always_inline]] inline const char* nextField(const char* p, const char* end) {
+    if (p == end || *p != ' ') return nullptr;
+    do ++p;
+    while (p != end && *p == ' ');
+    return p == end ? nullptr : p;
+}
+
+// The fields after the word of the command `op`, from `p`. One function per
+// command, so that its field count and ranges are constants.
+template <Op op>
+bool quickFields(const char* p, const char* end, Command& out) {
+    constexpr const Syntax& s = syntaxOf(op);
+    const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
+        // Each field in turn, stopping at the first that is not good.
+        return (((p = nextField(p, end)) != nullptr &&
+                 (p = scanInteger<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) &&
+                ...);
+    }(std::make_index_sequence<static_cast<std::size_t>(s.count)>());
+    if (!good) return false;
+    if constexpr (s.textName.empty()) {
+        return skipSpaces(p, end) == end;
+    } else {
+        // The one space after the last field (or the word) starts the text.
+        if (p == end || *p != ' ') return false;
+        out.text = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
+        return op != Op::SaveImg || !out.text.empty();
+    }
+}
+
+using QuickFields = bool (*)(const char* p, const char* end, Command& out);
+
+template <std::size_t... index>
+constexpr std::array<QuickFields, sizeof...(index)> quickFieldsTable(std::index_sequence<index...>) {
+    return {&quickFields<static_cast<Op>(index)>...};
+}
+
+// quickFields for each command, indexed by Op.
+constexpr auto kQuickFields = quickFieldsTable(std::make_index_sequence<kSyntax.size()>());
+
+}  // namespace
+
+bool parseQuickly(std::string_view line, Command& out) {
+    if (line.size() < kQuickMinLine) return false;
+    const char* const end = line.data() + line.size();
+    const char* p = skipSpaces(line.data(), end);
+    if (p == end) return false;
+    const Syntax* s = quickWord(p, end);
+    if (s == nullptr) return false;
+    out = Command{};
+    out.op = s->op;
+    return kQuickFields[static_cast<std::size_t>(s->op)](p, end, out);
+}
+
+}  // namespace scn::parsing
+
+namespace scn {
+
+// Here rather than beside printable, so that the quick pass is inlined into it.
+Status parseCommand(std::string_view line, Command& out) {
+    if (parsing::parseQuickly(line, out)) return {};
+    return parsing::parseCarefully(line, out);
+}
+
+}  // namespace scn

@@ -1,0 +1,134 @@
+// The syntax of each command, shared by the quick pass and the careful pass of the parser.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "script/command.h"
+#include "text/text.h"
+
+// In an unnamed namespace, so that each file including it has its own copy:
+// under the sanitizers, g++ 12 does not take an entry of a table with
+// external linkage to be non-null at compile time, and the checks below
+// would not compile.
+namespace scn::parsing {
+namespace {
+
+// What values an integer field allows.
+enum class FieldRange : std::uint8_t { Any, Colour, NonNegative, Positive, FontHeight };
+
+// The values a range allows, all within int32; the quick pass checks a
+// field against them without building anything.
+struct Bounds {
+    std::int64_t least;
+    std::int64_t most;
+};
+
+constexpr Bounds boundsOf(FieldRange range) {
+    switch (range) {
+    case FieldRange::Any: break;
+    case FieldRange::Colour: return {0, 0xFFFFFF};
+    case FieldRange::NonNegative: return {0, INT32_MAX};
+    case FieldRange::Positive: return {1, INT32_MAX};
+    case FieldRange::FontHeight: return {kMinFontHeight, kMaxFontHeight};
+    }
+    return {INT32_MIN, INT32_MAX};
+}
+
+// Up to eight bytes as one 64-bit word, the first byte lowest, zero-filled:
+// how the quick pass sees a line, whatever the machine's byte order.
+constexpr std::uint64_t packBytes(std::string_view bytes) {
+    std::uint64_t packed = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < 8; ++i)
+        packed |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    return packed;
+}
+
+struct Field {
+    constexpr Field() = default;
+    constexpr Field(std::string_view fieldName, FieldRange fieldRange = FieldRange::Any)
+        : name(fieldName), range(fieldRange), bounds(boundsOf(fieldRange)) {}
+
+    std::string_view name;
+    FieldRange range = FieldRange::Any;
+    Bounds bounds = boundsOf(FieldRange::Any);
+};
+
+struct Syntax {
+    Op op;
+    std::string_view word;
+    int count;                     // integer fields
+    std::array<Field, 5> fields;
+    std::string_view textName;     // what the text field is; empty: no text field
+    // The word's first and last eight bytes, packed, for the quick pass.
+    std::uint64_t head = packBytes(word);
+    std::uint64_t tail = packBytes(word.substr(word.size() > 8 ? word.size() - 8 : 0));
+};
+
+// In the order of Op, so an Op indexes its own entry.
+constexpr std::array<Syntax, 14> kSyntax{{
+    {Op::InitGraph, "initgraph", 2, {{{"w"}, {"h"}}}, {}},
+    {Op::SetBkColor, "setbkcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
+    {Op::SetColor, "setcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
+    {Op::Circle, "circle", 3, {{{"x"}, {"y"}, {"r", FieldRange::NonNegative}}}, {}},
+    {Op::Line, "line", 4, {{{"x1"}, {"y1"}, {"x2"}, {"y2"}}}, {}},
+    {Op::SetFillColor, "setfillcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
+    {Op::FloodFillSurface, "floodfillsurface", 3, {{{"x"}, {"y"}, {"cr", FieldRange::Colour}}}, {}},
+    {Op::Fill, "fill", 4, {{{"x"}, {"y"}, {"cr", FieldRange::Colour}, {"newcr", FieldRange::Colour}}}, {}},
+    {Op::SetLineWidth, "setlinewidth", 1, {{{"w", FieldRange::Positive}}}, {}},
+    {Op::SetFont, "setfont", 2, {{{"h", FieldRange::FontHeight}, {"d", FieldRange::NonNegative}}},
+     "face name"},
+    {Op::OutTextXY, "outtextxy", 2, {{{"x"}, {"y"}}}, "text"},
+    {Op::SaveImg, "saveimg", 0, {}, "file name"},
+    {Op::FillEllipse, "fillellipse", 4,
+     {{{"x"}, {"y"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
+    {Op::Arc, "arc", 5, {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"r", FieldRange::NonNegative}}}, {}},
+}};
+
+constexpr bool syntaxInOpOrder() {
+    for (std::size_t i = 0; i < kSyntax.size(); ++i)
+        if (static_cast<std::size_t>(kSyntax[i].op) != i) return false;
+    return true;
+}
+static_assert(syntaxInOpOrder());
+static_assert(std::all_of(kSyntax.begin(), kSyntax.end(), [](const Syntax& s) { return s.word.size() <= 16; }),
+              "the quick pass compares a word as its first and last eight bytes");
+
+constexpr const Syntax& syntaxOf(Op op) { return kSyntax[static_cast<std::size_t>(op)]; }
+
+// The only command a word can be: its length and at most one of its bytes
+// tell them apart, so one comparison settles it instead of one per command.
+// Not checked against the word itself; nullptr when none can be.
+constexpr const Syntax* candidateFor(std::string_view word) {
+    switch (word.size()) {
+    case 3: return &syntaxOf(Op::Arc);
+    case 4: return &syntaxOf(word[0] == 'l' ? Op::Line : Op::Fill);
+    case 6: return &syntaxOf(Op::Circle);
+    case 7: return &syntaxOf(word[1] == 'e' ? Op::SetFont : Op::SaveImg);
+    case 8: return &syntaxOf(Op::SetColor);
+    case 9: return &syntaxOf(word[0] == 'i' ? Op::InitGraph : Op::OutTextXY);
+    case 10: return &syntaxOf(Op::SetBkColor);
+    case 11: return &syntaxOf(Op::FillEllipse);
+    case 12: return &syntaxOf(word[3] == 'f' ? Op::SetFillColor : Op::SetLineWidth);
+    case 16: return &syntaxOf(Op::FloodFillSurface);
+    default: return nullptr;
+    }
+}
+
+constexpr const Syntax* findSyntax(std::string_view word) {
+    const Syntax* candidate = candidateFor(word);
+    return candidate != nullptr && candidate->word == word ? candidate : nullptr;
+}
+
+constexpr bool everyWordFindsItsOwnSyntax() {
+    for (const Syntax& s : kSyntax)
+        if (findSyntax(s.word) != &s) return false;
+    return true;
+}
+static_assert(everyWordFindsItsOwnSyntax(), "candidateFor must know every command word");
+
+}  // namespace
+}  // namespace scn::parsing
