@@ -66,9 +66,9 @@ void encode(benchmark::State& state, const scn::Canvas& canvas) {
     const auto workers = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         png.clear();
-        const std::string error = scn::encodePng(canvas, png, workers);
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+        const scn::Status encoded = scn::encodePng(canvas, png, workers);
+        if (!encoded.ok()) {
+            state.SkipWithError(encoded.message().c_str());
             return;
         }
         benchmark::DoNotOptimize(png.data());

@@ -58,8 +58,7 @@ void checkDecodesToCanvas(const std::vector<unsigned char>& png, const scn::Canv
 
 std::string saveToMemory(const scn::Canvas& canvas, const std::string&) {
     std::vector<unsigned char> png;
-    const std::string error = scn::encodePng(canvas, png);
-    if (!error.empty()) finding("encodePng failed on a valid canvas", canvas);
+    if (!scn::encodePng(canvas, png).ok()) finding("encodePng failed on a valid canvas", canvas);
     checkDecodesToCanvas(png, canvas);
     return {};
 }

@@ -161,8 +161,7 @@ void expectSamePixels(const Canvas& canvas, const Decoded& d) {
 
 std::vector<unsigned char> encode(const Canvas& canvas, std::size_t workers = 0) {
     std::vector<unsigned char> bytes;
-    const std::string reason = scn::encodePng(canvas, bytes, workers);
-    EXPECT_EQ(reason, "");
+    EXPECT_EQ(scn::encodePng(canvas, bytes, workers).message(), "");
     return bytes;
 }
 
@@ -439,7 +438,7 @@ TEST(PngEncode, FilteredSegmentsAreOnePassOverAllRows) {
 
 TEST(PngEncode, ClearsWhatTheBufferHeldBefore) {
     std::vector<unsigned char> bytes(1000, 0xAB);
-    ASSERT_EQ(scn::encodePng(Canvas(3, 2, 0xFCFCFC), bytes), "");
+    ASSERT_EQ(scn::encodePng(Canvas(3, 2, 0xFCFCFC), bytes).message(), "");
     const Decoded d = decode(bytes);
     EXPECT_EQ(d.width, 3u);
     EXPECT_EQ(d.pixels, std::vector<Color>(6, 0xFCFCFC));
@@ -681,7 +680,7 @@ TEST_F(SaveTest, WritesTheWholePictureWithTheUsualModeAndNoLeftovers) {
     for (const Canvas& canvas : {smallCanvas(), largeCanvas()}) {
         SCOPED_TRACE(canvas.width());
         const fs::path path = dir_ / "pic.png";
-        ASSERT_EQ(scn::savePng(canvas, path), "");
+        ASSERT_EQ(scn::savePng(canvas, path).message(), "");
         EXPECT_EQ(entries(), std::vector<std::string>{"pic.png"});
         EXPECT_EQ(modeOf(path), 0644u);
         EXPECT_EQ(currentUmask(), 022u);  // read, not changed
@@ -698,7 +697,7 @@ TEST_F(SaveTest, TheModeFollowsTheUmask) {
         ::umask(c.umask);
         const fs::path path = dir_ / ("mask" + std::to_string(c.umask) + ".png");
         const int callsBefore = umaskCalls;
-        ASSERT_EQ(scn::savePng(Canvas(2, 2, 0), path), "");
+        ASSERT_EQ(scn::savePng(Canvas(2, 2, 0), path).message(), "");
         EXPECT_EQ(umaskCalls, callsBefore) << "the save read the umask by setting it";
         EXPECT_EQ(modeOf(path), c.mode) << "umask " << std::oct << c.umask;
         EXPECT_EQ(currentUmask(), c.umask);
@@ -717,7 +716,7 @@ TEST_F(SaveTest, SavesFromSeveralThreadsAtOnce) {
     for (int i = 0; i < kSavers; ++i) {
         savers.emplace_back([&, i] {
             for (int round = 0; round < 5 && reasons[i].empty(); ++round) {
-                reasons[i] = scn::savePng(canvases[i], dir_ / ("pic" + std::to_string(i) + ".png"));
+                reasons[i] = scn::savePng(canvases[i], dir_ / ("pic" + std::to_string(i) + ".png")).message();
             }
         });
     }
@@ -738,7 +737,7 @@ TEST_F(SaveTest, ReplacesAnOlderFileAndItsMode) {
     writeText(path, "older content");
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     const Canvas canvas = fixture(9, 7, 5);
-    ASSERT_EQ(scn::savePng(canvas, path), "");
+    ASSERT_EQ(scn::savePng(canvas, path).message(), "");
     EXPECT_EQ(modeOf(path), 0644u);
     EXPECT_EQ(entries(), std::vector<std::string>{"pic.png"});
     expectSamePixels(canvas, decode(readFile(path)));
@@ -747,7 +746,7 @@ TEST_F(SaveTest, ReplacesAnOlderFileAndItsMode) {
 TEST_F(SaveTest, ARelativeNameLandsInTheWorkingFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const std::string reason = scn::savePng(Canvas(4, 4, 0xA80000), "here.png");
+    const std::string reason = scn::savePng(Canvas(4, 4, 0xA80000), "here.png").message();
     fs::current_path(before);
     ASSERT_EQ(reason, "");
     EXPECT_EQ(entries(), std::vector<std::string>{"here.png"});
@@ -764,17 +763,18 @@ struct FailureCase {
 
 class SaveFailureTest : public SaveTest, public ::testing::WithParamInterface<FailureCase> {};
 
-// A failed save names the path and the cause, leaves the older file and
-// everything else in the folder as it was, and leaves no temporary file.
+// A failed save gives the cause (the caller names the path), leaves the
+// older file and everything else in the folder as it was, and leaves no
+// temporary file.
 TEST_P(SaveFailureTest, FailsCleanly) {
     const FailureCase c = GetParam();
     writeText(dir_ / "older.png", "older content");
     const std::string path = c.target(dir_);
     const std::vector<std::string> before = entries();
 
-    const std::string reason = scn::savePng(fixture(20, 20, 3), path);
+    const scn::Status result = scn::savePng(fixture(20, 20, 3), path);
 
-    EXPECT_EQ(reason, "cannot save '" + path + "': " + std::strerror(c.error)) << c.what;
+    EXPECT_EQ(result.message(), std::strerror(c.error)) << c.what;
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(readText(dir_ / "older.png"), "older content");
 }
@@ -802,7 +802,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SaveTest, TheDirectoryTargetKeepsItsContents) {
     const fs::path sub = existingFolder(dir_);
-    EXPECT_NE(scn::savePng(Canvas(3, 3, 0), sub), "");
+    EXPECT_FALSE(scn::savePng(Canvas(3, 3, 0), sub).ok());
     EXPECT_TRUE(fs::is_directory(sub));
     EXPECT_EQ(readText(sub / "inside.txt"), "kept");
 }
@@ -826,11 +826,11 @@ void SaveTest::expectFailedWriteKeepsOlderFile(const Canvas& canvas) {
     small.rlim_cur = 4096;
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string reason = scn::savePng(canvas, path);
+    const scn::Status result = scn::savePng(canvas, path);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(reason, "cannot save '" + path.string() + "': " + std::strerror(EFBIG));
+    EXPECT_EQ(result.message(), std::strerror(EFBIG));
     EXPECT_EQ(entries(), std::vector<std::string>{"pic.png"});
     EXPECT_EQ(readText(path), "older content");
 }

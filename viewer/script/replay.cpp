@@ -194,7 +194,7 @@ std::string Replayer::outText(const Command& c) {
 
 std::string Replayer::save(std::string_view name) {
     const std::string path(name);
-    const std::string why = options_.save ? options_.save(*canvas_, path) : savePngReason(*canvas_, path);
+    const std::string why = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, path).message();
     // The path is shown escaped, like every other field echoed in a message.
     return why.empty() ? why : "cannot save '" + printable(path, 200) + "': " + why;
 }
