@@ -5,7 +5,7 @@
 
 #include "core/status.h"
 #include "png/byte_sink_p.h"
-#include "png/prepared_image_p.h"
+#include "png/image_rows_p.h"
 
 namespace scn::pngout {
 

@@ -7,7 +7,7 @@
 #include "core/atomic_file.h"
 #include "png/byte_sink_p.h"
 #include "png/libpng_writer_p.h"
-#include "png/prepared_image_p.h"
+#include "png/image_rows_p.h"
 #include <workteam/worker_team.h>
 
 namespace scn {

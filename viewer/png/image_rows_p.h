@@ -1,4 +1,4 @@
-// A canvas analysed once for encoding (its palette, depth and row size), and its rows as PNG rows.
+// A canvas analysed once for encoding, and its rows as PNG rows: palette indexes at 1, 2, 4 or 8 bits, or RGB.
 #pragma once
 
 #include <cstddef>
