@@ -1,3 +1,4 @@
+// The PNG tests' shared canvases, and encoding and reading back with the test failing on any error.
 #include "png_fixtures.h"
 
 #include <gtest/gtest.h>
