@@ -68,9 +68,9 @@ void encode(benchmark::State& state, const scn::Canvas& canvas) {
     const auto workers = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         png.clear();
-        const std::string error = scn::encodePng(canvas, png, workers);
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+        const scn::Status encoded = scn::encodePng(canvas, png, workers);
+        if (!encoded.ok()) {
+            state.SkipWithError(encoded.message().c_str());
             return;
         }
         benchmark::DoNotOptimize(png.data());
@@ -81,31 +81,31 @@ void encode(benchmark::State& state, const scn::Canvas& canvas) {
     state.counters["colours"] = static_cast<double>(colours.size());
 }
 
-void BM_EncodeHeartIndexed(benchmark::State& state) {
+void BM_PngEncodeHeartIndexed(benchmark::State& state) {
     if (!heartCanvas()) {
         state.SkipWithError("the heart command file did not replay to a saved picture");
         return;
     }
     encode(state, *heartCanvas());
 }
-BENCHMARK(BM_EncodeHeartIndexed)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncodeHeartIndexed)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_EncodeHeartRgb(benchmark::State& state) {
+void BM_PngEncodeHeartRgb(benchmark::State& state) {
     if (!heartCanvas()) {
         state.SkipWithError("the heart command file did not replay to a saved picture");
         return;
     }
     encode(state, pastIndexedLimit(*heartCanvas()));
 }
-BENCHMARK(BM_EncodeHeartRgb)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncodeHeartRgb)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_EncodeNoise(benchmark::State& state) {
+void BM_PngEncodeNoise(benchmark::State& state) {
     if (!noiseCanvas()) {
         state.SkipWithError("the generated commands did not replay to a saved picture");
         return;
     }
     encode(state, *noiseCanvas());
 }
-BENCHMARK(BM_EncodeNoise)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncodeNoise)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,8 +49,7 @@ void checkDecodesToCanvas(const std::vector<unsigned char>& png, const scn::Canv
 
 scn::Status saveToMemory(const scn::Canvas& canvas, const std::string&) {
     std::vector<unsigned char> png;
-    const std::string error = scn::encodePng(canvas, png);
-    if (!error.empty()) finding("encodePng failed on a valid canvas", canvas);
+    if (!scn::encodePng(canvas, png).ok()) finding("encodePng failed on a valid canvas", canvas);
     checkDecodesToCanvas(png, canvas);
     return {};
 }

@@ -200,12 +200,7 @@ Status Replayer::outText(const Command& c) {
 
 Status Replayer::save(std::string_view name) {
     const std::string path(name);
-    Status saved;
-    if (options_.save) {
-        saved = options_.save(*canvas_, path);
-    } else if (std::string why = savePngReason(*canvas_, path); !why.empty()) {
-        saved = Status::failure(std::move(why));
-    }
+    const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, path);
     if (saved.ok()) return saved;
     // The path is shown escaped, like every other field echoed in a message.
     return Status::failure("cannot save '" + printable(path, 200) + "': " + saved.message());

@@ -1,0 +1,31 @@
+// The palette of a canvas, gathered on a team's threads, and the bit depth it needs.
+#pragma once
+
+#include <vector>
+
+#include "core/canvas.h"
+#include "png/color_table_p.h"
+
+namespace scn {
+class WorkerTeam;
+}
+
+namespace scn::pngout {
+
+inline constexpr int kShortRunWidth = 8;
+
+// Fills `palette` with the canvas's colours in order of first appearance,
+// reading rows top to bottom, and `shortRuns` (a byte a row) with which rows
+// are of short runs, more than one run per kShortRunWidth pixels: such rows
+// are best walked a pixel at a time, rows of long runs a run at a time.
+// Returns false if there are more than kPaletteMax colours: once a band
+// finds a 257th, the bands not yet taken are skipped. The team's members
+// take bands of rows in turn; the bands' colours, merged in order, give the
+// same palette as one pass would.
+bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette,
+                    std::vector<unsigned char>& shortRuns);
+
+// The least indexed bit depth (1, 2, 4 or 8) that holds `colorCount` colours.
+int bitDepthFor(int colorCount);
+
+}  // namespace scn::pngout
