@@ -56,8 +56,7 @@ struct SegmentMemory {
     };
 
     // One block holds every encoder's tables and buffer, then every slot:
-    // one mapping, where allocating each on its own cost the caller ~0.2 ms
-    // of system calls and page faults.
+    // one mapping, not a handful of system calls and page faults each.
     explicit SegmentMemory(const Shape& s) : shape(s) {
         // Both factors are small: a window's rows and a segment's.
         const std::size_t segment = s.perSegment * s.stride;
