@@ -1,4 +1,4 @@
-// Fuzz harness: the viewer's own deflate against zlib's inflate, on drawing-like and raw data, in one pass and in segments.
+// Fuzz harness: the viewer's own deflate against zlib's inflate, on drawing-like and raw data, in one segment and in many.
 #include <zlib.h>
 
 #include <algorithm>
@@ -89,36 +89,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     ByteReader in(bytes, size);
     const bool rows = in.flag();
     const std::size_t stride = rows ? static_cast<std::size_t>(in.inRange(2, 4097)) : 0;
-    const auto pixelBytes = static_cast<std::size_t>(in.inRange(1, scn::ZlibEncoder::kMaxPixelBytes));
+    const auto pixelBytes = static_cast<std::size_t>(in.inRange(1, scn::RowStream::kMaxPixelBytes));
     // The viewer's own setting, or a hasty one that takes other branches of the search.
     constexpr scn::DeflateEffort kHasty{2, 4, 8, 16};
     const scn::DeflateEffort effort = in.flag() ? scn::kThoroughEffort : kHasty;
-    const auto piece = static_cast<std::size_t>(in.inRange(1, 70000));  // how the input is split
+    const auto piece = static_cast<std::size_t>(in.inRange(1, 70000));  // the segment size
     const bool drawing = in.flag();
     const std::vector<unsigned char> data = makeData(in, drawing, stride);
 
-    scn::ZlibEncoder encoder(stride, pixelBytes, effort, data.size());
-    std::vector<unsigned char> packed;
-    for (std::size_t at = 0; at < data.size(); at += piece) {
-        const std::size_t n = std::min(piece, data.size() - at);
-        encoder.write(std::span<const unsigned char>(data.data() + at, n));
-        packed.insert(packed.end(), encoder.output().begin(), encoder.output().end());
-        encoder.output().clear();
-    }
-    encoder.finish();
-    packed.insert(packed.end(), encoder.output().begin(), encoder.output().end());
-
-    if (inflateAll(packed, data.size()) != data) {
-        std::fprintf(stderr, "round trip through inflate changed the data (%zu bytes)\n", data.size());
-        std::abort();
-    }
-
-    // The same data's whole rows in segments, the split size doubling as
-    // the segment size (so small segments, many cuts): inflate must give
-    // them back, and two threads the same bytes as one.
+    // The data's whole rows in one segment, then in segments of `piece`
+    // (small segments, many cuts): inflate must give them back, and two
+    // threads the same bytes as one.
     const std::size_t unit = stride == 0 ? 1 : stride;
     const std::vector<unsigned char> whole(data.begin(),
                                            data.begin() + static_cast<std::ptrdiff_t>(data.size() / unit * unit));
+    const std::vector<unsigned char> single =
+        compressSegmented(whole, unit, pixelBytes, effort, std::max<std::size_t>(whole.size(), 1), 1);
+    if (inflateAll(single, whole.size()) != whole) {
+        std::fprintf(stderr, "one segment: inflate changed the data (%zu bytes)\n", whole.size());
+        std::abort();
+    }
     const std::vector<unsigned char> one = compressSegmented(whole, unit, pixelBytes, effort, piece, 1);
     if (inflateAll(one, whole.size()) != whole) {
         std::fprintf(stderr, "segments of %zu: inflate changed the data (%zu bytes)\n", piece, whole.size());

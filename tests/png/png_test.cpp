@@ -1,5 +1,6 @@
 // PNG output: how the rows are compressed: the trials, the IDAT chunks, the segments, the threads, the filters.
 #include <rowdeflate/rowdeflate.h>
+#include <workteam/worker_team.h>
 #include "png/pngout.h"
 #include "png/pngfilter.h"
 #include "png_fixtures.h"
@@ -154,14 +155,24 @@ TEST(PngEncode, FilteredSegmentsAreOnePassOverAllRows) {
     ASSERT_EQ(size, raw.size());
     ASSERT_TRUE(raw == expected);
 
-    scn::ZlibEncoder onePass(packed + 1, 3, scn::kThoroughEffort);
-    onePass.write(expected);
-    onePass.finish();
     scn::RowStream stream;
     stream.rows = d.height;
     stream.stride = packed + 1;
-    EXPECT_LE(d.idat.size(), onePass.output().size() + 64 * scn::segmentCount(stream))
-        << "one pass: " << onePass.output().size();
+    stream.pixelBytes = 3;
+    stream.segmentBytes = expected.size();  // one segment: the rows in one pass
+    std::vector<unsigned char> onePass;
+    scn::WorkerTeam team(1);
+    ASSERT_TRUE(scn::compressRows(
+        stream, team,
+        [&](std::size_t first, std::size_t count, unsigned char* out) {
+            std::memcpy(out, expected.data() + first * stream.stride, count * stream.stride);
+        },
+        [&](std::span<const unsigned char> b) {
+            onePass.insert(onePass.end(), b.begin(), b.end());
+            return true;
+        }));
+    stream.segmentBytes = scn::kSegmentBytes;
+    EXPECT_LE(d.idat.size(), onePass.size() + 64 * scn::segmentCount(stream)) << "one pass: " << onePass.size();
 }
 
 TEST(PngEncode, ClearsWhatTheBufferHeldBefore) {

@@ -1,0 +1,255 @@
+// Rows compressed as one zlib stream, in segments on a team: the cut, the members' memory, the run.
+#include <rowdeflate/rowdeflate.h>
+
+#include <algorithm>
+#include <any>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include <workteam/worker_team.h>
+
+#include "adler32_p.h"
+#include "zlib_encoder_p.h"
+
+namespace scn {
+
+std::size_t rowsPerSegment(const RowStream& stream) {
+    const std::size_t stride = std::max<std::size_t>(stream.stride, 1);
+    const std::size_t rows = std::max<std::size_t>(stream.rows, 1);
+    // The fewest segments that keep each within the target (a row at least),
+    // then their rows shared out evenly: no short segment left at the end.
+    const std::size_t fit = std::max<std::size_t>(1, std::max<std::size_t>(stream.segmentBytes, 1) / stride);
+    const std::size_t segments = rows / fit + (rows % fit != 0);
+    return rows / segments + (rows % segments != 0);
+}
+
+std::size_t segmentCount(const RowStream& stream) {
+    const std::size_t per = rowsPerSegment(stream);
+    return std::max<std::size_t>(1, stream.rows / per + (stream.rows % per != 0));
+}
+
+namespace {
+// One segment between the member that compressed it and the writer: its
+// compressed bytes are in the slot's part of a shared block.
+struct Slot {
+    std::size_t size = 0;
+    std::uint32_t adler = 1;
+    std::uint64_t length = 0;
+    bool done = false;
+};
+
+// What the members of a run use: an encoder each and room for each slot's
+// output, all allocated by the calling thread before any member starts
+// (see ZlibEncoder::reserveOutputFor) and only touched by the members.
+// It is kept on the team for its next run of the same shape (the second
+// trial of a small picture), and freed only once the threads are gone:
+// unmapping memory while they run costs each of them an interrupt.
+struct SegmentMemory {
+    struct Shape {
+        std::size_t stride, pixelBytes, perSegment, historyRows, members;
+        int maxChain, goodLength, lazyLength, niceLength;
+        bool operator==(const Shape&) const = default;
+    };
+
+    // One block holds every encoder's tables and buffer, then every slot:
+    // one mapping, not a handful of system calls and page faults each.
+    explicit SegmentMemory(const Shape& s) : shape(s) {
+        // Both factors are small: a window's rows and a segment's.
+        const std::size_t segment = s.perSegment * s.stride;
+        const std::size_t most = (s.historyRows + s.perSegment) * s.stride;
+        const std::size_t storage = roundUp(ZlibEncoder::storageFor(most));
+        slotBytes = roundUp(ZlibEncoder::segmentOutputBound(segment));
+        block = std::make_unique_for_overwrite<unsigned char[]>(s.members * storage + 2 * s.members * slotBytes);
+        slots = block.get() + s.members * storage;
+        const DeflateEffort effort{s.maxChain, s.goodLength, s.lazyLength, s.niceLength};
+        encoders.reserve(s.members);
+        for (std::size_t m = 0; m < s.members; ++m) {
+            const std::span<unsigned char> mine(block.get() + m * storage, storage);
+            encoders.push_back(std::make_unique<ZlibEncoder>(s.stride, s.pixelBytes, effort, mine));
+            encoders.back()->reserveOutputFor(segment);
+        }
+    }
+
+    static std::size_t roundUp(std::size_t bytes) { return (bytes + 15) / 16 * 16; }
+
+    Shape shape;
+    std::unique_ptr<unsigned char[]> block;
+    std::vector<std::unique_ptr<ZlibEncoder>> encoders;  // one per member
+    std::size_t slotBytes = 0;                           // room for one segment's output
+    unsigned char* slots = nullptr;                      // every slot's room, two a member
+};
+
+SegmentMemory& memoryFor(WorkerTeam& team, const SegmentMemory::Shape& shape) {
+    auto* kept = std::any_cast<std::shared_ptr<SegmentMemory>>(&team.kept());
+    if (kept && *kept && (*kept)->shape == shape) return **kept;
+    auto memory = std::make_shared<SegmentMemory>(shape);
+    team.kept() = memory;  // the old one, if any, goes now: a different shape
+    return *memory;
+}
+
+// The shared state of one compressRows call. Segment k lives in slot
+// k % slots_.size() from being taken until it is written; a segment may be
+// taken only while its slot is free, which is what bounds the memory. There
+// are two slots a member, so that the others need not wait while the writer
+// is busy compressing a segment of its own.
+class SegmentRun {
+public:
+    SegmentRun(const RowStream& stream, const RowSource& source, SegmentMemory& memory)
+        : stream_(stream),
+          perSegment_(memory.shape.perSegment),
+          segments_(segmentCount(stream)),
+          historyRows_(memory.shape.historyRows),
+          source_(source),
+          encoders_(memory.encoders),
+          slotBytes_(memory.slotBytes),
+          slotBlock_(memory.slots),
+          slots_(2 * memory.encoders.size()) {}
+
+    std::size_t members() const { return encoders_.size(); }
+
+    // Member 0's part: writes the segments out in order as they are done,
+    // and compresses one itself whenever none is ready to write.
+    bool write(const CompressedSink& sink) {
+        // CMF 0x78: deflate with a 32 KiB window; FLG 0x9C: no dictionary, the
+        // default level, and the check bits that make the pair a multiple of 31.
+        static constexpr unsigned char kHeader[] = {0x78, 0x9C};
+        if (!sink(kHeader)) {
+            stopWith(nullptr);
+            return false;
+        }
+        std::uint32_t adler = 1;
+        std::unique_lock lock(mutex_);
+        while (!stopped_ && written_ < segments_) {
+            const std::size_t index = written_ % slots_.size();
+            Slot& slot = slots_[index];
+            if (slot.done) {
+                adler = adler32Combine(adler, slot.adler, slot.length);
+                const std::span<const unsigned char> bytes(slotBlock_ + index * slotBytes_, slot.size);
+                lock.unlock();
+                const bool ok = sink(bytes);
+                lock.lock();
+                // Only now may the slot be taken again.
+                slot.done = false;
+                ++written_;
+                changed_.notify();
+                if (!ok) stopped_ = true;
+                continue;
+            }
+            if (!takeAndCompress(lock, *encoders_[0])) changed_.waitPast(lock, changed_.version());
+        }
+        if (stopped_) return false;
+        lock.unlock();
+        const unsigned char trailer[] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
+                                         static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
+        return sink(trailer);
+    }
+
+    // Every other member's part: compresses segments while any are left.
+    void compress(std::size_t member) {
+        std::unique_lock lock(mutex_);
+        while (!stopped_ && claimed_ < segments_) {
+            if (!takeAndCompress(lock, *encoders_[member])) changed_.waitPast(lock, changed_.version());
+        }
+    }
+
+    // Ends the run early: every member stops at its next look. Keeps the
+    // first exception for the caller.
+    void stopWith(std::exception_ptr error) {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+        if (error && !error_) error_ = error;
+        changed_.notify();
+    }
+
+    std::exception_ptr error() const { return error_; }
+
+private:
+    // Takes the next segment if its slot is free, and compresses it with
+    // the lock released. False if there was none to take.
+    bool takeAndCompress(std::unique_lock<std::mutex>& lock, ZlibEncoder& encoder) {
+        if (claimed_ >= segments_ || claimed_ >= written_ + slots_.size()) return false;
+        const std::size_t k = claimed_++;
+        const std::size_t index = k % slots_.size();
+        lock.unlock();
+        const std::uint64_t length = compressSegment(k, encoder);
+        // The slot is this member's until it is marked done.
+        const std::vector<unsigned char>& out = encoder.output();
+        if (out.size() > slotBytes_) throw std::logic_error("segment output past its bound");
+        if (!out.empty()) std::memcpy(slotBlock_ + index * slotBytes_, out.data(), out.size());
+        lock.lock();
+        Slot& slot = slots_[index];
+        slot.size = out.size();
+        slot.adler = encoder.adler32();
+        slot.length = length;
+        slot.done = true;
+        changed_.notify();
+        return true;
+    }
+
+    // Prepares segment k, the rows before it that hold its window too, in
+    // the encoder's buffer and compresses it there. Returns its length.
+    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder) const {
+        const std::size_t stride = stream_.stride;
+        const std::size_t first = k * perSegment_;
+        const std::size_t count = std::min(perSegment_, stream_.rows - first);
+        const std::size_t before = std::min(first, historyRows_);
+        source_(first - before, before + count, encoder.segmentSpace((before + count) * stride).data());
+        encoder.compressSegment(before * stride, k + 1 == segments_);
+        return std::uint64_t{count} * stride;
+    }
+
+    const RowStream& stream_;
+    const std::size_t perSegment_;
+    const std::size_t segments_;
+    const std::size_t historyRows_;  // rows before a segment that hold its window
+    const RowSource& source_;
+    std::vector<std::unique_ptr<ZlibEncoder>>& encoders_;
+    const std::size_t slotBytes_;
+    unsigned char* const slotBlock_;
+    std::mutex mutex_;
+    ChangeSignal changed_;  // a segment done or written, or the run stopped
+    std::vector<Slot> slots_;
+    std::size_t claimed_ = 0;
+    std::size_t written_ = 0;
+    bool stopped_ = false;
+    std::exception_ptr error_;
+};
+
+}  // namespace
+
+bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink) {
+    RowStream checked = stream;
+    checked.stride = std::max<std::size_t>(stream.stride, 1);
+    const std::size_t historyRows = (ZlibEncoder::kWindow + checked.stride - 1) / checked.stride;
+    const SegmentMemory::Shape shape{checked.stride,
+                                     checked.pixelBytes,
+                                     rowsPerSegment(checked),
+                                     std::min(historyRows, checked.rows),
+                                     std::min(team.size(), segmentCount(checked)),
+                                     checked.effort.maxChain,
+                                     checked.effort.goodLength,
+                                     checked.effort.lazyLength,
+                                     checked.effort.niceLength};
+    SegmentRun run(checked, source, memoryFor(team, shape));
+    bool ok = false;
+    team.run([&](std::size_t member) {
+        if (member >= run.members()) return;  // more members than segments
+        try {
+            if (member == 0) {
+                ok = run.write(sink);
+            } else {
+                run.compress(member);
+            }
+        } catch (...) {
+            run.stopWith(std::current_exception());
+        }
+    });
+    if (run.error()) std::rethrow_exception(run.error());
+    return ok;
+}
+
+}  // namespace scn
