@@ -10,9 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "byte_reader.h"
 #include <rowdeflate/rowdeflate.h>
 #include <workteam/worker_team.h>
+
+#include "byte_reader.h"
 
 namespace {
 

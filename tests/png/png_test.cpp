@@ -1,10 +1,4 @@
 // PNG output: how the rows are compressed: the trials, the IDAT chunks, the segments, the threads, the filters.
-#include <rowdeflate/rowdeflate.h>
-#include <workteam/worker_team.h>
-#include "png/pngout.h"
-#include "png/pngfilter.h"
-#include "png_fixtures.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -17,6 +11,13 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <rowdeflate/rowdeflate.h>
+#include <workteam/worker_team.h>
+
+#include "png/pngfilter_p.h"
+#include "png/pngout.h"
+#include "png_fixtures.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "png/palette_p.h"
-#include "png/pngfilter.h"
+#include "png/pngfilter_p.h"
 
 namespace scn::pngout {
 namespace {

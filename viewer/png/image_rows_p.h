@@ -36,7 +36,7 @@ struct PreparedImage {
 
 // Rows [first, first + count) as PNG rows, filter type byte first, into
 // `out`, packedBytes + 1 bytes each: packed as they are (type None), or
-// `filtered` each by the adaptive choice (pngfilter.h), which is first shown
+// `filtered` each by the adaptive choice (pngfilter_p.h), which is first shown
 // the row above the first one, so that rows prepared in pieces are the rows
 // of one pass. Called on several threads at once; it keeps nothing between
 // calls.

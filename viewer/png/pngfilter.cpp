@@ -1,5 +1,5 @@
 // PNG row filters: predictors, and the least-sum-of-magnitudes choice per row.
-#include "png/pngfilter.h"
+#include "png/pngfilter_p.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <thread>
 
+#include <workteam/worker_team.h>
+
 #include "core/atomic_file.h"
 #include "png/byte_sink_p.h"
-#include "png/libpng_writer_p.h"
 #include "png/image_rows_p.h"
-#include <workteam/worker_team.h>
+#include "png/libpng_writer_p.h"
 
 namespace scn {
 namespace {

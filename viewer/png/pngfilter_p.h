@@ -1,4 +1,4 @@
-// PNG row filters: the five predictors, and the per-row choice libpng makes by default.
+// PNG row filters: the five predictors, and the per-row choice libpng makes by default (private to png).
 #pragma once
 
 #include <cstddef>
