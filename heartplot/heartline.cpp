@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "recorder.h"
+#include <hc27dem/recorder.h>
 
 namespace {
 

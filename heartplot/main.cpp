@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <hc27dem/recorder.h>
+
 #include "heartline.h"
-#include "recorder.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <hc27dem/recorder.h>
+
 #include "heartline.h"
-#include "recorder.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/temp_folder.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <hc27dem/recorder.h>
+
 #include "heartline.h"
-#include "recorder.h"
 #include "support/temp_folder.h"
 
 namespace {

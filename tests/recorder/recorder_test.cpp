@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "recorder.h"
+#include <hc27dem/recorder.h>
+
 #include "support/files.h"
 #include "support/temp_folder.h"
 
