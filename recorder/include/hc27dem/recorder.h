@@ -1,5 +1,15 @@
 // The drawing-command recorder: each drawing call appends one line to a text command file.
+//
+// C++17 or later, C++ only. Texts are written as bytes, and the viewer reads
+// them as GBK: keep the source in GBK, or compile with -fexec-charset=GBK.
+// docs/recorder.md (installed in share/doc/hc27dem) describes every call.
 #pragma once
+
+#if !defined(__cplusplus)
+#error "hc27dem/recorder.h is a C++ header (C++17 or later); it cannot be used from C"
+#elif __cplusplus < 201703L && (!defined(_MSVC_LANG) || _MSVC_LANG < 201703L)
+#error "hc27dem/recorder.h needs C++17 or later: compile with -std=c++17, or link hc27dem::recorder"
+#endif
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,17 @@
+# cmake -DPAGE=man/NAME.1 -P check_man_page.cmake: the page formats without a
+# single roff warning, and has the sections a manual page is read by.
+cmake_minimum_required(VERSION 3.25)
+find_program(GROFF groff)
+if(NOT GROFF)
+  message(FATAL_ERROR "groff is missing: scripts/setup test installs it (groff-base)")
+endif()
+execute_process(COMMAND ${GROFF} -ww -man -Tutf8 ${PAGE} RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "${PAGE}: groff -ww says:\n${warnings}")
+endif()
+file(STRINGS ${PAGE} headings REGEX "^\\.SH ")
+foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO")
+  if(NOT ".SH ${section}" IN_LIST headings)
+    message(FATAL_ERROR "${PAGE}: no ${section} section")
+  endif()
+endforeach()

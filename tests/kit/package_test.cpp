@@ -1,0 +1,56 @@
+// The Debian package cpack makes of this build: what it holds and the packages it depends on.
+//
+// Labelled "package" in CTest (ctest -L package runs it alone).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/kit_support.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hc::test::quotedForShell;
+using hc::test::shell;
+using hc::test::shellOk;
+
+TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
+    const hc::test::TempFolder folder("package_test");
+    if (shell("command -v dpkg-deb", folder.path()).code != 0)
+        GTEST_SKIP() << "dpkg-deb is missing, so no Debian package can be built here (it comes with dpkg)";
+    shellOk(quotedForShell(CPACK_COMMAND) + " --config " + quotedForShell(BUILD_DIR "/CPackConfig.cmake") +
+                " -G DEB -B " + quotedForShell(folder.path()),
+            folder.path());
+    std::vector<fs::path> packages;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        if (entry.path().extension() == ".deb") packages.push_back(entry.path());
+    ASSERT_EQ(packages.size(), 1u) << "cpack made no .deb, or more than one";
+    const std::string deb = quotedForShell(packages[0]);
+
+    const std::string contents = shellOk("dpkg-deb -c " + deb, folder.path());
+    for (const char* path : {"./usr/bin/hc27dem", "./usr/bin/scnplay", "./usr/include/hc27dem/recorder.h",
+                             "./usr/lib/cmake/hc27dem/hc27dem-config.cmake",
+                             "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
+                             "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake", "./usr/share/pkgconfig/hc27dem-recorder.pc",
+                             "./usr/share/man/man1/scnplay.1", "./usr/share/man/man1/hc27dem.1",
+                             "./usr/share/doc/hc27dem/LICENSE", "./usr/share/doc/hc27dem/README.md",
+                             "./usr/share/doc/hc27dem/viewer.md", "./usr/share/doc/hc27dem/recorder.md"})
+        EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n" << contents;
+
+    const std::string depends = shellOk("dpkg-deb -f " + deb + " Depends", folder.path());
+    for (const char* package : {"libpng16-16", "libfreetype6", "libfontconfig1", "fonts-dejavu-core",
+                                "fonts-arphic-uming", "fonts-wqy-microhei"})
+        EXPECT_NE(depends.find(package), std::string::npos) << package << " is not in Depends: " << depends;
+    EXPECT_NE(shellOk("dpkg-deb -I " + deb, folder.path()).find(" Depends: " + depends), std::string::npos);
+
+    // The pkg-config file names the package's own prefix, not the one this build was configured for.
+    shellOk("dpkg-deb -x " + deb + " unpacked", folder.path());
+    const std::string pc = hc::test::readFile(folder / "unpacked/usr/share/pkgconfig/hc27dem-recorder.pc");
+    EXPECT_EQ(pc.rfind("prefix=/usr\n", 0), 0u) << pc;
+}
+
+}  // namespace
