@@ -1,4 +1,4 @@
-// Text: GB18030 decoding and UTF-8 for fontconfig.
+// Text: GB18030 decoding.
 // Fonts: none.
 #include <gtest/gtest.h>
 
@@ -52,22 +52,6 @@ TEST(DecodeGbk, LongTextCrossesConversionBuffers) {
     const scn::DecodedText d = scn::decodeGbk(bytes);
     EXPECT_EQ(d.text, expected);
     EXPECT_TRUE(d.hadInvalidBytes);
-}
-
-TEST(ToUtf8, Table) {
-    const struct {
-        std::u32string text;
-        std::string utf8;
-    } cases[] = {
-        {U"", ""},
-        {U"Sans", "Sans"},
-        {U"宋体", "\xE5\xAE\x8B\xE4\xBD\x93"},
-        {U"\u00E9", "\xC3\xA9"},
-        {U"\U00010000", "\xF0\x90\x80\x80"},
-        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},   // a surrogate
-        {std::u32string(1, char32_t{0x110000}), "\xEF\xBF\xBD"},  // past Unicode
-    };
-    for (const auto& c : cases) EXPECT_EQ(scn::toUtf8(c.text), c.utf8) << scn::toUtf8(c.text);
 }
 
 }  // namespace

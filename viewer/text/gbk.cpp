@@ -1,4 +1,4 @@
-// GBK text: decoding as GB18030 through iconv, and UTF-8 for fontconfig.
+// GBK text: decoding as GB18030 through iconv.
 #include <iconv.h>
 
 #include <cerrno>
@@ -84,25 +84,6 @@ DecodedText decodeWithIconv(iconv_t cd, std::string_view bytes) {
     return out;
 }
 
-void appendUtf8(char32_t c, std::string& out) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 }  // namespace
 
 DecodedText decodeGbk(std::string_view bytes) {
@@ -111,13 +92,6 @@ DecodedText decodeGbk(std::string_view bytes) {
     thread_local Gb18030Converter converter;
     if (!converter.ok()) return decodeAsciiOnly(bytes);
     return decodeWithIconv(converter.get(), bytes);
-}
-
-std::string toUtf8(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char32_t c : text) appendUtf8(c, out);
-    return out;
 }
 
 }  // namespace scn

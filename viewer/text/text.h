@@ -1,4 +1,4 @@
-// Text: GBK decoding, font lookup through fontconfig and glyphs through FreeType.
+// Text: GBK and UTF-8 decoding, font lookup through fontconfig and glyphs through FreeType.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,15 @@ struct DecodedText {
 // Decodes GBK bytes as GB18030, its superset. Each byte that does not start a
 // complete, valid sequence becomes U+FFFD and decoding goes on at the next byte.
 DecodedText decodeGbk(std::string_view bytes);
+
+// Decodes UTF-8 bytes the same way: each byte that does not start a complete,
+// valid sequence (an overlong form, a surrogate, past U+10FFFF) becomes
+// U+FFFD and decoding goes on at the next byte.
+DecodedText decodeUtf8(std::string_view bytes);
+
+// True when the bytes are valid UTF-8 with at least one multi-byte sequence:
+// text very likely written as UTF-8. Plain ASCII is not.
+bool looksLikeUtf8(std::string_view bytes);
 
 // UTF-8 for handing names to fontconfig; code points that are not Unicode
 // scalar values become U+FFFD.
