@@ -17,11 +17,15 @@ using test::BadLine;
 using test::ExactLine;
 using test::GoodLine;
 
-TEST(BlankLine, EmptyOrSpacesOnly) {
-    EXPECT_TRUE(isBlankLine(""));
-    EXPECT_TRUE(isBlankLine("   "));
-    EXPECT_FALSE(isBlankLine(" \t"));
-    EXPECT_FALSE(isBlankLine(" x "));
+TEST(SkippedLine, EmptySpacesOnlyOrAComment) {
+    EXPECT_TRUE(isSkippedLine(""));
+    EXPECT_TRUE(isSkippedLine("   "));
+    EXPECT_TRUE(isSkippedLine("#"));
+    EXPECT_TRUE(isSkippedLine("  # circle 1 2 3"));
+    EXPECT_FALSE(isSkippedLine(" \t"));
+    EXPECT_FALSE(isSkippedLine(" x "));
+    EXPECT_FALSE(isSkippedLine("\t# tab first"));
+    EXPECT_FALSE(isSkippedLine("setcolor #FF0000"));
 }
 
 class GoodLines : public testing::TestWithParam<GoodLine> {};
@@ -59,6 +63,9 @@ TEST_P(BadLines, NameWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnknownCommands, BadLines, testing::ValuesIn(test::unknownCommands()));
+INSTANTIATE_TEST_SUITE_P(NearMisses, BadLines, testing::ValuesIn(test::nearMisses()));
+INSTANTIATE_TEST_SUITE_P(Tabs, BadLines, testing::ValuesIn(test::tabs()));
+INSTANTIATE_TEST_SUITE_P(HexColours, BadLines, testing::ValuesIn(test::hexColours()));
 INSTANTIATE_TEST_SUITE_P(FieldCounts, BadLines, testing::ValuesIn(test::fieldCounts()));
 INSTANTIATE_TEST_SUITE_P(NotIntegers, BadLines, testing::ValuesIn(test::notIntegers()));
 INSTANTIATE_TEST_SUITE_P(OutOfRange, BadLines, testing::ValuesIn(test::outOfRange()));

@@ -69,20 +69,67 @@ inline std::vector<GoodLine> goodLines() {
 inline std::vector<BadLine> unknownCommands() {
     return {
         BadLine{"foo 1 2", "unknown command 'foo'"},
-        BadLine{"Circle 1 2 3", "unknown command 'Circle'"},
-        BadLine{"circles 1 2 3", "unknown command 'circles'"},
-        BadLine{"\tcircle 1 2 3", "unknown command '\\x09circle'"},
+        BadLine{"frobnicate 1", "unknown command 'frobnicate'"},
         BadLine{"\x1B[2J", "unknown command '\\x1B[2J'"},
         BadLine{std::string(100, 'w'), "unknown command '" + std::string(40, 'w') + "...'"},
         // As long as a command word, and one byte off it: first, last, in the middle.
-        BadLine{"lin 1 2 3 4", "unknown command 'lin'"},
-        BadLine{"kine 1 2 3 4", "unknown command 'kine'"},
-        BadLine{"setcolou 1", "unknown command 'setcolou'"},
-        BadLine{"setlinewidtH 1", "unknown command 'setlinewidtH'"},
-        BadLine{"floodfillsurfacf 1 2 3", "unknown command 'floodfillsurfacf'"},
-        BadLine{"floodfilLsurface 1 2 3", "unknown command 'floodfilLsurface'"},
-        BadLine{"saveimgx a.png", "unknown command 'saveimgx'"},
+        BadLine{"lin 1 2 3 4", "unknown command 'lin'; did you mean 'line'?"},
+        BadLine{"kine 1 2 3 4", "unknown command 'kine'; did you mean 'line'?"},
+        BadLine{"setcolou 1", "unknown command 'setcolou'; did you mean 'setcolor'?"},
+        BadLine{"setlinewidtH 1", "unknown command 'setlinewidtH'; command words are lower case: 'setlinewidth'"},
+        BadLine{"floodfillsurfacf 1 2 3", "unknown command 'floodfillsurfacf'; did you mean 'floodfillsurface'?"},
+        BadLine{"floodfilLsurface 1 2 3",
+                "unknown command 'floodfilLsurface'; command words are lower case: 'floodfillsurface'"},
+        BadLine{"saveimgx a.png", "unknown command 'saveimgx'; did you mean 'saveimg'?"},
         BadLine{"        ", "unknown command ''"}};
+}
+
+// The nearest command word when one is close, and capitals named as such.
+inline std::vector<BadLine> nearMisses() {
+    return {
+        BadLine{"cirle 1 2 3", "unknown command 'cirle'; did you mean 'circle'?"},
+        BadLine{"cirlce 1 2 3", "unknown command 'cirlce'; did you mean 'circle'?"},
+        BadLine{"circles 1 2 3", "unknown command 'circles'; did you mean 'circle'?"},
+        BadLine{"outtext 1 2 hi", "unknown command 'outtext'; did you mean 'outtextxy'?"},
+        BadLine{"setfillcolour 1", "unknown command 'setfillcolour'; did you mean 'setfillcolor'?"},
+        BadLine{"Circle 1 2 3", "unknown command 'Circle'; command words are lower case: 'circle'"},
+        BadLine{"SETCOLOR 1", "unknown command 'SETCOLOR'; command words are lower case: 'setcolor'"},
+        // Too far from every word to guess, however near in length.
+        BadLine{"text 1 2 hi", "unknown command 'text'"},
+        BadLine{"floodfill 1 2 3", "unknown command 'floodfill'"},
+        // A byte-order mark past the file's start is invisible in a terminal.
+        BadLine{"\xEF\xBB\xBFinitgraph 4 4",
+                "unknown command '\xEF\xBB\xBFinitgraph'; the line starts with a UTF-8 byte-order mark, "
+                "which only the file's start may have"}};
+}
+
+// A tab before the text field is named, instead of the count or field it spoils.
+inline std::vector<BadLine> tabs() {
+    return {
+        BadLine{"circle 1\t2 3", "a tab at column 9: fields are separated by spaces, not tabs"},
+        BadLine{"\tcircle 1 2 3", "a tab at column 1: fields are separated by spaces, not tabs"},
+        BadLine{"line\t1 2 3 4", "a tab at column 5: fields are separated by spaces, not tabs"},
+        BadLine{"setcolor 1\t", "a tab at column 11: fields are separated by spaces, not tabs"},
+        BadLine{"outtextxy 1\t2 hi", "a tab at column 12: fields are separated by spaces, not tabs"},
+        BadLine{"setfont 24\t0 Sans", "a tab at column 11: fields are separated by spaces, not tabs"},
+        // A tab in the text is the text's; and no command word before it, no command.
+        BadLine{"outtextxy 1 x a\tb", "'y' is not an integer: 'x'"},
+        BadLine{"foo\tbar 1", "unknown command 'foo\\x09bar'"}};
+}
+
+// Colours written in hex, as a web page or C source would have them.
+inline std::vector<BadLine> hexColours() {
+    return {
+        BadLine{"setcolor 0xFF0000", "'c' must be a decimal colour: write 16711680 for 0xFF0000"},
+        BadLine{"setbkcolor #fcfcfc", "'c' must be a decimal colour: write 16579836 for #fcfcfc"},
+        BadLine{"fill 1 2 0X00a800 #A80000", "'cr' must be a decimal colour: write 43008 for 0X00a800"},
+        BadLine{"setcolor 0x1000000", "'c' must be a decimal colour 0..16777215, and '0x1000000' is past 0xFFFFFF"},
+        BadLine{"setcolor #FFFFFFFFFFFFFFFFFFFF",
+                "'c' must be a decimal colour 0..16777215, and '#FFFFFFFFFFFFFFFFFFFF' is past 0xFFFFFF"},
+        BadLine{"setcolor 0x", "'c' is not an integer: '0x'"},
+        BadLine{"setcolor #", "'c' is not an integer: '#'"},
+        BadLine{"setcolor 0xFFG", "'c' is not an integer: '0xFFG'"},
+        BadLine{"setcolor -0x1", "'c' is not an integer: '-0x1'"}};
 }
 
 inline std::vector<BadLine> fieldCounts() {
@@ -90,7 +137,6 @@ inline std::vector<BadLine> fieldCounts() {
         BadLine{"circle 1 2", "'circle' takes 3 numbers, got 2"},
         BadLine{"circle 1 2 3 4", "'circle' takes 3 numbers, got 4"},
         BadLine{"circle 1 2 x 4", "'circle' takes 3 numbers, got 4"},
-        BadLine{"circle 1\t2 3", "'circle' takes 3 numbers, got 2"},
         BadLine{"setcolor", "'setcolor' takes 1 number, got 0"},
         BadLine{"arc 1 2 3 4 5 6 7", "'arc' takes 5 numbers, got 7"},
         BadLine{"setfont 24", "'setfont' takes 2 numbers and a face name, got 1"},
@@ -157,7 +203,8 @@ inline std::vector<BadLine> firstFaultFirst() {
 // Every bad line above, for the tests that take them all.
 inline std::vector<BadLine> allBadLines() {
     std::vector<BadLine> all;
-    for (auto group : {unknownCommands, fieldCounts, notIntegers, outOfRange, firstFaultFirst}) {
+    for (auto group : {unknownCommands, nearMisses, tabs, hexColours, fieldCounts, notIntegers, outOfRange,
+                       firstFaultFirst}) {
         const std::vector<BadLine> lines = group();
         all.insert(all.end(), lines.begin(), lines.end());
     }

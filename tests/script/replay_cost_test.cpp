@@ -94,7 +94,7 @@ TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
         allocs::largest = 0;
         const Outcome run = replayScript(c.line, *c.options);
         EXPECT_FALSE(run.good);
-        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n");
+        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n" + kNothingSaved);
         EXPECT_LT(allocs::largest.load(), std::size_t{1} << 20) << c.line;
     }
 
@@ -102,7 +102,8 @@ TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
     ReplayOptions lavish;
     lavish.maxSide = 1 << 30;
     lavish.maxPixels = std::int64_t{1} << 40;
-    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag, "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n");
+    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag,
+              "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n" + kNothingSaved);
 
     // A rejected size keeps the canvas there was.
     const Outcome kept = replayScript("initgraph 4 4\nsetbkcolor 168\ninitgraph 65 65\nsaveimg a", small);
@@ -114,12 +115,12 @@ TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
 // The canvas is kept small: a large one may be mapped apart from operator new.
 TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
     allocs::failAbove = std::size_t{64} << 10;
-    const Outcome run = replayScript("initgraph 200 200\nsetcolor 1\ninitgraph 10 10\nsaveimg a");
+    const Outcome run = replayScript("initgraph 200 200\nsetcolor 1\ninitgraph 10 10\nsaveimg a.png");
     allocs::failAbove = SIZE_MAX;
     EXPECT_FALSE(run.good);
     EXPECT_EQ(run.diag,
               "scnplay: t.txt:1: out of memory in 'initgraph'\n"
-              "scnplay: t.txt:2: no canvas yet: initgraph must come first\n");
+              "scnplay: t.txt:1: 1 line after this failed initgraph was skipped: it needs a canvas\n");
     ASSERT_EQ(run.saves.size(), 1u);
     EXPECT_EQ(run.saves[0].canvas.width(), 10);
 }
@@ -158,9 +159,9 @@ TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
     std::ostringstream diag;
     EXPECT_EQ(replayFile(file.get(), "t.txt", diag, options), ReplayStatus::BadLines);
     EXPECT_EQ(diag.str(), "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:2: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:3: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n");
+                          "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n"
+                          "scnplay: t.txt:1: 2 more lines before the first initgraph were skipped: each needs a canvas\n" +
+                              kNothingSaved);
     EXPECT_LE(allocs::largest.load(), kMaxLineBytes + 64);
 }
 

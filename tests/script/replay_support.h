@@ -36,6 +36,9 @@ inline ReplayStatus replayFile(std::FILE* in, std::string_view name, std::ostrea
     return replay(lines, name, diag, options);
 }
 
+// The warning that ends the messages of a file without any saveimg line.
+inline const std::string kNothingSaved = "scnplay: t.txt: warning: nothing was saved: the file has no saveimg line\n";
+
 // A save that keeps nothing.
 inline Status saveNothing(const Canvas&, const std::string&) { return {}; }
 

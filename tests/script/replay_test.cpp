@@ -73,23 +73,23 @@ TEST(ReplayState, SetBkColorRepaintsOnlyOldBackgroundPixels) {
     }
 }
 
+// Each line is skipped: the first is reported, the rest counted into one
+// message on its line once the file ends.
 TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
     const char* lines[] = {"setbkcolor 1",   "setcolor 1",     "circle 1 1 1",     "line 0 0 1 1",
                            "setfillcolor 1", "floodfillsurface 0 0 0",             "fill 0 0 0 1",
                            "setlinewidth 2", "setfont 16 0 Sans", "outtextxy 0 0 hi", "saveimg a.png",
                            "fillellipse 1 1 1 1", "arc 1 1 0 90 1"};
-    std::string script;
-    std::string expected;
-    int number = 0;
-    for (const char* line : lines) {
-        script += std::string(line) + "\n";
-        expected += "scnplay: t.txt:" + std::to_string(++number) +
-                    ": no canvas yet: initgraph must come first\n";
+    for (const char* first : lines) {
+        std::string script = std::string(first) + "\n";
+        for (const char* line : lines) script += std::string(line) + "\n";
+        const Outcome run = replayScript(script);
+        EXPECT_FALSE(run.good);
+        EXPECT_EQ(run.diag, "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
+                            "scnplay: t.txt:1: 13 more lines before the first initgraph were skipped: each needs a canvas\n")
+            << first;
+        EXPECT_TRUE(run.saves.empty());
     }
-    const Outcome run = replayScript(script);
-    EXPECT_FALSE(run.good);
-    EXPECT_EQ(run.diag, expected);
-    EXPECT_TRUE(run.saves.empty());
 }
 
 // ------------------------------------------------------------ commands reach the canvas
@@ -158,10 +158,10 @@ TEST(ReplayText, DrawsInTheDrawingColourNearItsCorner) {
 }
 
 TEST(ReplayText, InvalidGbkIsAWarningNotAnError) {
-    const Outcome run = replayScript("initgraph 40 30\nouttextxy 1 1 a\xFF\n");
+    const Outcome run = replayScript("initgraph 40 30\nouttextxy 1 1 a\xFF\nsaveimg a.png\n");
     EXPECT_TRUE(run.good);
-    EXPECT_EQ(run.diag,
-              "scnplay: t.txt:2: warning: text has bytes that are not GBK; they are drawn as U+FFFD\n");
+    EXPECT_EQ(run.diag, "scnplay: t.txt:2: warning: text has bytes that are not GBK; "
+                        "each is drawn as the font's missing-glyph box\n");
 }
 
 TEST(ReplayText, EmptyTextDrawsNothing) {

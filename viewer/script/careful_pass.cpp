@@ -3,13 +3,16 @@
 // It runs only for the lines the quick pass declines, nearly all of them bad,
 // so it is written for its messages rather than for speed; every message is
 // built only once a fault is found.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "script/passes_p.h"
 #include "script/syntax_p.h"
@@ -66,19 +69,47 @@ Status checkRange(const Field& field, std::int32_t value) {
                            std::to_string(value));
 }
 
+// A colour written as 0xRRGGBB or #RRGGBB, as a web page or C source would,
+// where a decimal one is due: what to write instead.
+std::optional<Status> hexColourAdvice(const Field& field, std::string_view token) {
+    std::string_view digits = token;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        digits.remove_prefix(2);
+    } else if (digits.starts_with('#')) {
+        digits.remove_prefix(1);
+    } else {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || ptr != digits.data() + digits.size()) return std::nullopt;
+    if (ec != std::errc{} || value > 0xFFFFFF)
+        return Status::failure(quoted(field.name) + " must be a decimal colour 0..16777215, and " + quoted(token) +
+                               " is past 0xFFFFFF");
+    return Status::failure(quoted(field.name) + " must be a decimal colour: write " + std::to_string(value) +
+                           " for " + printable(token));
+}
+
 Status parseInteger(const Field& field, std::string_view token, std::int32_t& value) {
     const char* end = token.data() + token.size();
     const auto [ptr, ec] = std::from_chars(token.data(), end, value);
     if (ec == std::errc::result_out_of_range && ptr == end)
         return Status::failure(quoted(field.name) + " does not fit in 32 bits: " + quoted(token));
-    if (ec != std::errc{} || ptr != end)
+    if (ec != std::errc{} || ptr != end) {
+        if (field.range == FieldRange::Colour) {
+            if (std::optional<Status> advice = hexColourAdvice(field, token)) return std::move(*advice);
+        }
         return Status::failure(quoted(field.name) + " is not an integer: " + quoted(token));
+    }
     return checkRange(field, value);
 }
 
-// Splits off the integer tokens and the text; checks only how many there are.
+// Splits off the integer tokens and the text; checks only how many there
+// are. `fieldsEnd` becomes where the integer fields end: the text's start,
+// or the line's end.
 Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
-                   std::array<std::string_view, 5>& tokens, std::string_view& text) {
+                   std::array<std::string_view, 5>& tokens, std::string_view& text, std::size_t& fieldsEnd) {
+    fieldsEnd = line.size();
     for (int i = 0; i < s.count; ++i) {
         pos = skipSpaces(line, pos);
         if (pos == line.size()) return Status::failure(takes(s) + ", got " + std::to_string(i));
@@ -92,6 +123,7 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
             return Status::failure(takes(s) + ", got " + got);
         }
         text = line.substr(pos + 1);
+        fieldsEnd = pos + 1;
         return {};
     }
     int extra = 0;
@@ -99,6 +131,92 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
         ++extra;
     if (extra > 0) return Status::failure(takes(s) + ", got " + std::to_string(s.count + extra));
     return {};
+}
+
+// The fields after the command word: how many, then each in turn.
+Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out,
+                   std::size_t& fieldsEnd) {
+    std::array<std::string_view, 5> tokens;
+    if (Status split = splitFields(s, line, wordEnd, tokens, out.text, fieldsEnd); !split.ok()) return split;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
+        if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok())
+            return number;
+    }
+    if (s.op == Op::SaveImg && out.text.empty())
+        return Status::failure("'saveimg' needs a file name, got an empty one");
+    return {};
+}
+
+// A tab where only a space separates is never right, and the count or the
+// field it spoils would only mislead: this says what is wrong instead.
+Status tabBetweenFields(std::size_t at) {
+    return Status::failure("a tab at column " + std::to_string(at + 1) +
+                           ": fields are separated by spaces, not tabs");
+}
+
+// The number of single-byte edits, or swaps of neighbours, that turn `a`
+// into `b` (optimal string alignment); both are at most a command word long.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    constexpr std::size_t kMost = 24;
+    if (a.size() > kMost || b.size() > kMost) return SIZE_MAX;
+    std::array<std::array<std::size_t, kMost + 1>, kMost + 1> d{};
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The command word nearest to `word`, when it is near enough to be what was
+// meant: one edit in four letters of the longer word, and at least one.
+const Syntax* nearestCommand(std::string_view word) {
+    const Syntax* nearest = nullptr;
+    std::size_t best = SIZE_MAX;
+    for (const Syntax& s : kSyntax) {
+        const std::size_t allowed = std::max<std::size_t>(1, std::max(word.size(), s.word.size()) / 4);
+        const std::size_t apart = word.size() > s.word.size() ? word.size() - s.word.size() : s.word.size() - word.size();
+        if (apart > allowed) continue;  // no closer than their lengths, and a long word costs nothing
+        const std::size_t distance = editDistance(word, s.word);
+        if (distance <= allowed && distance < best) {
+            best = distance;
+            nearest = &s;
+        }
+    }
+    return nearest;
+}
+
+// The command that `word` is in lower case, if any.
+const Syntax* sameButCase(std::string_view word) {
+    if (word.size() > 16) return nullptr;
+    std::string lower(word);
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower != word ? findSyntax(lower) : nullptr;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A word that is no command: a tab or a byte-order mark that hides one, a
+// command in capitals, or the command it is a slip of.
+Status unknownCommand(std::size_t start, std::string_view word) {
+    if (const std::size_t tab = word.find('\t'); tab != std::string_view::npos) {
+        const std::size_t wordStart = word.find_first_not_of('\t');
+        const std::string_view before = word.substr(wordStart, word.find('\t', wordStart) - wordStart);
+        if (wordStart != std::string_view::npos && findSyntax(before) != nullptr) return tabBetweenFields(start + tab);
+    }
+    std::string message = "unknown command " + quoted(word);
+    if (word.starts_with(kByteOrderMark) && findSyntax(word.substr(kByteOrderMark.size())) != nullptr)
+        return Status::failure(message + "; the line starts with a UTF-8 byte-order mark, which only the file's start may have");
+    if (const Syntax* same = sameButCase(word))
+        return Status::failure(message + "; command words are lower case: " + quoted(same->word));
+    if (const Syntax* near = nearestCommand(word))
+        return Status::failure(message + "; did you mean " + quoted(near->word) + "?");
+    return Status::failure(message);
 }
 
 }  // namespace
@@ -109,19 +227,16 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
     const std::size_t wordEnd = tokenEnd(line, start);
     const std::string_view word = line.substr(start, wordEnd - start);
     const Syntax* s = findSyntax(word);
-    if (s == nullptr) return Status::failure("unknown command " + quoted(word));
+    if (s == nullptr) return unknownCommand(start, word);
 
     out = Command{};
     out.op = s->op;
-    std::array<std::string_view, 5> tokens;
-    if (Status split = splitFields(*s, line, wordEnd, tokens, out.text); !split.ok()) return split;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(s->count); ++at) {
-        if (Status number = parseInteger(s->fields[at], tokens[at], out.numbers[at]); !number.ok())
-            return number;
+    std::size_t fieldsEnd = line.size();
+    Status parsed = parseFields(*s, line, wordEnd, out, fieldsEnd);
+    if (!parsed.ok()) {
+        if (const std::size_t tab = line.find('\t'); tab < fieldsEnd) return tabBetweenFields(tab);
     }
-    if (s->op == Op::SaveImg && out.text.empty())
-        return Status::failure("'saveimg' needs a file name, got an empty one");
-    return {};
+    return parsed;
 }
 
 }  // namespace scn::parsing

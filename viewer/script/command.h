@@ -11,11 +11,12 @@
 
 namespace scn {
 
-// Empty, or nothing but spaces: skipped by the replay. Inline, as nearly
-// every line answers at its first byte.
-inline bool isBlankLine(std::string_view line) {
+// Skipped by the replay: empty, nothing but spaces, or a comment (its first
+// byte other than a space is '#'). Inline, as nearly every line answers at
+// its first byte.
+inline bool isSkippedLine(std::string_view line) {
     for (const char c : line)
-        if (c != ' ') return false;
+        if (c != ' ') return c == '#';
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "raster/raster.h"
 #include "script/command.h"
 #include "script/line_reader.h"
+#include "script/reporter_p.h"
 #include "text/text.h"
 
 namespace scn {
@@ -24,6 +25,8 @@ namespace {
 constexpr Color kWhite = 0xFCFCFC;
 constexpr Color kBlack = 0x000000;
 constexpr int kDefaultFontHeight = 16;
+// At the start of a file, it says the file is UTF-8; a GBK file cannot start so.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The smallest whole number at least sqrt(v), for v >= 0.
 std::int64_t ceilSqrt(std::int64_t v) {
@@ -33,14 +36,22 @@ std::int64_t ceilSqrt(std::int64_t v) {
     return r;
 }
 
+// The first word of a line that did not parse, spaces before it skipped.
+std::string_view firstWord(std::string_view line) {
+    const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+    return line.substr(start, line.find(' ', start) - start);
+}
+
 class Replayer {
 public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
-        : name_(name), diag_(diag), options_(options) {}
+        : reporter_(name, diag), options_(options) {}
 
     void replayLine(std::int64_t number, std::string_view line);
-    void report(std::int64_t number, std::string_view message);
-    bool clean() const { return clean_; }
+    void report(std::int64_t number, std::string_view message) { reporter_.error(number, message); }
+    // What is left to say once the file has ended, or failed to be read to its end.
+    void finish(bool wholeFile);
+    bool clean() const { return reporter_.clean(); }
 
 private:
     Status runGuarded(const Command& c);
@@ -51,15 +62,17 @@ private:
     Status setFont(const Command& c);
     Status outText(const Command& c);
     Status save(std::string_view name);
-    std::u32string decodeWarning(std::string_view bytes, const char* what);
+    void warnAboutName(std::string_view name);
+    std::u32string decodeText(std::string_view bytes, std::string_view what);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_}; }
 
-    std::string_view name_;
-    std::ostream& diag_;
+    Reporter reporter_;
     const ReplayOptions& options_;
-    bool clean_ = true;
     std::int64_t lineNumber_ = 0;
+    bool utf8_ = false;           // the file started with a UTF-8 byte-order mark
+    bool toldOfUtf8_ = false;     // a text that looks like UTF-8 was warned about
+    bool sawSaveImg_ = false;     // the file has a saveimg line, good or bad
 
     std::optional<Canvas> canvas_;
     Color background_ = kBlack;
@@ -70,22 +83,35 @@ private:
     std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
 };
 
-void Replayer::report(std::int64_t number, std::string_view message) {
-    diag_ << "scnplay: " << name_ << ':' << number << ": " << message << '\n';
-    clean_ = false;
-}
-
 // Each message is made where it arises and only tested here: no string is
 // moved or assigned on the way of a good line.
 void Replayer::replayLine(std::int64_t number, std::string_view line) {
-    if (isBlankLine(line)) return;
+    if (number == 1 && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+        utf8_ = true;
+    }
+    if (isSkippedLine(line)) return;
     lineNumber_ = number;
     Command command;
     if (const Status parsed = parseCommand(line, command); !parsed.ok()) {
+        sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
         report(number, parsed.message());
         return;
     }
+    if (command.op == Op::InitGraph) {
+        reporter_.initGraphComes();
+    } else if (!canvas_) {
+        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        reporter_.lineWithoutCanvas(number);
+        return;
+    }
     if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
+    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+}
+
+void Replayer::finish(bool wholeFile) {
+    reporter_.finish();
+    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
 }
 
 Status Replayer::runGuarded(const Command& c) {
@@ -98,8 +124,7 @@ Status Replayer::runGuarded(const Command& c) {
 
 Status Replayer::run(const Command& c) {
     if (c.op == Op::InitGraph) return initGraph(c.numbers[0], c.numbers[1]);
-    if (!canvas_) return Status::failure("no canvas yet: initgraph must come first");
-    Canvas& canvas = *canvas_;
+    Canvas& canvas = *canvas_;  // replayLine runs nothing else without one
     const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
     switch (c.op) {
     case Op::InitGraph:
@@ -177,28 +202,58 @@ TextRenderer& Replayer::text() {
     return *text_;
 }
 
-std::u32string Replayer::decodeWarning(std::string_view bytes, const char* what) {
-    DecodedText decoded = decodeGbk(bytes);
-    if (decoded.hadInvalidBytes) {
-        diag_ << "scnplay: " << name_ << ':' << lineNumber_ << ": warning: " << what
-              << " has bytes that are not GBK; they are drawn as U+FFFD\n";
+// Texts are GBK, or UTF-8 in a file that starts with a byte-order mark. A
+// GBK text that is valid UTF-8 was very likely meant as UTF-8: it is drawn
+// as GBK all the same, but said so, once a file, with what to do.
+std::u32string Replayer::decodeText(std::string_view bytes, std::string_view what) {
+    DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
+    if (!utf8_ && looksLikeUtf8(bytes)) {
+        if (!toldOfUtf8_) {
+            reporter_.warning(lineNumber_, std::string(what) +
+                                               " looks like UTF-8 but is read as GBK: save the file as GBK, or "
+                                               "start it with a UTF-8 byte-order mark (said once a file)");
+        }
+        toldOfUtf8_ = true;
+    } else if (decoded.hadInvalidBytes) {
+        reporter_.warning(lineNumber_, std::string(what) + " has bytes that are not " + (utf8_ ? "UTF-8" : "GBK") +
+                                           "; each is drawn as the font's missing-glyph box");
     }
     return std::move(decoded.text);
 }
 
 Status Replayer::setFont(const Command& c) {
-    std::u32string face = decodeWarning(c.text, "face name");
+    std::u32string face = decodeText(c.text, "face name");
     text().setFont(c.numbers[0], std::min(c.numbers[1], kMaxFontAverageWidth), std::move(face));
     return {};
 }
 
 Status Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
-    const std::u32string decoded = decodeWarning(c.text, "text");
+    const std::u32string decoded = decodeText(c.text, "text");
     return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_);
 }
 
+// Names that save what was very likely not meant: a PNG under another
+// extension, or a space that is part of the name.
+void Replayer::warnAboutName(std::string_view name) {
+    const std::string shown = "file name '" + printable(name, 200) + "' ";
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::string_view png = ".png";
+    const bool endsInPng = name.size() >= png.size() &&
+                           std::equal(png.begin(), png.end(), name.end() - 4,
+                                      [&](char p, char n) { return p == lower(n); });
+    if (name.front() == ' ') {
+        reporter_.warning(lineNumber_, shown + "starts with a space, which is part of it: one space follows saveimg");
+    } else if (name.back() == ' ') {
+        reporter_.warning(lineNumber_, shown + "ends with a space, which is part of it");
+    } else if (!endsInPng) {
+        reporter_.warning(lineNumber_, shown + "does not end in .png, but the file is written as PNG");
+    }
+}
+
 Status Replayer::save(std::string_view name) {
+    sawSaveImg_ = true;
+    warnAboutName(name);
     const std::string path(name);
     const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, path);
     if (saved.ok()) return saved;
@@ -218,10 +273,12 @@ ReplayStatus replayLines(LineReader& reader, Replayer& replayer) {
                                                      " bytes; skipped");
             break;
         case LineReader::Result::ReadError:
+            replayer.finish(false);
             replayer.report(reader.lineNumber(),
                             "cannot read: " + std::generic_category().message(reader.readError()));
             return ReplayStatus::ReadFailed;
         case LineReader::Result::End:
+            replayer.finish(true);
             return replayer.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
         }
     }
