@@ -114,7 +114,9 @@ inline std::vector<BadLine> tabs() {
         BadLine{"setfont 24\t0 Sans", "a tab at column 11: fields are separated by spaces, not tabs"},
         // A tab in the text is the text's; and no command word before it, no command.
         BadLine{"outtextxy 1 x a\tb", "'y' is not an integer: 'x'"},
-        BadLine{"foo\tbar 1", "unknown command 'foo\\x09bar'"}};
+        BadLine{"foo\tbar 1", "unknown command 'foo\\x09bar'"},
+        BadLine{" \t", "unknown command '\\x09'"},
+        BadLine{"\t\t", "unknown command '\\x09\\x09'"}};
 }
 
 // Colours written in hex, as a web page or C source would have them.

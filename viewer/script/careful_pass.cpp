@@ -205,9 +205,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // command in capitals, or the command it is a slip of.
 Status unknownCommand(std::size_t start, std::string_view word) {
     if (const std::size_t tab = word.find('\t'); tab != std::string_view::npos) {
-        const std::size_t wordStart = word.find_first_not_of('\t');
+        const std::size_t wordStart = std::min(word.find_first_not_of('\t'), word.size());
         const std::string_view before = word.substr(wordStart, word.find('\t', wordStart) - wordStart);
-        if (wordStart != std::string_view::npos && findSyntax(before) != nullptr) return tabBetweenFields(start + tab);
+        if (findSyntax(before) != nullptr) return tabBetweenFields(start + tab);
     }
     std::string message = "unknown command " + quoted(word);
     if (word.starts_with(kByteOrderMark) && findSyntax(word.substr(kByteOrderMark.size())) != nullptr)
