@@ -1,8 +1,9 @@
 // Text: drawn pixels, through fontconfig and FreeType.
-// Fonts: DejaVu Sans and DejaVu Serif (Debian's fonts-dejavu-core) and a Song
-// face with the ideographs, AR PL UMing (fonts-arphic-uming): the figures
-// below are DejaVu's, and fontconfig must find UMing for "宋体" and zh-cn.
-// scripts/setup installs both.
+// Fonts: DejaVu Sans and DejaVu Serif (Debian's fonts-dejavu-core), a Song
+// face with the ideographs, AR PL UMing (fonts-arphic-uming), and a
+// sans-serif one, WenQuanYi Micro Hei (fonts-wqy-microhei): the figures
+// below are DejaVu's, and fontconfig must find UMing for "宋体" and zh-cn,
+// WenQuanYi for "黑体". scripts/setup installs all three.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -187,6 +188,26 @@ TEST(TextDraw, ChineseTextDrawsDistinctGlyphsInASongFace) {
     EXPECT_NE(song.pixels(), body.pixels());
     EXPECT_NE(song.pixels(), missing.pixels());
     EXPECT_GT(changed(blank, missing).count, 20) << "U+FFFD shows the missing-glyph box";
+}
+
+// 黑体 and the other sans-serif Windows faces reach a sans-serif Chinese
+// face, not the Song face that 宋体 reaches.
+TEST(TextDraw, HeiTiAndSongTiDrawTheSameTextInDifferentFaces) {
+    TextRenderer song;
+    song.setFont(32, 0, U"宋体");
+    const Canvas blank(100, 60, 0xFFFFFF);
+    Canvas inSong = blank;
+    ASSERT_EQ(song.draw(inSong, 10, 10, U"中文", 0).message(), "");
+    for (const std::u32string& face : {std::u32string(U"黑体"), std::u32string(U"SimHei"),
+                                      std::u32string(U"微软雅黑"), std::u32string(U"Microsoft YaHei")}) {
+        SCOPED_TRACE(scn::toUtf8(face));
+        TextRenderer hei;
+        hei.setFont(32, 0, face);
+        Canvas inHei = blank;
+        ASSERT_EQ(hei.draw(inHei, 10, 10, U"中文", 0).message(), "");
+        EXPECT_GT(changed(blank, inHei).width(), 50) << "two ideographs drawn";
+        EXPECT_NE(inHei.pixels(), inSong.pixels());
+    }
 }
 
 TEST(TextDraw, CharacterMissingFromTheFaceComesFromAnotherFont) {
