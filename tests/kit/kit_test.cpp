@@ -1,4 +1,4 @@
-// The kit as its users meet it: this tree installed and built on with CMake and pkg-config, and added to a parent project.
+// The kit as its users meet it: installed and built on with CMake and pkg-config, and added to a parent project.
 //
 // Each test configures this source tree afresh, so they are slow; CTest
 // labels them "kit" (ctest -L kit runs them alone, -LE kit leaves them out).

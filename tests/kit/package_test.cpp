@@ -35,11 +35,13 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
     for (const char* path : {"./usr/bin/hc27dem", "./usr/bin/scnplay", "./usr/include/hc27dem/recorder.h",
                              "./usr/lib/cmake/hc27dem/hc27dem-config.cmake",
                              "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
-                             "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake", "./usr/share/pkgconfig/hc27dem-recorder.pc",
+                             "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake",
+                             "./usr/share/pkgconfig/hc27dem-recorder.pc",
                              "./usr/share/man/man1/scnplay.1", "./usr/share/man/man1/hc27dem.1",
                              "./usr/share/doc/hc27dem/LICENSE", "./usr/share/doc/hc27dem/README.md",
                              "./usr/share/doc/hc27dem/viewer.md", "./usr/share/doc/hc27dem/recorder.md"})
-        EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n" << contents;
+        EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n"
+                                                                                  << contents;
 
     const std::string depends = shellOk("dpkg-deb -f " + deb + " Depends", folder.path());
     for (const char* package : {"libpng16-16", "libfreetype6", "libfontconfig1", "fonts-dejavu-core",

@@ -1,4 +1,4 @@
-// docs/recorder.md's example: the program the page shows is the one built here, and it records the file the page shows.
+// docs/recorder.md's example: the page shows the program built here and the file it records.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +21,7 @@ TEST(RecorderExample, RecordsWhatThePageShowsAndTheViewerDrawsIt) {
     ASSERT_FALSE(program.empty());
     std::size_t shown = 0;
     while (shown < blocks.size() && blocks[shown] != program) ++shown;
-    ASSERT_LT(shown + 1, blocks.size()) << "docs/recorder.md does not show sketch.cpp as it is, or not the file after it";
+    ASSERT_LT(shown + 1, blocks.size()) << "docs/recorder.md does not show sketch.cpp as it is, then its file";
 
     const hc::test::TempFolder folder("example_test");
     hc::test::ChildOptions options;

@@ -158,10 +158,11 @@ TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
     options.save = saveNothing;
     std::ostringstream diag;
     EXPECT_EQ(replayFile(file.get(), "t.txt", diag, options), ReplayStatus::BadLines);
-    EXPECT_EQ(diag.str(), "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-                          "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n"
-                          "scnplay: t.txt:1: 2 more lines before the first initgraph were skipped: each needs a canvas\n" +
-                              kNothingSaved);
+    EXPECT_EQ(diag.str(),
+              "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
+              "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n"
+              "scnplay: t.txt:1: 2 more lines before the first initgraph were skipped: each needs a canvas\n" +
+                  kNothingSaved);
     EXPECT_LE(allocs::largest.load(), kMaxLineBytes + 64);
 }
 

@@ -1,4 +1,4 @@
-// Tests of what the replay says beyond one line's fault: text encodings, comments, lines skipped for want of a canvas, saves.
+// What the replay says beyond one line's fault: text encodings, lines skipped for want of a canvas, saves.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -99,14 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         Messages{"oneLineBeforeAnyInitgraph", "setcolor 1\ninitgraph 2 2\nsaveimg a.png\n", false,
                  "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"},
         // Bad lines are still reported one by one; only good ones are counted.
-        Messages{"badLinesWithoutACanvasAreStillReported", "initgraph 0 0\nbogus 1\nsetcolor 1\nsaveimg a.png\n", false,
+        Messages{"badLinesWithoutACanvasAreStillReported", "initgraph 0 0\nbogus 1\nsetcolor 1\nsaveimg a.png\n",
+                 false,
                  "scnplay: t.txt:1: canvas 0 x 0 is out of range: each side must be 1..32768, at most 268435456 "
                  "pixels in all\n"
                  "scnplay: t.txt:2: unknown command 'bogus'\n"
                  "scnplay: t.txt:1: 2 lines after this failed initgraph were skipped: each needs a canvas\n"},
         // Each initgraph settles the count of the one before; a second failure starts its own.
-        Messages{"twoFailedInitgraphs", "setcolor 1\nsetcolor 2\ninitgraph 0 1\nsetcolor 3\ninitgraph 1 0\nsaveimg a.png\n",
-                 false,
+        Messages{"twoFailedInitgraphs",
+                 "setcolor 1\nsetcolor 2\ninitgraph 0 1\nsetcolor 3\ninitgraph 1 0\nsaveimg a.png\n", false,
                  "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
                  "scnplay: t.txt:1: 1 more line before the first initgraph was skipped: it needs a canvas\n"
                  "scnplay: t.txt:3: canvas 0 x 1 is out of range: each side must be 1..32768, at most 268435456 "
@@ -127,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Messages{"pngInAnyCase", "initgraph 2 2\nsaveimg a.png\nsaveimg B.PNG\nsaveimg c.Png\n", true, ""},
         Messages{"anotherExtension", "initgraph 2 2\nsaveimg enc.jpg\nsaveimg a.png.bak\nsaveimg noextension\n", true,
-                 "scnplay: t.txt:2: warning: file name 'enc.jpg' does not end in .png, but the file is written as PNG\n"
+                 "scnplay: t.txt:2: warning: file name 'enc.jpg' does not end in .png, but the file is written as "
+                 "PNG\n"
                  "scnplay: t.txt:3: warning: file name 'a.png.bak' does not end in .png, but the file is written as "
                  "PNG\n"
                  "scnplay: t.txt:4: warning: file name 'noextension' does not end in .png, but the file is written "

@@ -85,8 +85,9 @@ TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
         for (const char* line : lines) script += std::string(line) + "\n";
         const Outcome run = replayScript(script);
         EXPECT_FALSE(run.good);
-        EXPECT_EQ(run.diag, "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-                            "scnplay: t.txt:1: 13 more lines before the first initgraph were skipped: each needs a canvas\n")
+        EXPECT_EQ(run.diag,
+                  "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
+                  "scnplay: t.txt:1: 13 more lines before the first initgraph were skipped: each needs a canvas\n")
             << first;
         EXPECT_TRUE(run.saves.empty());
     }

@@ -180,7 +180,8 @@ const Syntax* nearestCommand(std::string_view word) {
     std::size_t best = SIZE_MAX;
     for (const Syntax& s : kSyntax) {
         const std::size_t allowed = std::max<std::size_t>(1, std::max(word.size(), s.word.size()) / 4);
-        const std::size_t apart = word.size() > s.word.size() ? word.size() - s.word.size() : s.word.size() - word.size();
+        const std::size_t apart =
+            word.size() > s.word.size() ? word.size() - s.word.size() : s.word.size() - word.size();
         if (apart > allowed) continue;  // no closer than their lengths, and a long word costs nothing
         const std::size_t distance = editDistance(word, s.word);
         if (distance <= allowed && distance < best) {
@@ -191,7 +192,8 @@ const Syntax* nearestCommand(std::string_view word) {
     return nearest;
 }
 
-// The command that `word` is in lower case, if any.
+// The command that `word` is in lower case, if any. No command word is
+// longer than 16 bytes (syntax_p.h), so neither is one in capitals.
 const Syntax* sameButCase(std::string_view word) {
     if (word.size() > 16) return nullptr;
     std::string lower(word);
@@ -210,8 +212,10 @@ Status unknownCommand(std::size_t start, std::string_view word) {
         if (findSyntax(before) != nullptr) return tabBetweenFields(start + tab);
     }
     std::string message = "unknown command " + quoted(word);
-    if (word.starts_with(kByteOrderMark) && findSyntax(word.substr(kByteOrderMark.size())) != nullptr)
-        return Status::failure(message + "; the line starts with a UTF-8 byte-order mark, which only the file's start may have");
+    if (word.starts_with(kByteOrderMark) && findSyntax(word.substr(kByteOrderMark.size())) != nullptr) {
+        return Status::failure(message +
+                               "; the line starts with a UTF-8 byte-order mark, which only the file's start may have");
+    }
     if (const Syntax* same = sameButCase(word))
         return Status::failure(message + "; command words are lower case: " + quoted(same->word));
     if (const Syntax* near = nearestCommand(word))

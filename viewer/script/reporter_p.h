@@ -1,4 +1,4 @@
-// What a replay tells its user: errors and warnings by line, and the lines skipped for want of a canvas, counted (private to script).
+// What a replay tells its user: its messages, and lines skipped for want of a canvas, counted (private to script).
 #pragma once
 
 #include <cstdint>
