@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/canvas.h"
+#include "core/output_folder.h"
 #include "png/pngout.h"
 #include "raster/fill.h"
 #include "raster/raster.h"
@@ -200,7 +201,9 @@ Status Replayer::outText(const Command& c) {
 
 Status Replayer::save(std::string_view name) {
     const std::string path(name);
-    const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, path);
+    static const OutputFolder workingFolder;
+    const OutputFolder& folder = options_.output ? *options_.output : workingFolder;
+    const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, folder, path);
     if (saved.ok()) return saved;
     // The path is shown escaped, like every other field echoed in a message.
     return Status::failure("cannot save '" + printable(path, 200) + "': " + saved.message());
