@@ -57,8 +57,9 @@ struct FontCandidate {
 // a regular one (opened without following a link and without blocking, so a
 // FIFO or a device there costs nothing). A memo that fails this is neither
 // read nor written: fontconfig is asked on every run until it is removed. A
-// memo that passes is read if its checksum (64-bit FNV-1a of every byte
-// before its end line) matches and it holds stamps; otherwise it is rewritten.
+// memo that passes is read if its checksum (64 bits, FNV-1a over 8-byte
+// words, of every byte before its end line) matches and it holds stamps;
+// otherwise it is rewritten.
 //
 // What it is, candidly: answers are taken as current while fontconfig's
 // version, the environment variables it reads, and the time, size and inode

@@ -7,9 +7,11 @@
 //   font INDEX PAGES HEX PAGE-DATA           one a font, numbered from 0 in order
 //   font INDEX - HEX                         a font fontconfig gave no coverage for
 //   query CHINESE HEX COUNT FONT...          one an answer, its fonts by number
-//   end CHECKSUM                             64-bit FNV-1a of all bytes before it, 16 hex digits
+//   end CHECKSUM                             of all bytes before it (FNV-1a by words), 16 hex digits
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -31,10 +33,21 @@ using Fields = std::vector<std::string_view>;
 
 // ------------------------------------------------------------ the seal
 
-// FNV-1a, 64 bits: enough to tell a damaged or cut file from a whole one.
+// 64-bit FNV-1a, its step taken over 8-byte little-endian words and then
+// the last bytes one at a time: enough to tell a damaged or cut file from a
+// whole one, and a word at a time much cheaper than byte by byte on a file
+// read at every start (docs/performance.md).
 std::uint64_t checksumOf(std::string_view bytes) {
+    constexpr std::uint64_t kPrime = 0x100000001B3u;
     std::uint64_t hash = 0xCBF29CE484222325u;
-    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        hash = (hash ^ word) * kPrime;
+    }
+    for (; at < bytes.size(); ++at) hash = (hash ^ static_cast<unsigned char>(bytes[at])) * kPrime;
     return hash;
 }
 
