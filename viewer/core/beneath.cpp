@@ -2,9 +2,11 @@
 #include "core/beneath_p.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -61,7 +63,7 @@ int failWith(int error) {
 }  // namespace
 
 int openFolderBeneathByKernel(int root, const std::string& path) {
-#ifdef SYS_openat2
+#if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
     if (!kernelLacksOpenat2.load(std::memory_order_relaxed)) {
         open_how how{};
         how.flags = kFolderFlags;

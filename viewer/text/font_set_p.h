@@ -25,8 +25,8 @@ struct FontChoice {
 };
 
 // Fontconfig's sorted font lists, asked for only when the memo has no
-// answer that still opens: fontconfig loads its configuration on the first
-// such query.
+// answer that still opens, or a remembered answer proves wrong (glyphFor):
+// fontconfig loads its configuration on the first such query.
 //
 // Limits: the lists of the kMaxChoices most recently used queries are kept;
 // each remembers up to kMaxLookups characters' fonts, and forgets them all
