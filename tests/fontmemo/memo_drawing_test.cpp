@@ -52,6 +52,14 @@ protected:
         scn::TextRenderer plain;
         return drawnWith(plain);
     }
+    // The answers a renderer that drew the usual text left in `memo`, read back.
+    static void rememberedAnswers(const fs::path& memo, FontWorld& world, std::vector<FontMemo::Entry>& entries) {
+        {
+            scn::TextRenderer writer(memo.string());
+            drawnWith(writer);
+        }
+        ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
+    }
     TempFolder folder{"font-memo-test"};
     const scn::Canvas expected = drawnWithoutMemo();
 };
@@ -75,13 +83,9 @@ TEST_F(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
 
 TEST_F(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
     const fs::path memo = folder / "font-memo";
-    {
-        scn::TextRenderer writer(memo.string());
-        drawnWith(writer);
-    }
     FontWorld world;
     std::vector<FontMemo::Entry> entries;
-    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
+    rememberedAnswers(memo, world, entries);
     for (FontCandidate& c : entries[0].answer) c.file = (folder / "gone.ttf").string();
     writeFile(memo, FontMemo::format(world, entries));
 
@@ -275,13 +279,9 @@ std::shared_ptr<const scn::Coverage> withBit(const scn::Coverage& from, char32_t
 // checksum: the draw is still fontconfig's, and the memo is corrected.
 TEST_F(FontMemoDrawing, AWrongCoverageBitIsCheckedWithFontconfigAndMended) {
     const fs::path memo = folder / "font-memo";
-    {
-        scn::TextRenderer writer(memo.string());
-        drawnWith(writer);
-    }
     FontWorld world;
     std::vector<FontMemo::Entry> honest;
-    ASSERT_TRUE(FontMemo::parse(readFile(memo), world, honest));
+    rememberedAnswers(memo, world, honest);
     const struct {
         const char* what;
         bool set;  // claim 宋 for the first font, which lacks it; else deny it for every font
