@@ -1,4 +1,4 @@
-// Fuzz harness: the font memo's reader on arbitrary files; what it accepts must survive a rewrite.
+// Fuzz harness: the font memo's reader on arbitrary files and bodies; what it accepts must survive a rewrite.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,11 +8,22 @@
 
 #include "fontmemo/font_memo.h"
 
+namespace {
+
+// The input as a file, and as the body of one: random bytes almost never
+// hold their own checksum, so the sealed form is what reaches the line parser.
+bool parsedSomehow(const std::string& input, scn::FontWorld& world, std::vector<scn::FontMemo::Entry>& entries) {
+    return scn::FontMemo::parse(input, world, entries) ||
+           scn::FontMemo::parse(scn::FontMemo::sealed(input), world, entries);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     scn::FontWorld world;
     std::vector<scn::FontMemo::Entry> entries;
-    if (!scn::FontMemo::parse(text, world, entries)) return 0;
+    if (!parsedSomehow(text, world, entries)) return 0;
     // Accepted: writing it out again and reading that back gives the same memo.
     scn::FontWorld again;
     std::vector<scn::FontMemo::Entry> entriesAgain;

@@ -1,12 +1,20 @@
 // hc27dem: records the heart plot as "hc27dem.txt" and has the viewer turn it into "hc27dem.png".
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <hc27dem/recorder.h>
 
 #include "heartline.h"
 
 namespace {
+
+constexpr const char* kCommandFile = "hc27dem.txt";
 
 // The whole scene, centred on (512, 384) of a 1024 x 768 canvas.
 void recordScene() {
@@ -32,23 +40,64 @@ void recordScene() {
     RECsaveimg("hc27dem.png");
 }
 
+// The recorder has said, on standard output, that the file failed; the
+// reason goes to standard error. A file this run made but could not finish
+// is removed, so that no one takes it for the drawing; anything else there
+// (a link, a device, a folder in the way) is left alone.
+void reportRecordingFailure(bool opened) {
+    std::fprintf(stderr, "hc27dem: %s: %s\n", kCommandFile, std::strerror(RECerrno));
+    struct stat info {};
+    if (opened && ::lstat(kCommandFile, &info) == 0 && S_ISREG(info.st_mode)) std::remove(kCommandFile);
+}
+
+// The signal, SIGINT or SIGQUIT, that ended the viewer, or 0 for any other
+// outcome. system() runs the command through /bin/sh. Debian's (dash 0.5.12)
+// runs it as a child of its own rather than in its place, and reports a
+// child ended by signal N as exit status 128 + N; a signal sent to the shell
+// as well (Ctrl-C reaches the whole foreground process group) ends the shell
+// itself, which system() reports as WIFSIGNALED. Both forms count: the
+// viewer's own exit statuses are 0, 1 and 2.
+int interruptionOf(int status) {
+    if (status == -1) return 0;  // no shell could be started
+    int signal = 0;
+    if (WIFSIGNALED(status)) signal = WTERMSIG(status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) > 128) signal = WEXITSTATUS(status) - 128;
+    return signal == SIGINT || signal == SIGQUIT ? signal : 0;
+}
+
+// As POSIX advises a caller of system() whose command was interrupted: stop
+// too, by the same signal, so that whoever ran this program sees it.
+[[noreturn]] void endBy(int signal) {
+    std::fflush(stdout);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);  // only if the signal is blocked
+}
+
 }  // namespace
 
 // Arguments are ignored. Exits 0, or 1 when the command file could not be
-// written in full, in which case the viewer is not run on it.
+// written in full, in which case the viewer is not run on it; ends by
+// SIGINT or SIGQUIT when the viewer did.
 int main() {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is
+    // reported, instead of the signal ending the program with no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::fputs("hc27dem:Begin\n", stdout);
-    RECinit("hc27dem.txt");
+    RECinit(kCommandFile);
+    const bool opened = RECfp != nullptr;
     recordScene();
     RECend();
-    const bool recorded = !RECerr;
-    if (recorded) {
-        // Our banner must reach a pipe or file before anything the viewer prints.
-        std::fflush(stdout);
-        // The viewer's outcome is not examined: a missing or failing viewer
-        // still leaves a complete command file.
-        [[maybe_unused]] const int viewerStatus = std::system("scnplay hc27dem.txt");
+    if (RECerr) {
+        reportRecordingFailure(opened);
+        std::fputs("hc27dem:end\n", stdout);
+        return 1;
     }
+    // Our banner must reach a pipe or file before anything the viewer prints.
+    std::fflush(stdout);
+    // Beyond an interruption the viewer's outcome is not examined: a missing
+    // or failing viewer still leaves a complete command file.
+    if (const int signal = interruptionOf(std::system("scnplay hc27dem.txt")); signal != 0) endBy(signal);
     std::fputs("hc27dem:end\n", stdout);
-    return recorded ? 0 : 1;
+    return 0;
 }

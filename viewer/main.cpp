@@ -2,12 +2,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/output_folder.h"
 #include "fontmemo/font_memo.h"
 #include "script/line_reader.h"
 #include "script/replay.h"
@@ -15,17 +20,78 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: scnplay FILE\n"
+    "usage: scnplay [OPTION]... FILE\n"
     "Replays the drawing commands of FILE (one per line: initgraph, setcolor, line,\n"
     "circle, fill, outtextxy, saveimg, ...) onto a canvas; each saveimg line writes\n"
-    "the canvas as a PNG file.\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
+    "the canvas as a PNG file in the output folder, or in a folder beneath it.\n"
+    "  -                  read the commands from standard input (named <stdin>)\n"
+    "  --output-dir DIR   the output folder: DIR instead of the working folder\n"
+    "  --allow-any-path   let saveimg names be absolute or lead outside the output\n"
+    "                     folder, for files you trust\n"
+    "  --                 end of options: FILE comes next, even if it starts with -\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
+    "saveimg never replaces what is not a regular file (a device, a FIFO, a folder).\n"
     "Exit status: 0 every line replayed, 1 some lines were bad (each reported on\n"
     "standard error), 2 usage error or FILE could not be read.\n";
 
+constexpr const char* kUsageLine = "usage: scnplay [OPTION]... FILE (FILE - reads standard input; see --help)";
+
+constexpr std::string_view kOutputDirOption = "--output-dir";
+
+enum class Action { Replay, Help, Version };
+
+// What the command line asks for; `error` says what is wrong with it, if anything.
+struct CommandLine {
+    Action action = Action::Replay;
+    std::string file;  // "-": standard input
+    std::optional<std::string> outputDir;
+    bool anyPath = false;
+    std::string error;
+};
+
+// Options come before the file; after "--", or once the file is named,
+// nothing more is an option.
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    bool haveFile = false;
+    bool optionsEnded = false;
+    const auto fail = [&line](std::string what) {
+        line.error = std::move(what);
+        return line;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg.front() == '-';
+        if (haveFile && looksLikeOption) {
+            return fail("'" + std::string(arg) + "' comes after the command file; options go before it");
+        }
+        if (haveFile) return fail("too many arguments: give one command file, not '" + line.file + "' and more");
+        if (!looksLikeOption) {
+            line.file = arg;
+            haveFile = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "--version") {
+            if (argc != 2) return fail("'" + std::string(arg) + "' takes no other arguments");
+            line.action = arg == "--help" ? Action::Help : Action::Version;
+            return line;
+        } else if (arg == "--allow-any-path") {
+            line.anyPath = true;
+        } else if (arg == kOutputDirOption || arg.starts_with("--output-dir=")) {
+            if (line.outputDir) return fail("--output-dir is given twice");
+            if (arg == kOutputDirOption && i + 1 == argc) return fail("--output-dir needs a folder: --output-dir DIR");
+            line.outputDir = arg == kOutputDirOption ? argv[++i] : arg.substr(kOutputDirOption.size() + 1);
+        } else {
+            return fail("unknown option '" + std::string(arg) + "'; name a file starting with '-' after --");
+        }
+    }
+    if (!haveFile) return fail("no command file given");
+    return line;
+}
+
 int usageError(const std::string& what) {
-    std::fprintf(stderr, "scnplay: %s\nusage: scnplay FILE (or --help)\n", what.c_str());
+    std::fprintf(stderr, "scnplay: %s\n%s\n", what.c_str(), kUsageLine);
     return 2;
 }
 
@@ -34,32 +100,55 @@ int printAndExit(const char* text) {
     return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
-int cannotRead(const char* path, int error) {
-    std::fprintf(stderr, "scnplay: %s: %s\n", path, std::strerror(error));
+int cannotRead(const char* name, int error) {
+    std::fprintf(stderr, "scnplay: %s: %s\n", name, std::strerror(error));
     return 2;
+}
+
+// The working folder, or the folder --output-dir names, opened now.
+scn::Status outputFolderFor(const CommandLine& line, std::shared_ptr<const scn::OutputFolder>& out) {
+    const auto confinement = line.anyPath ? scn::Confinement::Anywhere : scn::Confinement::Beneath;
+    if (!line.outputDir) {
+        out = std::make_shared<const scn::OutputFolder>(confinement);
+        return {};
+    }
+    auto folder = std::make_shared<scn::OutputFolder>();
+    if (scn::Status s = scn::OutputFolder::open(*line.outputDir, confinement, *folder); !s.ok()) return s;
+    out = std::move(folder);
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return usageError(argc < 2 ? "no command file given" : "too many arguments");
-    const std::string_view arg = argv[1];
-    if (arg == "--help") return printAndExit(kUsage);
-    if (arg == "--version") return printAndExit("scnplay " SCNPLAY_VERSION "\n");
-    if (arg.starts_with('-')) return usageError("unknown option '" + std::string(arg) + "'");
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, and
+    // the save says "File too large", instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (!line.error.empty()) return usageError(line.error);
+    if (line.action == Action::Help) return printAndExit(kUsage);
+    if (line.action == Action::Version) return printAndExit("scnplay " SCNPLAY_VERSION "\n");
 
-    std::FILE* in = std::fopen(argv[1], "rb");
-    if (in == nullptr) return cannotRead(argv[1], errno);
+    scn::ReplayOptions options;
+    if (const scn::Status s = outputFolderFor(line, options.output); !s.ok()) {
+        std::fprintf(stderr, "scnplay: cannot use output folder '%s': %s\n", line.outputDir->c_str(),
+                     s.message().c_str());
+        return 2;
+    }
+    options.fontMemo = scn::defaultFontMemoPath();
+
+    const bool fromStdin = line.file == "-";
+    const char* name = fromStdin ? "<stdin>" : line.file.c_str();
+    std::FILE* in = fromStdin ? stdin : std::fopen(line.file.c_str(), "rb");
+    if (in == nullptr) return cannotRead(name, errno);
     struct stat info {};
     if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(in);
-        return cannotRead(argv[1], EISDIR);
+        if (!fromStdin) std::fclose(in);
+        return cannotRead(name, EISDIR);
     }
-    scn::ReplayOptions options;
-    options.fontMemo = scn::defaultFontMemoPath();
     scn::LineReader lines(in);
-    const scn::ReplayStatus status = scn::replay(lines, argv[1], std::cerr, options);
-    std::fclose(in);
+    const scn::ReplayStatus status = scn::replay(lines, name, std::cerr, options);
+    if (!fromStdin) std::fclose(in);
     switch (status) {
     case scn::ReplayStatus::Clean: return 0;
     case scn::ReplayStatus::BadLines: return 1;

@@ -87,27 +87,30 @@ TEST(FontMemoFile, RoundTripsEveryField) {
     EXPECT_EQ(fontLines, 3u);
 }
 
-// Each row changes one line of a good file into something parse must refuse.
+// The text before the end line, which holds the checksum.
+std::string bodyOf(const std::string& text) { return text.substr(0, text.rfind("end ")); }
+
+// Each row changes one line of a good file into something parse must
+// refuse, and seals it again: the checksum cannot be what refuses it.
 TEST(FontMemoFile, RefusesDamagedFiles) {
     FontWorld world;
     std::vector<FontMemo::Entry> entries;
     sampleMemo(world, entries);
-    const std::string good = FontMemo::format(world, entries);
+    const std::string good = bodyOf(FontMemo::format(world, entries));
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = good;
         const std::size_t at = t.find(from);
         EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? good : t.replace(at, from.size(), to);
+        return FontMemo::sealed(at == std::string::npos ? good : t.replace(at, from.size(), to));
     };
     const struct {
         const char* name;
         std::string text;
     } cases[] = {
-        {"empty", ""},
-        {"another magic", replaced("scnplay font memo 1", "scnplay font memo 2")},
-        {"cut off before the end line", good.substr(0, good.size() - 4)},
-        {"no line end at the end", good.substr(0, good.size() - 1)},
-        {"something after the end", good + "query 0 - 0\n"},
+        {"empty", FontMemo::sealed("")},
+        {"another magic", replaced("scnplay font memo 2", "scnplay font memo 1")},
+        {"a line cut off before the end line", FontMemo::sealed(good.substr(0, good.size() - 1))},
+        {"an end line in the body", replaced("\nversion", "\nend\nversion")},
         {"unknown line", replaced("\nversion", "\nvintage")},
         {"version not a number", replaced("version 21401", "version 2x")},
         {"odd hex", replaced("env ", "env 4")},
@@ -137,6 +140,66 @@ TEST(FontMemoFile, RefusesDamagedFiles) {
     }
 }
 
+// The checksum and the stamps: what makes a memo whole and tied to a world.
+TEST(FontMemoFile, RefusesAMemoNotWholeOrWithoutStamps) {
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    sampleMemo(world, entries);
+    const std::string good = FontMemo::format(world, entries);
+    const std::string body = bodyOf(good);
+    const std::size_t digit = good.size() - 2;  // the checksum's last digit
+    std::string otherDigit = good;
+    otherDigit[digit] = otherDigit[digit] == '0' ? '1' : '0';
+    std::string changedByte = good;
+    changedByte[body.find("version 21401") + 8] = '3';
+    FontWorld bare = world;
+    bare.stamps.clear();
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a wrong checksum", otherDigit},
+        {"a byte changed under the old checksum", changedByte},
+        {"cut off anywhere", good.substr(0, good.size() / 2)},
+        {"no line end at the end", good.substr(0, good.size() - 1)},
+        {"something after the end line", good + "query 0 - 0\n"},
+        {"the end line of old, without a checksum", body + "end\n"},
+        {"no stamps", FontMemo::format(bare, entries)},
+    };
+    FontWorld w;
+    std::vector<FontMemo::Entry> e;
+    ASSERT_TRUE(FontMemo::parse(good, w, e));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(FontMemo::parse(c.text, w, e));
+    }
+}
+
+// A memo of 32 answers that each list one font with a long name 1024 times
+// would hold that name 32768 times if each listing copied it.
+TEST(FontMemoFile, AFontListedManyTimesIsStoredOnce) {
+    FontWorld world;
+    std::vector<FontMemo::Entry> entries;
+    sampleMemo(world, entries);
+    const FontCandidate font{"/" + std::string(256 << 10, 'n'), 0, nullptr};
+    std::vector<FontMemo::Entry> many;
+    for (std::size_t i = 0; i < FontMemo::kMaxQueries; ++i) {
+        many.push_back({{"family " + std::to_string(i), false},
+                        std::vector<FontCandidate>(FontMemo::kMaxCandidates, font)});
+    }
+    const std::string text = FontMemo::format(world, many);
+    FontWorld read;
+    std::vector<FontMemo::Entry> entriesRead;
+    ASSERT_TRUE(FontMemo::parse(text, read, entriesRead));
+    ASSERT_EQ(entriesRead.size(), FontMemo::kMaxQueries);
+    const std::string* stored = &entriesRead[0].answer[0].file.str();
+    EXPECT_EQ(*stored, font.file.str());
+    for (const FontMemo::Entry& e : entriesRead) {
+        ASSERT_EQ(e.answer.size(), FontMemo::kMaxCandidates);
+        for (const FontCandidate& c : e.answer) ASSERT_EQ(&c.file.str(), stored);
+    }
+}
+
 TEST(FontMemoFile, RefusesMoreAnswersThanItKeeps) {
     FontWorld world;
     std::vector<FontMemo::Entry> entries;
@@ -161,8 +224,11 @@ std::vector<FontCandidate> manyFonts(std::size_t count, const std::string& prefi
 TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
     TempFolder folder{"font-memo-test"};
     const fs::path path = folder / "font-memo";
-    const FontWorld world = scn::currentFontBasics();
+    FontWorld world = scn::currentFontBasics();
     FontMemo memo(path.string());
+    memo.remember({"unstamped", false}, manyFonts(1, "/f"), world);
+    EXPECT_FALSE(fs::exists(path)) << "a world without stamps";
+    world.stamps.push_back(scn::stampOf(folder.path()));
     memo.remember({"huge", false}, manyFonts(FontMemo::kMaxCandidates + 1, "/f"), world);
     EXPECT_FALSE(fs::exists(path)) << "an answer longer than a memo may hold";
 

@@ -1,9 +1,12 @@
 // End-to-end tests of hc27dem, run as a whole process beside a stand-in viewer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,26 +84,32 @@ protected:
     fs::path viewerSaw() const { return root_ / "viewer-saw.txt"; }
 
     // The stand-in records its argument count and arguments, one a line, and a
-    // copy of the command file as it was when called, then exits with `status`.
-    void writeViewer(int status) {
+    // copy of the command file as it was when called, then ends with `last`.
+    void writeViewer(int status) { writeViewerEndingWith("exit " + std::to_string(status)); }
+    void writeViewerEndingWith(const std::string& last) {
         const fs::path script = bin() / "scnplay";
         std::ofstream(script) << "#!/bin/sh\n"
                               << "PATH=/usr/bin:/bin\n"
                               << "printf '%s\\n' \"$#\" \"$@\" > '" << viewerArgs().string() << "'\n"
                               << "cp hc27dem.txt '" << viewerSaw().string() << "'\n"
                               << "printf 'viewer:ran\\n'\n"
-                              << "exit " << status << "\n";
+                              << last << "\n";
         fs::permissions(script, fs::perms::owner_all);
     }
 
     // Runs hc27dem in work/ with `path` as its PATH and standard output sent
-    // to a file, not a terminal. Returns its exit status, or -1 if it did not exit.
-    int run(const std::vector<std::string>& args = {}, const fs::path* path = nullptr) {
+    // to a file, not a terminal. Returns its exit status, or -1 if it did not
+    // exit (signal_ then says what ended it).
+    int run(const std::vector<std::string>& args = {}, const fs::path* path = nullptr,
+            std::function<void()> beforeExec = {}) {
         hc::test::ChildOptions options;
         options.workDir = work();
         options.env = {"PATH=" + (path ? *path : bin()).string()};
+        options.beforeExec = std::move(beforeExec);
         const hc::test::Exit exit = hc::test::runProgram(HC27DEM_BIN, args, options);
         stdout_ = exit.out;
+        stderr_ = exit.err;
+        signal_ = exit.signal;
         return exit.code;
     }
 
@@ -112,6 +121,8 @@ protected:
     hc::test::TempFolder root_{"driver_test"};
     std::string expected_;
     std::string stdout_;
+    std::string stderr_;
+    int signal_ = 0;
 };
 
 TEST_F(DriverTest, TheExpectedFileHasTheRightShape) {
@@ -170,6 +181,7 @@ TEST_F(DriverTest, UnopenableFileSkipsTheViewerAndGivesStatusOne) {
     fs::create_directory(commandFile());
     ASSERT_EQ(run(), 1);
     EXPECT_EQ(stdout_, beginBanner + openFailed + endBanner);
+    EXPECT_EQ(stderr_, "hc27dem: hc27dem.txt: Is a directory\n");
     expectViewerNotRun();
     EXPECT_TRUE(fs::is_empty(commandFile()));
 }
@@ -178,7 +190,56 @@ TEST_F(DriverTest, FullDiskSkipsTheViewerAndGivesStatusOne) {
     fs::create_symlink("/dev/full", commandFile());
     ASSERT_EQ(run(), 1);
     EXPECT_EQ(stdout_, beginBanner + writeFailed + endBanner);
+    EXPECT_EQ(stderr_, "hc27dem: hc27dem.txt: No space left on device\n");
     expectViewerNotRun();
+    EXPECT_TRUE(fs::is_symlink(commandFile())) << "what was there, not a file this run made, stays";
+}
+
+// As under `ulimit -f 4`, with SIGXFSZ at its default action (which ends a
+// program that does not ignore it): the write fails and is reported, and
+// the cut-off file is removed.
+TEST_F(DriverTest, AFileSizeLimitSkipsTheViewerAndLeavesNoCutOffFile) {
+    ASSERT_EQ(run({}, nullptr,
+                  [] {
+                      const rlimit limit{4096, 4096};
+                      ::setrlimit(RLIMIT_FSIZE, &limit);
+                      ::signal(SIGXFSZ, SIG_DFL);
+                  }),
+              1);
+    EXPECT_EQ(signal_, 0);
+    EXPECT_EQ(stdout_, beginBanner + writeFailed + endBanner);
+    EXPECT_EQ(stderr_, "hc27dem: hc27dem.txt: File too large\n");
+    expectViewerNotRun();
+    EXPECT_FALSE(fs::exists(commandFile()));
+}
+
+// A viewer ended by SIGINT or SIGQUIT ends hc27dem by the same signal,
+// without its end banner; any other end of the viewer is not examined.
+TEST_F(DriverTest, AnInterruptedViewerEndsHc27demTheSameWay) {
+    const struct {
+        const char* what;
+        std::string viewerEnds;
+        int signal;  // what ends hc27dem; 0: it exits 0 with its end banner
+    } cases[] = {
+        {"SIGINT to the viewer", "kill -INT $$", SIGINT},
+        {"SIGQUIT to the viewer", "kill -QUIT $$", SIGQUIT},
+        {"SIGINT to the viewer and the shell, as Ctrl-C sends it", "kill -INT $PPID $$", SIGINT},
+        {"SIGTERM to the viewer", "kill -TERM $$", 0},
+        {"exit status 130 from the viewer", "exit 130", SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeViewerEndingWith(c.viewerEnds);
+        // No core files from SIGQUIT, neither hc27dem's nor the stand-in's.
+        const int code = run({}, nullptr, [] {
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+        });
+        EXPECT_EQ(signal_, c.signal);
+        EXPECT_EQ(code, c.signal == 0 ? 0 : -1);
+        EXPECT_EQ(stdout_, beginBanner + viewerSays + (c.signal == 0 ? endBanner : ""));
+        EXPECT_EQ(readFile(commandFile()), expected_);
+    }
 }
 
 }  // namespace

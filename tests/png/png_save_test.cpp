@@ -135,13 +135,14 @@ TEST_F(SaveTest, SavesFromSeveralThreadsAtOnce) {
     EXPECT_EQ(entries(), expected);
 }
 
-TEST_F(SaveTest, ReplacesAnOlderFileAndItsMode) {
+// A picture kept private stays private when it is saved again.
+TEST_F(SaveTest, ReplacesAnOlderFileKeepingItsMode) {
     const fs::path path = folder_ / "pic.png";
     writeFile(path, "older content");
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     const Canvas canvas = fixture(9, 7, 5);
     ASSERT_EQ(scn::savePng(canvas, path).message(), "");
-    EXPECT_EQ(modeOf(path), 0644u);
+    EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(entries(), std::vector<std::string>{"pic.png"});
     expectSamePixels(canvas, decode(readFileBytes(path)));
 }
@@ -158,7 +159,7 @@ TEST_F(SaveTest, ARelativeNameLandsInTheWorkingFolder) {
 struct FailureCase {
     const char* what;
     std::string (*target)(const fs::path& dir);  // makes the obstacle, returns the path
-    int error;                                   // the errno the reason names
+    std::string reason;
 };
 
 // Names the case in test listings, instead of a dump of its bytes.
@@ -177,7 +178,7 @@ TEST_P(SaveFailureTest, FailsCleanly) {
 
     const scn::Status result = scn::savePng(fixture(20, 20, 3), path);
 
-    EXPECT_EQ(result.message(), std::strerror(c.error)) << c.what;
+    EXPECT_EQ(result.message(), c.reason) << c.what;
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(readFile(folder_ / "older.png"), "older content");
 }
@@ -194,9 +195,9 @@ std::string nameTooLong(const fs::path& dir) { return dir / (std::string(300, 'n
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, SaveFailureTest,
-    ::testing::Values(FailureCase{"missing folder", missingFolder, ENOENT},
-                      FailureCase{"path is a folder", existingFolder, EISDIR},
-                      FailureCase{"name too long for the folder", nameTooLong, ENAMETOOLONG}),
+    ::testing::Values(FailureCase{"missing folder", missingFolder, std::strerror(ENOENT)},
+                      FailureCase{"path is a folder", existingFolder, std::string(scn::kNotARegularFile)},
+                      FailureCase{"name too long for the folder", nameTooLong, std::strerror(ENAMETOOLONG)}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');

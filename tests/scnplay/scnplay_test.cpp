@@ -12,47 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "processes.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/png_reader.h"
-#include "support/temp_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace scnplay_test;
 using hc::test::Exit;
 using hc::test::PngFile;
 using hc::test::readFile;
 using hc::test::readPngFile;
 using hc::test::writeFile;
 using Color = std::uint32_t;
-
-// Each test gets a fresh folder: `work` is the program's working folder.
-class Processes : public testing::Test {
-protected:
-    void SetUp() override { fs::create_directory(work_); }
-
-    // Runs `program` with `args` in the work folder; `pathFirst` goes first on PATH.
-    Exit run(const std::string& program, const std::vector<std::string>& args,
-             const std::string& pathFirst = "") {
-        hc::test::ChildOptions options;
-        options.workDir = work_;
-        options.pathFirst = pathFirst;
-        return hc::test::runProgram(program, args, options);
-    }
-
-    Exit scnplay(const std::vector<std::string>& args) { return run(SCNPLAY_BIN, args); }
-
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    hc::test::TempFolder root_{"scnplay_test"};
-    fs::path work_ = root_ / "work";
-};
 
 // ------------------------------------------------------------ command line
 
@@ -86,15 +59,45 @@ TEST_P(CommandLines, ExitWithTheirStatusAndMessages) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLines,
     testing::Values(
-        CommandLine{"help", {"--help"}, 0, "usage: scnplay FILE\n*", ""},
+        CommandLine{"help", {"--help"}, 0, "usage: scnplay [OPTION]... FILE\n*", ""},
         CommandLine{"version", {"--version"}, 0, "scnplay *", ""},
         CommandLine{"noArguments", {}, 2, "", "scnplay: no command file given"},
-        CommandLine{"twoFiles", {"a.txt", "b.txt"}, 2, "", "scnplay: too many arguments"},
-        CommandLine{"helpAndFile", {"--help", "a.txt"}, 2, "", "scnplay: too many arguments"},
-        CommandLine{"unknownOption", {"--verbose"}, 2, "", "scnplay: unknown option '--verbose'"},
+        CommandLine{"onlyOptions", {"--allow-any-path", "--"}, 2, "", "scnplay: no command file given"},
+        CommandLine{"twoFiles", {"a.txt", "b.txt"}, 2, "",
+                    "scnplay: too many arguments: give one command file, not 'a.txt' and more"},
+        CommandLine{"twoFilesAfterDashDash", {"--", "a.txt", "-b.txt"}, 2, "",
+                    "scnplay: too many arguments: give one command file, not 'a.txt' and more"},
+        CommandLine{"optionAfterTheFile", {"a.txt", "--allow-any-path"}, 2, "",
+                    "scnplay: '--allow-any-path' comes after the command file; options go before it"},
+        CommandLine{"helpAndFile", {"--help", "a.txt"}, 2, "", "scnplay: '--help' takes no other arguments"},
+        CommandLine{"unknownOption", {"--verbose"}, 2, "",
+                    "scnplay: unknown option '--verbose'; name a file starting with '-' after --"},
+        CommandLine{"fileLikeAnOption", {"-odd.txt"}, 2, "",
+                    "scnplay: unknown option '-odd.txt'; name a file starting with '-' after --"},
+        CommandLine{"outputDirWithoutFolder", {"--output-dir"}, 2, "",
+                    "scnplay: --output-dir needs a folder: --output-dir DIR"},
+        CommandLine{"outputDirTwice", {"--output-dir", "a", "--output-dir=b", "a.txt"}, 2, "",
+                    "scnplay: --output-dir is given twice"},
+        CommandLine{"outputDirMissing", {"--output-dir", "nowhere", "a.txt"}, 2, "",
+                    "scnplay: cannot use output folder 'nowhere': No such file or directory"},
         CommandLine{"missingFile", {"missing.txt"}, 2, "", "scnplay: missing.txt: No such file or directory"},
+        CommandLine{"missingFileAfterDashDash", {"--", "-missing.txt"}, 2, "",
+                    "scnplay: -missing.txt: No such file or directory"},
         CommandLine{"folder", {"folder"}, 2, "", "scnplay: folder: Is a directory"}),
     [](const testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
+
+TEST_F(Processes, UsageErrorsShowTheUsage) {
+    const Exit exit = scnplay({"--verbose"});
+    EXPECT_EQ(exit.err.substr(exit.err.find('\n') + 1),
+              "usage: scnplay [OPTION]... FILE (FILE - reads standard input; see --help)\n");
+}
+
+TEST_F(Processes, HelpListsEveryOption) {
+    const Exit exit = scnplay({"--help"});
+    for (const char* option : {"\n  -  ", "--output-dir DIR", "--allow-any-path", "\n  --  ", "--help", "--version"}) {
+        EXPECT_NE(exit.out.find(option), std::string::npos) << option;
+    }
+}
 
 TEST_F(Processes, VersionIsOneLine) {
     const Exit exit = scnplay({"--version"});
@@ -142,6 +145,24 @@ TEST_F(Processes, BadLinesExitOneWithMessagesAndTheRestReplays) {
     const PngFile image = readPngFile(work_ / "pic.png");
     ASSERT_TRUE(image.ok()) << image.error;
     EXPECT_EQ(image.at(1, 1), 0xFCFCFCu);
+}
+
+TEST_F(Processes, ADashReadsStandardInputNamedStdin) {
+    hc::test::ChildOptions options;
+    options.input = "initgraph 2 2\nbogus\nsetbkcolor 168\nsaveimg pic.png\n";
+    const Exit exit = scnplay({"-"}, options);
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(exit.err, "scnplay: <stdin>:2: unknown command 'bogus'\n");
+    const PngFile image = readPngFile(work_ / "pic.png");
+    ASSERT_TRUE(image.ok()) << image.error;
+    EXPECT_EQ(image.at(1, 1), 0x0000A8u);
+}
+
+TEST_F(Processes, AFileNamedLikeAnOptionReplaysAfterDashDash) {
+    writeFile(work_ / "-odd-name.txt", "initgraph 2 2\nsaveimg pic.png\n");
+    const Exit exit = scnplay({"--", "-odd-name.txt"});
+    EXPECT_EQ(exit.code, 0) << exit.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"-odd-name.txt", "pic.png"}));
 }
 
 TEST_F(Processes, CrLfFileWritesTheSamePngAsItsLfTwin) {

@@ -79,6 +79,7 @@ Exit runProgram(const std::string& program, const std::vector<std::string>& args
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    if (child > 0 && options.whileRunning) options.whileRunning(child);
     int status = 0;
     if (child > 0 && ::waitpid(child, &status, 0) == child) {
         if (WIFEXITED(status)) result.code = WEXITSTATUS(status);

@@ -1,6 +1,8 @@
 // Test support: runs a program as a child process and collects how it ended and what it printed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +17,9 @@ struct ChildOptions {
     std::string pathFirst;              // put first on PATH, before what the test has
     std::optional<std::string> input;   // standard input's bytes; none: /dev/null
     std::function<void()> beforeExec;   // in the child, just before exec (limits, signals)
+    // In the test, once the child is started: given its process id, it may
+    // watch or signal it; the child is waited for when it returns.
+    std::function<void(pid_t)> whileRunning;
 };
 
 struct Exit {

@@ -2,8 +2,9 @@
 #pragma once
 
 // The pixel canvas: one 0xRRGGBB word per pixel, with all clipping done here.
-// Its pixel memory is core/pixel_memory.h; Status, AtomicFile and the file
-// helpers are status.h, atomic_file.h and files.h.
+// Its pixel memory is core/pixel_memory.h; Status, AtomicFile, the output
+// folder and the file helpers are status.h, atomic_file.h, output_folder.h
+// and files.h.
 
 #include <algorithm>
 #include <cstddef>

@@ -24,22 +24,23 @@ Status writeAll(int fd, std::span<const unsigned char> bytes) {
     return {};
 }
 
+bool readSmallFile(int fd, const struct stat& info, std::size_t maxBytes, std::string& text) {
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxBytes) return false;
+    text.resize(static_cast<std::size_t>(info.st_size));
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uint64_t>(info.st_size) <= maxBytes;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) done += static_cast<std::size_t>(n);
-        }
-    }
+    const bool ok = ::fstat(fd, &info) == 0 && readSmallFile(fd, info, maxBytes, text);
     ::close(fd);
     return ok;
 }

@@ -1,6 +1,8 @@
 // Files: whole writes and small reads that retry what a signal interrupts, and an owned FILE*.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -22,8 +24,10 @@ Status writeAll(int fd, std::span<const unsigned char> bytes);
 
 // Reads the whole of `path` into `text` if it is a regular file of at most
 // `maxBytes`; false otherwise (missing, another kind of file, too large,
-// unreadable).
+// unreadable). The open does not block, so a FIFO is refused at once.
 bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& text);
+// The same for the open file `fd`, which `info` (its fstat) describes.
+bool readSmallFile(int fd, const struct stat& info, std::size_t maxBytes, std::string& text);
 
 // The folder part of `path`: "." for a bare name, "/" for a name in the root.
 std::string folderOf(const std::string& path);

@@ -1,32 +1,22 @@
 // The font memo: the answers it holds, when it rewrites its file, and where the file lives.
 #include "fontmemo/font_memo.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <utility>
 
-#include "core/atomic_file.h"
-#include "core/files.h"
+#include "fontmemo/memo_file_p.h"
 
 namespace scn {
-namespace {
-
-// mkdir -p, private to the user: the memo says which fonts they use.
-void makeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos) return;
-    }
-}
-
-}  // namespace
 
 FontMemo::FontMemo(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) return;
     std::string text;
-    if (path_.empty() || !readSmallFile(path_, kMaxFileBytes, text)) return;
+    const MemoFileState state = readMemoFile(path_, kMaxFileBytes, text);
+    mayWrite_ = state != MemoFileState::Untrusted;
+    if (state != MemoFileState::Trusted) return;
     if (!parse(text, world_, entries_) || !stillCurrent(world_)) {
         world_ = {};
         entries_.clear();
@@ -43,8 +33,13 @@ const std::vector<FontCandidate>* FontMemo::find(const FontQuery& query) const {
 // What parse would refuse is never written: an answer too long to keep is
 // left out, and the oldest answers go while the file would be too large.
 void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answer, const FontWorld& world) {
-    if (path_.empty() || answer.size() > kMaxCandidates || world.stamps.size() > kMaxStamps) return;
-    if (!(world == world_)) {
+    if (!mayWrite_ || answer.size() > kMaxCandidates || world.stamps.empty() || world.stamps.size() > kMaxStamps) {
+        return;
+    }
+    if (world == world_) {
+        // The same answer again (a check that found the memo right): nothing to write.
+        if (const std::vector<FontCandidate>* known = find(query); known != nullptr && *known == answer) return;
+    } else {
         world_ = world;
         entries_.clear();
     }
@@ -60,21 +55,16 @@ void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answe
 }
 
 std::size_t FontMemo::fontCount() const {
-    std::set<std::pair<std::string, int>> fonts;
+    std::set<std::pair<std::string_view, int>> fonts;
     for (const Entry& e : entries_) {
-        for (const FontCandidate& c : e.answer) fonts.emplace(c.file, c.index);
+        for (const FontCandidate& c : e.answer) fonts.emplace(c.file.str(), c.index);
     }
     return fonts.size();
 }
 
 // Another run may write at the same time: each writes a whole file of its
 // own and renames it into place, so a reader sees one whole file or another.
-void FontMemo::write(const std::string& text) const {
-    makeFolders(folderOf(path_));
-    AtomicFile file;
-    if (!file.create(path_, ".font-memo-", 0600).ok() || !file.write(text).ok()) return;
-    [[maybe_unused]] const Status ignored = file.commit(Durability::Unsynced);  // a lost memo costs only time
-}
+void FontMemo::write(const std::string& text) const { writeMemoFile(path_, text); }
 
 std::string defaultFontMemoPath() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");

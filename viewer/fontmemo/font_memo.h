@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fontmemo/coverage.h"
@@ -12,9 +14,30 @@
 
 namespace scn {
 
+// A font file's path, held once however many candidates name it: a memo
+// lists one font in every answer that has it, and a copy of a candidate then
+// costs a count, not the path.
+class SharedPath {
+public:
+    SharedPath() = default;
+    SharedPath(std::string path) : path_(std::make_shared<const std::string>(std::move(path))) {}
+    SharedPath(const char* path) : SharedPath(std::string(path)) {}
+
+    const std::string& str() const {
+        static const std::string kEmpty;
+        return path_ != nullptr ? *path_ : kEmpty;
+    }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+    friend bool operator==(const SharedPath& a, const SharedPath& b) { return a.str() == b.str(); }
+
+private:
+    std::shared_ptr<const std::string> path_;
+};
+
 // One font of fontconfig's sorted list for a query.
 struct FontCandidate {
-    std::string file;
+    SharedPath file;
     int index = 0;
     std::shared_ptr<const Coverage> coverage;  // null: fontconfig gave none; never a fallback
 
@@ -29,6 +52,15 @@ struct FontCandidate {
 
 // Fontconfig's answers, read from and written to one file.
 //
+// When the file is used: only when it and its folder belong to the
+// effective user and neither is writable by group or others, and the file is
+// a regular one (opened without following a link and without blocking, so a
+// FIFO or a device there costs nothing). A memo that fails this is neither
+// read nor written: fontconfig is asked on every run until it is removed. A
+// memo that passes is read if its checksum (64 bits, FNV-1a over 8-byte
+// words, of every byte before its end line) matches and it holds stamps;
+// otherwise it is rewritten.
+//
 // What it is, candidly: answers are taken as current while fontconfig's
 // version, the environment variables it reads, and the time, size and inode
 // of every configuration file, configuration folder and font folder it
@@ -38,6 +70,11 @@ struct FontCandidate {
 // the next run ask fontconfig again. The file holds at most kMaxQueries
 // answers, of at most kMaxFonts fonts in all; anything malformed or over a
 // limit is ignored as a whole, and nothing over a limit is written.
+//
+// Memory: reading holds the file's text, each font's path and coverage once
+// (about half the bytes of their hex), and the answers' lists, at most
+// kMaxQueries x kMaxCandidates entries of 40 bytes (1.3 MiB) however they
+// are written.
 class FontMemo {
 public:
     static constexpr std::size_t kMaxQueries = 32;
@@ -61,7 +98,9 @@ public:
     void remember(const FontQuery& query, std::vector<FontCandidate> answer, const FontWorld& world);
 
     // The file's text for these answers, and back; parse returns false for
-    // anything malformed. Exposed for tests.
+    // anything malformed, a checksum that does not match and a world without
+    // stamps. sealed() ends a text with its checksum line, as format() does.
+    // Exposed for tests and the fuzzer.
     struct Entry {
         FontQuery query;
         std::vector<FontCandidate> answer;
@@ -69,12 +108,14 @@ public:
     };
     static std::string format(const FontWorld& world, const std::vector<Entry>& entries);
     static bool parse(const std::string& text, FontWorld& world, std::vector<Entry>& entries);
+    static std::string sealed(std::string body);
 
 private:
     void write(const std::string& text) const;
     std::size_t fontCount() const;
 
     std::string path_;
+    bool mayWrite_ = false;  // false too for a memo or folder that is not the user's own
     FontWorld world_;
     std::vector<Entry> entries_;  // most recently remembered first
 };

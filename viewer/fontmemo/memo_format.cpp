@@ -1,14 +1,17 @@
 // The font memo's file: a magic line, the world's lines, each font once, the answers, an end line.
 //
-//   scnplay font memo 1
+//   scnplay font memo 2
 //   version VERSION
 //   env HEX                                  fontconfig's environment
 //   stamp EXISTS MTIME-NS SIZE INODE HEX     one a file or folder
 //   font INDEX PAGES HEX PAGE-DATA           one a font, numbered from 0 in order
 //   font INDEX - HEX                         a font fontconfig gave no coverage for
 //   query CHINESE HEX COUNT FONT...          one an answer, its fonts by number
-//   end
+//   end CHECKSUM                             of all bytes before it (FNV-1a by words), 16 hex digits
+#include <bit>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -20,10 +23,48 @@
 namespace scn {
 namespace {
 
-constexpr std::string_view kMagic = "scnplay font memo 1";
+constexpr std::string_view kMagic = "scnplay font memo 2";
+constexpr std::string_view kEnd = "end ";
+constexpr std::size_t kSealBytes = kEnd.size() + 16 + 1;
 
-using FontKey = std::pair<std::string, int>;
+// Keys view the paths of the candidates they stand for, which outlive them.
+using FontKey = std::pair<std::string_view, int>;
 using Fields = std::vector<std::string_view>;
+
+// ------------------------------------------------------------ the seal
+
+// 64-bit FNV-1a, its step taken over 8-byte little-endian words and then
+// the last bytes one at a time: enough to tell a damaged or cut file from a
+// whole one, and a word at a time much cheaper than byte by byte on a file
+// read at every start (docs/performance.md).
+std::uint64_t checksumOf(std::string_view bytes) {
+    constexpr std::uint64_t kPrime = 0x100000001B3u;
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        hash = (hash ^ word) * kPrime;
+    }
+    for (; at < bytes.size(); ++at) hash = (hash ^ static_cast<unsigned char>(bytes[at])) * kPrime;
+    return hash;
+}
+
+std::string sealLine(std::string_view body) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string line(kEnd);
+    const std::uint64_t sum = checksumOf(body);
+    for (int shift = 60; shift >= 0; shift -= 4) line += kDigits[(sum >> shift) & 15];
+    return line + '\n';
+}
+
+// The text before its end line, when that line holds the checksum of it.
+bool unsealed(std::string_view text, std::string_view& body) {
+    if (text.size() < kSealBytes) return false;
+    body = text.substr(0, text.size() - kSealBytes);
+    return text.substr(body.size()) == sealLine(body);
+}
 
 // ------------------------------------------------------------ writing
 
@@ -38,8 +79,8 @@ std::string stampLine(const FontStamp& s) {
 
 std::string fontLine(const FontCandidate& c) {
     std::string line = "font " + std::to_string(c.index) + ' ';
-    if (c.coverage == nullptr) return line + "- " + toHex(c.file) + '\n';
-    return line + std::to_string(c.coverage->pageCount()) + ' ' + toHex(c.file) + ' ' +
+    if (c.coverage == nullptr) return line + "- " + toHex(c.file.str()) + '\n';
+    return line + std::to_string(c.coverage->pageCount()) + ' ' + toHex(c.file.str()) + ' ' +
            pagesToHex(*c.coverage) + '\n';
 }
 
@@ -52,12 +93,12 @@ struct FontNumbers {
     explicit FontNumbers(const std::vector<FontMemo::Entry>& entries) {
         for (const FontMemo::Entry& e : entries) {
             for (const FontCandidate& c : e.answer) {
-                if (numbers.emplace(FontKey{c.file, c.index}, inOrder.size()).second) inOrder.push_back(&c);
+                if (numbers.emplace(FontKey{c.file.str(), c.index}, inOrder.size()).second) inOrder.push_back(&c);
             }
         }
     }
     std::size_t of(const FontCandidate& c) const {
-        const auto it = numbers.find(FontKey{c.file, c.index});
+        const auto it = numbers.find(FontKey{c.file.str(), c.index});
         assert(it != numbers.end());  // every answer's fonts were numbered above
         return it->second;
     }
@@ -126,16 +167,21 @@ private:
         return true;
     }
 
+    // The path is decoded and stored once, here: each answer that lists the
+    // font shares it. A font is known by its hex field, which is unique to
+    // its path (lower case, never "-": the empty path is refused).
     bool readFont(const Fields& f) {
         if (f.size() < 4 || f.size() != (f[2] == "-" ? 4u : 5u) || fonts_.size() == FontMemo::kMaxFonts) {
             return false;
         }
         FontCandidate c;
+        std::string file;
         // Each font once, as format writes them.
-        if (!number(f[1], c.index) || c.index < 0 || !fromHex(f[3], c.file) || c.file.empty() ||
-            !listed_.emplace(c.file, c.index).second) {
+        if (!number(f[1], c.index) || c.index < 0 || !fromHex(f[3], file) || file.empty() ||
+            !listed_.emplace(f[3], c.index).second) {
             return false;
         }
+        c.file = SharedPath(std::move(file));
         if (f[2] != "-") {
             std::size_t pages = 0;
             auto coverage = std::make_shared<Coverage>();
@@ -170,7 +216,7 @@ private:
     FontWorld& world_;
     std::vector<FontMemo::Entry>& entries_;
     std::vector<FontCandidate> fonts_;  // by number
-    std::set<FontKey> listed_;
+    std::set<FontKey> listed_;          // viewing the text's hex fields
 };
 
 }  // namespace
@@ -182,21 +228,28 @@ std::string FontMemo::format(const FontWorld& world, const std::vector<Entry>& e
     const FontNumbers fonts(entries);
     for (const FontCandidate* c : fonts.inOrder) out += fontLine(*c);
     for (const Entry& e : entries) out += queryLine(e, fonts);
-    return out + "end\n";
+    return sealed(std::move(out));
+}
+
+std::string FontMemo::sealed(std::string body) {
+    body += sealLine(body);
+    return body;
 }
 
 bool FontMemo::parse(const std::string& text, FontWorld& world, std::vector<Entry>& entries) {
     world = {};
     entries.clear();
-    Lines lines(text);
+    std::string_view body;
+    if (!unsealed(text, body)) return false;
+    Lines lines(body);
     std::string_view line;
     if (!lines.next(line) || line != kMagic) return false;
     MemoReader reader(world, entries);
     while (lines.next(line)) {
-        if (line == "end") return lines.atEnd();
         if (!reader.read(line)) return false;
     }
-    return false;  // cut off before the end line
+    // A memo without stamps would be current in any world.
+    return lines.atEnd() && !world.stamps.empty();
 }
 
 }  // namespace scn

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include <workteam/worker_team.h>
 
@@ -55,15 +56,21 @@ Status encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::siz
     return {};
 }
 
-Status savePng(const Canvas& canvas, const std::string& path) {
+Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name) {
+    ResolvedName where;
+    if (Status resolved = folder.resolve(name, where); !resolved.ok()) return resolved;
     AtomicFile file;
-    if (Status made = file.create(path, ".scnplay-", 0666); !made.ok()) return made;
+    if (Status made = file.create(std::move(where), ".scnplay-", 0666); !made.ok()) return made;
     WorkerTeam team(workersFor(canvas, 0));
     const PreparedImage image(canvas, team);
     const Status written = writeImage(file, image);
     team.dismiss();  // the threads end while the file is synced
     if (!written.ok()) return written;
     return file.commit(Durability::Synced);
+}
+
+Status savePng(const Canvas& canvas, const std::string& path) {
+    return savePng(canvas, OutputFolder(Confinement::Anywhere), path);
 }
 
 }  // namespace scn

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/output_folder.h"
 #include "core/status.h"
 
 namespace scn {
@@ -57,24 +58,28 @@ inline constexpr std::size_t kPngMaxWorkers = 8;
 // whatever it is. Fails with "cannot encode PNG: REASON".
 Status encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers = 0);
 
-// Writes the canvas to `path` through a temporary file in the same folder and
-// a rename (core/atomic_file.h), so the path holds either its old content or
-// the whole new picture, and no temporary file is left behind either way. The
-// file is synced before the rename. The temporary file is made under a random
-// name (another is tried if the name is taken, 64 times at most) with mode
-// 0666, so the new file gets 0666 less the umask (0644 under umask 022),
-// whatever the old one had: the kernel takes the umask off as for any new
-// file, so it is never read or set, and other threads may create files
-// meanwhile. Safe to call from several threads at once.
+// Writes the canvas to `name`, resolved in `folder` (core/output_folder.h),
+// through a temporary file in the same folder (core/atomic_file.h), so the
+// path holds either its old content or the whole new picture, and no
+// temporary file is left behind either way. The file is synced before it
+// takes the name. A new file gets mode 0666 less the umask (0644 under umask
+// 022): the kernel takes the umask off as for any new file, so it is never
+// read or set, and other threads may create files meanwhile. A file it
+// replaces passes on its mode bits, and its owner and group where the
+// process may set them. Safe to call from several threads at once.
 //
-// Fails with the bare reason ("No such file or directory"): the caller names
-// the path in its own way.
+// Fails with the bare reason ("No such file or directory",
+// kOutsideOutputFolder, kNotARegularFile): the caller names the path in its
+// own way. Nothing is encoded when the name is refused.
 //
-// Limits, candidly: the folder itself is not synced after the rename, so a
-// power cut right after it may bring back the old file (never a torn one); a
-// symbolic link at `path` is replaced, not followed; a folder with a default
-// ACL gives the file the ACL's mode, not 0666 less the umask, as it would
-// any new file.
+// Limits, candidly: those of AtomicFile (the folder is not synced after the
+// rename; a symbolic link at the name is replaced, not followed); and a
+// folder with a default ACL gives a new file the ACL's mode, as it would any
+// new file.
+Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name);
+
+// The same for a path resolved as open() resolves it from the working
+// folder (absolute names and `..` allowed): for paths the caller trusts.
 Status savePng(const Canvas& canvas, const std::string& path);
 
 }  // namespace scn

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/canvas.h"
+#include "core/output_folder.h"
 #include "png/pngout.h"
 #include "raster/fill.h"
 #include "raster/raster.h"
@@ -62,7 +63,8 @@ private:
     Status setFont(const Command& c);
     Status outText(const Command& c);
     Status save(std::string_view name);
-    void warnAboutName(std::string_view name);
+    void warnAboutSpaces(std::string_view name);
+    void warnAboutExtension(std::string_view name);
     std::u32string decodeText(std::string_view bytes, std::string_view what);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_}; }
@@ -233,30 +235,41 @@ Status Replayer::outText(const Command& c) {
     return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_);
 }
 
-// Names that save what was very likely not meant: a PNG under another
-// extension, or a space that is part of the name.
-void Replayer::warnAboutName(std::string_view name) {
+// A space that is part of the name is said whether or not the save works:
+// it may be why it failed ("No such file or directory" for " out/a.png").
+void Replayer::warnAboutSpaces(std::string_view name) {
     const std::string shown = "file name '" + printable(name, 200) + "' ";
+    if (name.front() == ' ') {
+        reporter_.warning(lineNumber_, shown + "starts with a space, which is part of it: one space follows saveimg");
+    } else if (name.back() == ' ') {
+        reporter_.warning(lineNumber_, shown + "ends with a space, which is part of it");
+    }
+}
+
+// A PNG under another extension is said only once it has been written.
+void Replayer::warnAboutExtension(std::string_view name) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     const std::string_view png = ".png";
     const bool endsInPng = name.size() >= png.size() &&
                            std::equal(png.begin(), png.end(), name.end() - 4,
                                       [&](char p, char n) { return p == lower(n); });
-    if (name.front() == ' ') {
-        reporter_.warning(lineNumber_, shown + "starts with a space, which is part of it: one space follows saveimg");
-    } else if (name.back() == ' ') {
-        reporter_.warning(lineNumber_, shown + "ends with a space, which is part of it");
-    } else if (!endsInPng) {
-        reporter_.warning(lineNumber_, shown + "does not end in .png, but the file is written as PNG");
+    if (!endsInPng && name.front() != ' ' && name.back() != ' ') {
+        reporter_.warning(lineNumber_, "file name '" + printable(name, 200) +
+                                           "' does not end in .png, but the file is written as PNG");
     }
 }
 
 Status Replayer::save(std::string_view name) {
     sawSaveImg_ = true;
-    warnAboutName(name);
+    warnAboutSpaces(name);
     const std::string path(name);
-    const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, path);
-    if (saved.ok()) return saved;
+    static const OutputFolder workingFolder;
+    const OutputFolder& folder = options_.output ? *options_.output : workingFolder;
+    const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, folder, path);
+    if (saved.ok()) {
+        warnAboutExtension(name);
+        return saved;
+    }
     // The path is shown escaped, like every other field echoed in a message.
     return Status::failure("cannot save '" + printable(path, 200) + "': " + saved.message());
 }

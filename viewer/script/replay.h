@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace scn {
 
 class Canvas;
 class LineReader;
+class OutputFolder;
 
 // Saves the canvas under `path`; returns ok or the bare reason it failed
 // ("No space left on device"): the replay names the path itself.
@@ -24,7 +26,10 @@ struct ReplayOptions {
     // Values above those are held to them; the fuzzer sets them smaller.
     std::optional<int> maxSide;
     std::optional<std::int64_t> maxPixels;
-    SaveFn save;  // empty: savePng
+    SaveFn save;  // empty: savePng into `output`
+    // Where saveimg names lead (core/output_folder.h); null: the working
+    // folder, names kept beneath it.
+    std::shared_ptr<const OutputFolder> output;
     std::string fontMemo;  // where fontconfig's answers are remembered; empty: nowhere
 };
 

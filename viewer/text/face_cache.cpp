@@ -25,11 +25,13 @@ std::int64_t FaceCache::open(const std::string& file, int index) {
     if (const auto it = numbers_.find(key); it != numbers_.end()) return it->second;
     FT_Face opened = nullptr;
     std::int64_t number = -1;
-    if (FT_New_Face(library_.get(), file.c_str(), index, &opened) == 0) {
+    MappedFile bytes;
+    if (bytes.map(file) && FT_New_Memory_Face(library_.get(), bytes.bytes(), static_cast<FT_Long>(bytes.size()),
+                                              index, &opened) == 0) {
         FtFaceHandle face(opened);
         if (FT_IS_SCALABLE(opened)) {
             number = static_cast<std::int64_t>(faces_.size());
-            faces_.push_back(OpenFace{std::move(face), file, nullptr, 0});
+            faces_.push_back(OpenFace{std::move(bytes), std::move(face), file, nullptr, 0});
         }
     }
     numbers_.emplace(key, number);

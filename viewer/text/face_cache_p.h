@@ -11,6 +11,7 @@
 
 #include "core/status.h"
 #include "text/freetype_p.h"
+#include "text/mapped_file_p.h"
 
 namespace scn {
 
@@ -40,8 +41,9 @@ struct SizedFace {
 // first opened, and the sizes made of them. FreeType starts on the first
 // start() and stops with the cache.
 //
-// Limits: a file that does not open, or has only bitmaps (which cannot be
-// scaled to the asked height), is remembered as such and never tried again;
+// Limits: a file that does not open, is no regular file (a FIFO, a device:
+// passed over without blocking), or has only bitmaps (which cannot be scaled
+// to the asked height), is remembered as such and never tried again;
 // at most kMaxSizes sizes are kept, and dropSizesIfMany() drops them all at once.
 class FaceCache {
 public:
@@ -80,7 +82,9 @@ public:
     void dropSizesIfMany();
 
 private:
+    // The face is done before the bytes it reads from are unmapped.
     struct OpenFace {
+        MappedFile bytes;
         FtFaceHandle face;
         std::string file;
         FT_Size activeSize = nullptr;

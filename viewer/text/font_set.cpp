@@ -62,6 +62,7 @@ Status FontSet::choose(const FontQuery& query, FontChoice*& out) {
     // fontconfig is asked, as it is for a query the memo does not know.
     std::unique_ptr<FontChoice> choice;
     if (const std::vector<FontCandidate>* known = memo_.find(query)) choice = choiceOf(query, *known);
+    if (choice != nullptr) choice->fromMemo = true;
     if (choice == nullptr) {
         if (Status s = askFontconfig(query, choice); !s.ok()) return s;
     }
@@ -71,22 +72,37 @@ Status FontSet::choose(const FontQuery& query, FontChoice*& out) {
     return {};
 }
 
-GlyphRef FontSet::fallbackFor(const FontChoice& choice, char32_t c) {
+GlyphRef FontSet::fallbackFor(FontChoice& choice, char32_t c) {
     for (const FontCandidate& candidate : choice.candidates) {
         if (candidate.coverage == nullptr || !candidate.coverage->has(c)) continue;
         const std::int64_t number = faces_.open(candidate.file, candidate.index);
         if (number < 0) continue;
         const auto face = static_cast<std::uint32_t>(number);
         if (const std::uint32_t g = faces_.glyphIndex(face, c); g != 0) return GlyphRef{face, g};
+        if (choice.fromMemo) return checkedWithFontconfig(choice, c);  // the coverage claims what the face lacks
     }
+    if (choice.fromMemo) return checkedWithFontconfig(choice, c);
     return GlyphRef{choice.primary, 0};
+}
+
+// The choice is replaced in place, so that a caller's reference to it stays
+// good; if fontconfig cannot answer, the memo's answer stands, checked.
+GlyphRef FontSet::checkedWithFontconfig(FontChoice& choice, char32_t c) {
+    choice.fromMemo = false;
+    std::unique_ptr<FontChoice> fresh;
+    if (askFontconfig(choice.query, fresh).ok()) choice = std::move(*fresh);
+    return lookUp(choice, c);
+}
+
+GlyphRef FontSet::lookUp(FontChoice& choice, char32_t c) {
+    const GlyphRef ref{choice.primary, faces_.glyphIndex(choice.primary, c)};
+    return ref.glyph != 0 ? ref : fallbackFor(choice, c);
 }
 
 GlyphRef FontSet::glyphFor(FontChoice& choice, char32_t c) {
     if (c == kReplacement) return GlyphRef{choice.primary, 0};
     if (const auto it = choice.lookups.find(c); it != choice.lookups.end()) return it->second;
-    GlyphRef ref{choice.primary, faces_.glyphIndex(choice.primary, c)};
-    if (ref.glyph == 0) ref = fallbackFor(choice, c);
+    const GlyphRef ref = lookUp(choice, c);
     if (choice.lookups.size() >= kMaxLookups) choice.lookups.clear();
     choice.lookups.emplace(c, ref);
     return ref;

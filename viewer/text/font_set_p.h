@@ -21,11 +21,12 @@ struct FontChoice {
     std::vector<FontCandidate> candidates;
     std::uint32_t primary = 0;  // face number of the first candidate that opened
     std::unordered_map<char32_t, GlyphRef> lookups;
+    bool fromMemo = false;  // the memo's answer, not yet checked against fontconfig
 };
 
 // Fontconfig's sorted font lists, asked for only when the memo has no
-// answer that still opens: fontconfig loads its configuration on the first
-// such query.
+// answer that still opens, or a remembered answer proves wrong (glyphFor):
+// fontconfig loads its configuration on the first such query.
 //
 // Limits: the lists of the kMaxChoices most recently used queries are kept;
 // each remembers up to kMaxLookups characters' fonts, and forgets them all
@@ -48,13 +49,22 @@ public:
     // The glyph that draws `c`: from the first font in fontconfig's order
     // that has it. U+FFFD and characters no font has show the primary
     // font's missing-glyph box.
+    //
+    // A remembered answer is checked against fontconfig (which then loads
+    // its configuration) the first time its coverage claims a character
+    // that the font's face lacks, or leaves a character to the box: the
+    // choice then takes fontconfig's answer, which the memo also keeps, so
+    // that a damaged memo never draws what fontconfig would not, and only
+    // once. (A character no font has at all costs that check on each run.)
     GlyphRef glyphFor(FontChoice& choice, char32_t c);
 
 private:
     Status startFontconfig();
     std::unique_ptr<FontChoice> choiceOf(const FontQuery& query, std::vector<FontCandidate> candidates);
     Status askFontconfig(const FontQuery& query, std::unique_ptr<FontChoice>& out);
-    GlyphRef fallbackFor(const FontChoice& choice, char32_t c);
+    GlyphRef lookUp(FontChoice& choice, char32_t c);
+    GlyphRef fallbackFor(FontChoice& choice, char32_t c);
+    GlyphRef checkedWithFontconfig(FontChoice& choice, char32_t c);
 
     FaceCache& faces_;
     FontMemo memo_;

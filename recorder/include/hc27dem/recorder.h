@@ -11,6 +11,7 @@
 #error "hc27dem/recorder.h needs C++17 or later: compile with -std=c++17, or link hc27dem::recorder"
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,11 @@ inline const char* RECfn = nullptr;
 // written or to be closed; each RECinit clears it. A caller about to hand the
 // file on checks it after RECend, so a stale or truncated file is never used.
 inline bool RECerr = false;
+// The errno of the failure that set RECerr (ENOSPC for a full disk, EFBIG
+// past a file-size limit once SIGXFSZ is ignored), as the C library left it
+// when the failure was noticed; 0 while RECerr is false. Each RECinit clears
+// it. A caller reports it with strerror(RECerrno).
+inline int RECerrno = 0;
 
 // The sixteen named colours, 0xRRGGBB; every channel level is 00, 54, A8 or FC.
 enum COLORS : int {
@@ -61,10 +67,11 @@ inline constexpr const char* writeFailed =
 // so that a caller reassigning RECfn cannot make a message name the wrong file.
 inline const char* openName = nullptr;
 
-// Reports a failed write or close once per file.
-inline void reportWriteFailure() {
+// Reports a failed write or close once per file, keeping its errno.
+inline void reportWriteFailure(int error) {
     if (RECerr) return;
     RECerr = true;
+    RECerrno = error;
     std::printf(writeFailed, openName);
 }
 
@@ -72,7 +79,7 @@ inline void reportWriteFailure() {
 // so one check per line catches a failure anywhere in it.
 inline void endLine() {
     std::fputc('\n', RECfp);
-    if (std::ferror(RECfp)) reportWriteFailure();
+    if (std::ferror(RECfp)) reportWriteFailure(errno);
 }
 
 // Writes a text field byte for byte, except that each CR or LF becomes a space:
@@ -96,9 +103,11 @@ inline void writeText(const char* text) {
 inline void RECend() {
     if (RECfp == nullptr) return;
     const bool writeError = std::ferror(RECfp) != 0;
+    const int writeErrno = errno;
     const bool closeError = std::fclose(RECfp) != 0;
+    const int closeErrno = errno;
     RECfp = nullptr;
-    if (writeError || closeError) recdetail::reportWriteFailure();
+    if (writeError || closeError) recdetail::reportWriteFailure(closeError ? closeErrno : writeErrno);
 }
 
 // Opens (creating or emptying) the command file `fn`, or "RECcmd.txt" when `fn`
@@ -109,9 +118,11 @@ inline void RECinit(const char* fn) {
     RECfn = fn != nullptr ? fn : "RECcmd.txt";
     recdetail::openName = RECfn;
     RECerr = false;
+    RECerrno = 0;
     RECfp = std::fopen(RECfn, "w");
     if (RECfp == nullptr) {
         RECerr = true;
+        RECerrno = errno;
         std::printf(recdetail::openFailed, RECfn);
     }
 }
