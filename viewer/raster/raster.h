@@ -1,4 +1,4 @@
-// raster: lines, circles, arcs and filled ellipses with a round pen, and the flood fill (fill.h), on the canvas.
+// raster: lines, curves, pie slices and polygons with a round, dashed pen, and the flood fill (fill.h), on the canvas.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,13 @@ namespace scn {
 
 struct Pen {
     Color color = 0xFFFFFF;
-    int width = 1;  // >= 1; wider than 1 is a round pen of that diameter
+    int width = 1;               // >= 1; wider than 1 is a round pen of that diameter
+    std::uint16_t dash = 0xFFFF;  // straight lines only (below); 0xFFFF is solid
 };
+
+// The dash pattern of line style `style`: 0 solid, 1 dotted, 2 centre,
+// 3 dashed, 4 the user's own `userPattern`.
+std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 
 // Every primitive costs at most what the canvas it can touch costs: geometry
 // wholly off the canvas returns at once, whatever the coordinates or radius,
@@ -69,6 +74,16 @@ void drawCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r
 // circle); angles equal modulo 360 sweep nothing and draw nothing.
 void drawArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
              std::int64_t r, const Pen& pen);
+
+// Part of the outline of the ellipse with radii rx, ry >= 0, from deg1 to
+// deg2, the angles taken as drawArc takes them.
+void drawEllipseArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
+                    std::int64_t rx, std::int64_t ry, const Pen& pen);
+
+// The pie slice of that ellipse from deg1 to deg2: inside in `fill`, then
+// the arc and the two radii to its ends with the pen.
+void fillSector(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
+                std::int64_t rx, std::int64_t ry, Color fill, const Pen& pen);
 
 // Ellipse with radii rx, ry >= 0: the digital ellipse in `fill`, then the
 // outline with the pen on top.
