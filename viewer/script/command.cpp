@@ -1,6 +1,9 @@
 // Commands as messages show them: their words, and the bytes of a line made safe to print.
 #include "script/command.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "script/syntax_p.h"
 
 namespace scn {
@@ -23,5 +26,14 @@ std::string printable(std::string_view bytes, std::size_t limit) {
 }
 
 std::string_view commandWord(Op op) { return parsing::syntaxOf(op).word; }
+
+// The list was checked by the parser: each integer is there and fits.
+bool PointReader::nextInteger(std::int32_t& value) {
+    const std::size_t start = rest_.find_first_not_of(' ');
+    if (start == std::string_view::npos) return false;
+    const auto [end, error] = std::from_chars(rest_.data() + start, rest_.data() + rest_.size(), value);
+    rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+    return error == std::errc{};
+}
 
 }  // namespace scn
