@@ -23,7 +23,8 @@ Int128 squared(Int128 v) { return v * v; }
 
 }  // namespace
 
-void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color) {
+void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color, std::uint16_t dash) {
+    auto drawn = [&](int64_t k) { return (dash >> (15 - k % 16)) & 1; };
     const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
     if (alongX ? x1 > x2 : y1 > y2) {
         std::swap(x1, x2);
@@ -32,20 +33,20 @@ void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y
     const int64_t dx = x2 - x1;
     const int64_t dy = y2 - y1;
     if (dx == 0 && dy == 0) {
-        canvas.set(x1, y1, color);
+        if (drawn(0)) canvas.set(x1, y1, color);
         return;
     }
     if (alongX) {
         for (int64_t x = 0; x < canvas.width(); ++x) {
             const int64_t k = x - x1;
-            if (k < 0 || k > dx) continue;
+            if (k < 0 || k > dx || !drawn(k)) continue;
             const Int128 y = y1 + floorDiv(Int128{2} * k * dy + dx, Int128{2} * dx);
             if (y >= 0 && y < canvas.height()) canvas.set(x, static_cast<int64_t>(y), color);
         }
     } else {
         for (int64_t y = 0; y < canvas.height(); ++y) {
             const int64_t k = y - y1;
-            if (k < 0 || k > dy) continue;
+            if (k < 0 || k > dy || !drawn(k)) continue;
             const Int128 x = x1 + floorDiv(Int128{2} * k * dx + dy, Int128{2} * dy);
             if (x >= 0 && x < canvas.width()) canvas.set(static_cast<int64_t>(x), y, color);
         }

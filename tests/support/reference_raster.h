@@ -14,9 +14,10 @@ namespace scn::test {
 
 // Paints the thin line's pixels that fall on the canvas, each canvas column
 // (row, for a steep line) worked out on its own, so that a line of any int32
-// length costs only the canvas.
+// length costs only the canvas. With a dash pattern, only the steps k
+// (counted from the line's first end) whose bit 15 - k % 16 is set.
 void referenceLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                   Color color);
+                   Color color, std::uint16_t dash = 0xFFFF);
 
 // Whether pixel (px, py) lies within w/2 of the segment, exactly: for
 // coordinates and widths up to a few thousand, where the squares fit 128 bits.

@@ -1,8 +1,135 @@
-// Filled polygons.
+// Filled polygons: the even-odd rule by scanlines, edges sorted once and stepped exactly from row to row.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "raster/row_spans_p.h"
 #include "raster/shapes.h"
+#include "raster/shapes_p.h"
+#include "raster/wide_math_p.h"
 
 namespace scn {
+namespace {
 
-void fillPolygon(Canvas&, std::span<const Point>, Color, const Pen&) {}
+using raster_detail::Int128;
+using std::int64_t;
+
+// An edge that is not horizontal, from its upper end (x0, top) down: it
+// counts on rows top .. bottom - 1, and crosses row y at
+// x0 + (y - top) * dx / dy, dy > 0.
+struct Edge {
+    int64_t top;
+    int64_t bottom;
+    int64_t x0;
+    int64_t dx;
+    int64_t dy;
+};
+
+// An edge met by the current row, where it crosses it: q + r / dy with
+// 0 <= r < dy, kept exact from row to row by adding dx / dy in the same form.
+// Only ceil(crossing) matters: a pixel centre on the row is left of the
+// crossing exactly when it is left of that integer.
+class Crossing {
+public:
+    Crossing(const Edge& e, int64_t y)
+        : dy_(e.dy), stepQ_(raster_detail::floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
+          bottom_(e.bottom) {
+        const Int128 n = Int128{e.x0} * e.dy + Int128{y - e.top} * e.dx;
+        q_ = static_cast<int64_t>(raster_detail::floorDivPositive(n, Int128{e.dy}));
+        r_ = static_cast<int64_t>(n - Int128{q_} * e.dy);
+    }
+
+    int64_t ceiling() const { return q_ + (r_ > 0); }
+    bool endsBefore(int64_t y) const { return bottom_ <= y; }
+
+    void nextRow() {
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= dy_) {
+            r_ -= dy_;
+            ++q_;
+        }
+    }
+
+private:
+    int64_t dy_;
+    int64_t stepQ_;
+    int64_t stepR_;  // 0 <= stepR < dy
+    int64_t bottom_;
+    int64_t q_ = 0;
+    int64_t r_ = 0;
+};
+
+// The polygon's edges, closing it from the last point to the first, top first.
+std::vector<Edge> edgesOf(std::span<const Point> points) {
+    std::vector<Edge> edges;
+    edges.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Point a = points[i];
+        Point b = points[(i + 1) % points.size()];
+        if (a.y == b.y) continue;  // a horizontal edge crosses no row
+        if (a.y > b.y) std::swap(a, b);
+        edges.push_back({a.y, b.y, a.x, b.x - a.x, b.y - a.y});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    return edges;
+}
+
+// Crossings in order of their ceilings. From one row to the next they keep
+// their order but where edges cross, so an insertion sort mostly passes over
+// them once; a row that moves too many is sorted outright.
+void sortCrossings(std::vector<Crossing>& row) {
+    std::size_t budget = 4 * row.size() + 16;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        for (std::size_t j = i; j > 0 && row[j - 1].ceiling() > row[j].ceiling(); --j) {
+            std::swap(row[j - 1], row[j]);
+            if (--budget == 0) {
+                std::sort(row.begin(), row.end(),
+                          [](const Crossing& a, const Crossing& b) { return a.ceiling() < b.ceiling(); });
+                return;
+            }
+        }
+    }
+}
+
+// Pixel centres inside by the even-odd rule: pixel x of row y is inside when
+// an odd number of crossings of that row lie right of it, so the pixels from
+// the ceiling of each odd crossing up to before that of the next.
+void paintInside(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill) {
+    for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
+        const int64_t from = row[i].ceiling();
+        const int64_t to = row[i + 1].ceiling() - 1;
+        if (from <= to) canvas.span(from, to, y, fill);
+    }
+}
+
+void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
+    const std::vector<Edge> edges = edgesOf(points);
+    if (edges.empty()) return;
+    int64_t lowest = edges.front().bottom;
+    for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
+    const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
+    std::vector<Crossing> row;
+    std::size_t next = 0;  // the first edge not yet met
+    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
+        for (; next < edges.size() && edges[next].top <= y; ++next)
+            if (edges[next].bottom > y) row.emplace_back(edges[next], y);
+        std::erase_if(row, [&](const Crossing& c) { return c.endsBefore(y); });
+        sortCrossings(row);
+        paintInside(canvas, row, y, fill);
+        for (Crossing& c : row) c.nextRow();
+    }
+}
+
+}  // namespace
+
+void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
+    if (points.empty() || !raster_detail::allFitInt32(points)) return;
+    fillEvenOdd(canvas, points, fill);
+    drawPolyline(canvas, points, pen);
+    if (points.back() != points.front())
+        drawLine(canvas, points.back().x, points.back().y, points.front().x, points.front().y, pen);
+}
 
 }  // namespace scn

@@ -7,10 +7,12 @@
 
 namespace scn {
 
+inline constexpr std::uint16_t kSolidDash = 0xFFFF;
+
 struct Pen {
     Color color = 0xFFFFFF;
-    int width = 1;               // >= 1; wider than 1 is a round pen of that diameter
-    std::uint16_t dash = 0xFFFF;  // straight lines only (below); 0xFFFF is solid
+    int width = 1;                     // >= 1; wider than 1 is a round pen of that diameter
+    std::uint16_t dash = kSolidDash;  // straight lines only (below)
 };
 
 // The dash pattern of line style `style`: 0 solid, 1 dotted, 2 centre,
