@@ -26,7 +26,6 @@ namespace {
 constexpr Color kWhite = 0xFCFCFC;
 constexpr Color kBlack = 0x000000;
 constexpr int kDefaultFontHeight = 16;
-constexpr std::uint16_t kSolid = 0xFFFF;
 
 // The current position stays within +-2^62, so that moving it cannot
 // overflow: no file reaches that in fewer than 2^31 moves, and primitives
@@ -82,7 +81,7 @@ private:
     Color fillColor_ = kWhite;
     int lineWidth_ = 1;
     int maxLineWidth_ = 1;
-    std::uint16_t dash_ = kSolid;
+    std::uint16_t dash_ = kSolidDash;
     Point position_;  // the current position: lineto and linerel start here
     TextJustify justify_;
     std::vector<Point> points_;  // the last polygon's, kept for the next one
@@ -249,7 +248,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     color_ = kWhite;
     fillColor_ = kWhite;
     lineWidth_ = 1;
-    dash_ = kSolid;
+    dash_ = kSolidDash;
     position_ = {};
     justify_ = {};
     // Pens are capped at the diagonal to bound their cost. Candidly, that is
