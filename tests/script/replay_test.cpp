@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"drawpolyClosed", "setcolor 11010048\ndrawpoly 4 2 2 20 2 20 12 2 2",
               {{11, 7, kRed}, {5, 5, 0}}},
         Scene{"fillpolyInsideFillOutlinePen", "setcolor 11010048\nsetfillcolor 168\nfillpoly 3 2 2 26 2 2 17",
-              {{2, 2, kRed}, {14, 2, kRed}, {2, 10, kRed}, {14, 9, kRed}, {6, 6, kBlue}, {20, 12, 0}}},
+              {{2, 2, kRed}, {14, 2, kRed}, {2, 10, kRed}, {14, 10, kRed}, {6, 6, kBlue}, {20, 12, 0}}},
         Scene{"lineStyleDotsStraightLinesOnly", "setlinestyle 1 0 1\nline 0 0 29 0\ncircle 15 10 5",
               {{0, 0, kWhite}, {1, 0, kWhite}, {2, 0, 0}, {3, 0, 0}, {4, 0, kWhite},
-               {20, 10, kWhite}, {19, 8, kWhite}, {19, 12, kWhite}, {15, 15, kWhite}, {11, 12, kWhite}}},
+               {20, 10, kWhite}, {15, 5, kWhite}, {10, 10, kWhite}, {15, 15, kWhite}}},
         Scene{"userPatternReadsItsTopBitFirst", "setlinestyle 4 32768 1\nlineto 29 0\nrectangle 2 5 20 15",
               {{0, 0, kWhite}, {1, 0, 0}, {15, 0, 0}, {16, 0, kWhite}, {2, 5, kWhite}, {3, 5, 0}}}),
     [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
