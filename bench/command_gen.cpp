@@ -66,16 +66,36 @@ void writeAngles(std::ostream& out, Random& random) {
     out << ' ' << from << ' ' << from + 1 + random.below(359);
 }
 
-// One of the shapes, each as likely as the next, within kReach of a random point.
-void writeShape(std::ostream& out, Random& random, int width, int height) {
+// Where the current position of the file being written is.
+struct Position {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// One of the shapes, each as likely as the next, within kReach of a random
+// point; lineto and linerel stay within kReach of the current position.
+void writeShape(std::ostream& out, Random& random, int width, int height, Position& at) {
     const auto x = random.below(width);
     const auto y = random.below(height);
     const auto radius = [&random] { return random.below(kReach + 1); };
+    const auto step = [&random] { return random.below(2 * kReach + 1) - kReach; };
     switch (random.below(11)) {
     case 0: out << "putpixel " << x << ' ' << y << ' ' << kPalette[random.below(16)]; break;
-    case 1: out << "moveto " << x << ' ' << y; break;
-    case 2: out << "lineto"; writeNear(out, random, x, y); break;
-    case 3: out << "linerel"; writeNear(out, random, 0, 0); break;
+    case 1:
+        out << "moveto " << x << ' ' << y;
+        at = {x, y};
+        break;
+    case 2:
+        at = {at.x + step(), at.y + step()};
+        out << "lineto " << at.x << ' ' << at.y;
+        break;
+    case 3: {
+        const auto dx = step();
+        const auto dy = step();
+        out << "linerel " << dx << ' ' << dy;
+        at = {at.x + dx, at.y + dy};
+        break;
+    }
     case 4: out << "rectangle " << x << ' ' << y; writeNear(out, random, x, y); break;
     case 5: out << "bar " << x << ' ' << y; writeNear(out, random, x, y); break;
     case 6: out << "ellipse " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius() << ' ' << radius(); break;
@@ -92,12 +112,12 @@ void writeShape(std::ostream& out, Random& random, int width, int height) {
     out << '\n';
 }
 
-void writeShapesLine(std::ostream& out, Random& random, int width, int height, Colours colours) {
+void writeShapesLine(std::ostream& out, Random& random, int width, int height, Colours colours, Position& at) {
     const auto kind = random.below(100);
-    if (kind < 85) writeShape(out, random, width, height);
+    if (kind < 85) writeShape(out, random, width, height, at);
     else if (kind < 90) out << "setcolor " << randomColour(random, colours) << '\n';
     else if (kind < 95) out << "setfillcolor " << randomColour(random, colours) << '\n';
-    else out << "setlinestyle " << random.below(5) << ' ' << random.below(0x10000) << ' ' << 1 + random.below(3) << '\n';
+    else out << "setlinestyle " << random.below(5) << ' ' << random.below(0x10000) << " 1\n";
 }
 
 }  // namespace
@@ -105,10 +125,11 @@ void writeShapesLine(std::ostream& out, Random& random, int width, int height, C
 void writeCommands(std::ostream& out, std::int64_t commands, int width, int height,
                    Colours colours, const std::string& saveName, Mix mix) {
     Random random;
+    Position at;
     out << "initgraph " << width << ' ' << height << '\n' << "setbkcolor 16579836\n";
     for (std::int64_t i = 3; i < commands; ++i) {
         if (mix == Mix::Plot) writePlotLine(out, random, width, height, colours);
-        else writeShapesLine(out, random, width, height, colours);
+        else writeShapesLine(out, random, width, height, colours, at);
     }
     out << "saveimg " << saveName << '\n';
 }

@@ -22,7 +22,8 @@ enum class Colours { Palette, AnyRgb };
 // with "saveimg NAME". Mix::Plot is 60% short lines, 25% small circles and
 // 15% colour changes; Mix::Shapes is 85% of the other drawing commands, each
 // as often as the next and as small as those lines, and 15% changes of
-// colour, fill colour and line style. The same arguments give the same bytes
+// colour, fill colour and line style (always width 1: the plot's pen is thin
+// too). The same arguments give the same bytes
 // on every machine. Lines go out one at a time, so any length costs no memory.
 void writeCommands(std::ostream& out, std::int64_t commands, int width, int height,
                    Colours colours = Colours::Palette, const std::string& saveName = "bench.png",
