@@ -133,6 +133,32 @@ bool inSweep(int64_t x, int64_t y, double a1, double sweep) {
     return rel <= sweep + 1e-9 || rel >= 360 - 1e-9;
 }
 
+std::pair<int64_t, int64_t> arcEndPixel(int64_t degrees, int64_t rx, int64_t ry) {
+    // cos and sin are rational only at 0, +-1/2 and +-1 (Niven): exact there,
+    // in double elsewhere, where no end is a tie.
+    auto exact = [](double v) {
+        for (const double q : {-1.0, -0.5, 0.0, 0.5, 1.0})
+            if (std::fabs(v - q) < 1e-12) return q;
+        return v;
+    };
+    const double dx = exact(std::cos(degrees * M_PI / 180)), dy = exact(std::sin(degrees * M_PI / 180));  // y up
+    const double a = static_cast<double>(rx), b = static_cast<double>(ry);
+    double t = 0;
+    if (rx == ry) t = a;
+    else if (rx > 0 && ry > 0) t = 1 / std::sqrt(dx * dx / (a * a) + dy * dy / (b * b));
+    else if (rx == 0 && dx == 0) t = b;
+    else if (ry == 0 && dy == 0) t = a;
+    return {std::llround(t * dx), -std::llround(t * dy)};
+}
+
+bool onRoundEnd(int64_t x, int64_t y, int64_t a1, int64_t a2, int64_t rx, int64_t ry, int64_t w) {
+    for (const int64_t a : {a1, a2}) {
+        const auto [ex, ey] = arcEndPixel(a, rx, ry);
+        if (4 * (squared(x - ex) + squared(y - ey)) <= Int128{w} * w) return true;
+    }
+    return false;
+}
+
 int64_t referenceFloodFill(Canvas& canvas, int64_t x, int64_t y, Color target, Color replacement) {
     if (!canvas.contains(x, y) || canvas.get(x, y) != target || target == replacement) return 0;
     int64_t painted = 0;

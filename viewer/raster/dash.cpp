@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/dashed_line_p.h"
+#include "raster/line_p.h"
 #include "raster/line_steps_p.h"
 #include "raster/raster.h"
 #include "raster/row_spans_p.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "raster/dashed_line_p.h"
+#include "raster/line_p.h"
 #include "raster/line_steps_p.h"
 #include "raster/raster.h"
 #include "raster/wide_line_p.h"
@@ -61,16 +61,18 @@ void drawThinLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2
 
 }  // namespace
 
+void raster_detail::drawSegment(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
+    if (pen.dash != kSolidDash) drawDashedLine(canvas, x1, y1, x2, y2, pen);
+    else if (pen.width <= 1) drawThinLine(canvas, x1, y1, x2, y2, pen.color);
+    else drawWideLine(canvas, x1, y1, x2, y2, pen);
+}
+
 void drawLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
-    const bool solid = pen.dash == kSolidDash;
-    if (solid && pen.width <= 1 && canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
+    if (pen.dash == kSolidDash && pen.width <= 1 && canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
         drawLineWithin(canvas, x1, y1, x2, y2, pen.color);
         return;
     }
-    if (!fitsInt32(x1) || !fitsInt32(y1) || !fitsInt32(x2) || !fitsInt32(y2)) return;
-    if (!solid) drawDashedLine(canvas, x1, y1, x2, y2, pen);
-    else if (pen.width <= 1) drawThinLine(canvas, x1, y1, x2, y2, pen.color);
-    else drawWideLine(canvas, x1, y1, x2, y2, pen);
+    if (fitsInt32(x1) && fitsInt32(y1) && fitsInt32(x2) && fitsInt32(y2)) drawSegment(canvas, x1, y1, x2, y2, pen);
 }
 
 }  // namespace scn
