@@ -89,6 +89,20 @@ TEST(LineStyle, WidthIsTheLineWidth) {
     }
 }
 
+// Curves, and the outlines of filled curves, are drawn solid in any style.
+TEST(LineStyle, CurvesStaySolid) {
+    for (const char* curve : {"circle 15 10 8", "arc 15 10 30 300 9", "ellipse 15 10 -40 200 12 6",
+                              "fillellipse 15 10 12 7", "sector 15 10 10 250 12 8", "pieslice 15 10 100 20 9"}) {
+        for (const char* width : {"1", "3"}) {
+            SCOPED_TRACE(testing::Message() << curve << ", width " << width);
+            const Canvas solid = replayToCanvas("initgraph 30 20\nsetlinewidth " + std::string(width) + "\n" + curve);
+            const Canvas dashed =
+                replayToCanvas("initgraph 30 20\nsetlinestyle 3 0 " + std::string(width) + "\n" + curve);
+            EXPECT_EQ(dashed.pixels(), solid.pixels());
+        }
+    }
+}
+
 TEST(LineStyle, SetlinewidthKeepsTheDashPattern) {
     const Canvas canvas = replayToCanvas("initgraph 16 1\nsetlinestyle 4 43690 3\nsetlinewidth 1\nline 0 0 15 0");
     const Canvas same = replayToCanvas("initgraph 16 1\nsetlinestyle 4 43690 1\nline 0 0 15 0");
