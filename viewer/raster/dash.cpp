@@ -55,42 +55,71 @@ std::vector<Run> runsNearCanvas(const Canvas& canvas, const OrderedLine& line, c
     return runs;
 }
 
-// Paints the union of the spans on row y.
-void paintUnion(Canvas& canvas, std::vector<WideSpan>& spans, int64_t y, Color color) {
-    std::sort(spans.begin(), spans.end(), [](const WideSpan& a, const WideSpan& b) { return a.lo < b.lo; });
-    std::size_t i = 0;
-    while (i < spans.size()) {
-        WideSpan joined = spans[i++];
-        while (i < spans.size() && spans[i].lo <= joined.hi + 1) joined.hi = std::max(joined.hi, spans[i++].hi);
-        paintClamped(canvas, joined.lo, joined.hi, y, color);
+// The union of spans of one canvas row, painted without painting a pixel
+// twice: where each span begins and ends is counted over the stretch of the
+// row the spans cover, and the pixels where the count is above zero are
+// painted. Linear in the spans and that stretch, never in their overlaps.
+class RowUnion {
+public:
+    explicit RowUnion(int64_t width) : width_(width) {}
+
+    void add(WordSpan<int64_t> s) {
+        s = {std::max<int64_t>(s.lo, 0), std::min(s.hi, width_ - 1)};
+        if (s.empty()) return;
+        spans_.push_back(s);
+        lo_ = std::min(lo_, s.lo);
+        hi_ = std::max(hi_, s.hi);
     }
-}
+
+    void paint(Canvas& canvas, int64_t y, Color color) {
+        if (spans_.empty()) return;
+        starts_.assign(static_cast<std::size_t>(hi_ - lo_ + 2), 0);
+        for (const auto& s : spans_) {
+            ++starts_[static_cast<std::size_t>(s.lo - lo_)];
+            --starts_[static_cast<std::size_t>(s.hi + 1 - lo_)];
+        }
+        int64_t open = 0, from = 0;
+        for (int64_t x = lo_; x <= hi_ + 1; ++x) {
+            const int64_t before = open;
+            open += starts_[static_cast<std::size_t>(x - lo_)];
+            if (before == 0 && open > 0) from = x;
+            if (before > 0 && open == 0) canvas.span(from, x - 1, y, color);
+        }
+        spans_.clear();
+        lo_ = width_;
+        hi_ = -1;
+    }
+
+private:
+    int64_t width_;
+    std::vector<WordSpan<int64_t>> spans_;
+    std::vector<std::int32_t> starts_;  // at x - lo: spans starting there less those ended just before
+    int64_t lo_ = width_;
+    int64_t hi_ = -1;
+};
 
 // Each run is the capsule between its first and last centre pixel. They
 // overlap when the pen is wider than the gaps, so each row paints the union
-// of the spans of the runs that reach it, never a pixel twice: the cost is
-// the rows times the runs reaching each row, not the runs' whole areas.
+// of the spans of the runs that reach it: a row step for each row of each
+// run, as if each were a line of its own, but each pixel painted once.
 void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
     std::vector<Run> runs = runsNearCanvas(canvas, line, pen);
     if (runs.empty()) return;
     if (line.alongX && line.db < 0) std::reverse(runs.begin(), runs.end());  // rows downwards
-    std::vector<Capsule> capsules;
+    // A run's ends differ by at most 15 steps: 64-bit words hold its capsule.
+    std::vector<BasicCapsule<int64_t>> capsules;
     capsules.reserve(runs.size());
     for (const Run& r : runs) capsules.emplace_back(r.x1, r.y1, r.x2, r.y2, pen.width);
     // Both ends of the capsules' reaches grow along the vector: the capsules
     // reaching row y are a window that only moves forwards.
     const Span rows = onAxis(capsules.front().reach().lo, capsules.back().reach().hi, canvas.height());
     std::size_t begin = 0, end = 0;
-    std::vector<WideSpan> spans;
+    RowUnion spans(canvas.width());
     for (int64_t y = rows.lo; y <= rows.hi; ++y) {
         while (end < capsules.size() && capsules[end].reach().lo <= y) ++end;
         while (begin < end && capsules[begin].reach().hi < y) ++begin;
-        spans.clear();
-        for (std::size_t i = begin; i < end; ++i) {
-            const WideSpan s = capsules[i].row(y);
-            if (!s.empty()) spans.push_back(s);
-        }
-        paintUnion(canvas, spans, y, pen.color);
+        for (std::size_t i = begin; i < end; ++i) spans.add(capsules[i].row(y));
+        spans.paint(canvas, y, pen.color);
     }
 }
 
