@@ -87,11 +87,12 @@ TEST(FillPolygon, FollowsThePointInPolygonReference) {
         for (Point& p : points) p = {coord(rng), i % 11 == 0 ? coord(rng) / 8 * 8 : coord(rng)};
         const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
         ASSERT_EQ(c.pixels(), referenceFill(40, 30, points).pixels()) << "case " << i;
-        // With a pen: that inside, then the closed outline over it.
+        // With a pen: that inside, then the outline over it, closed unless it is already.
+        if (i % 7 == 0) points.push_back(points.front());
         const Pen pen{kInk, 1 + i % 3, static_cast<std::uint16_t>(i % 2 ? 0xFFFF : rng())};
         Canvas outlined = referenceFill(40, 30, points);
         std::vector<Point> closed = points;
-        closed.push_back(points.front());
+        if (points.back() != points.front()) closed.push_back(points.front());
         scn::drawPolyline(outlined, closed, pen);
         const Canvas both = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, pen); });
         ASSERT_EQ(both.pixels(), outlined.pixels()) << "case " << i;

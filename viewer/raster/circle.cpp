@@ -13,21 +13,6 @@ namespace raster_detail {
 
 using std::int64_t;
 
-void paintThinOutline(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color color,
-                      const Sector* sector) {
-    OutlineRows outline(inside);
-    auto rowAt = [&](int64_t t) { return outline.at(t); };
-    if (!sector) {
-        forMirroredRows(canvas, cy, inside.reach(), rowAt, [&](int64_t y, const OutlineRows::Row& row) {
-            paintOutlineRow(canvas, cx, y, row, color);
-        });
-        return;
-    }
-    forMirroredRows(canvas, cy, inside.reach(), rowAt, [&](int64_t y, const OutlineRows::Row& row) {
-        paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
-    });
-}
-
 void paintCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& pen, const Sector* sector) {
     if (pen.width <= 1) {
         paintThinOutline(canvas, cx, cy, DigitalEllipse(r, r), pen.color, sector);

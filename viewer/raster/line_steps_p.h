@@ -108,22 +108,23 @@ inline Span stepsNearCanvas(const OrderedLine& line, std::int64_t width, std::in
 }
 
 // Calls plot(k, x, y) for the steps k in `steps`, the error term set up
-// directly at the first.
+// directly at the first; each axis has a walk of its own, so the steps do
+// not ask which axis they are on.
 template <class Plot>
 void forSteps(const OrderedLine& line, Span steps, Plot plot) {
     if (steps.empty()) return;
-    auto step = [&](std::int64_t a, std::int64_t b) {
-        if (line.alongX) plot(a - line.a1, a, b);
-        else plot(a - line.a1, b, a);
-    };
+    const std::int64_t a1 = line.a1;
     if (line.da == 0) {
-        step(line.a1, line.b1);
+        if (line.alongX) plot(0, a1, line.b1);
+        else plot(0, line.b1, a1);
         return;
     }
     const LineSteps s{line.da, line.db};
-    const LineSteps::State first = line.da < (std::int64_t{1} << 30) ? s.at<std::int64_t>(line.b1, steps.lo)
-                                                                      : s.at<Int128>(line.b1, steps.lo);
-    s.walk(line.a1 + steps.lo, steps.hi - steps.lo + 1, first, step);
+    const LineSteps::State first =
+        line.da < (std::int64_t{1} << 30) ? s.at<std::int64_t>(line.b1, steps.lo) : s.at<Int128>(line.b1, steps.lo);
+    const std::int64_t count = steps.hi - steps.lo + 1;
+    if (line.alongX) s.walk(a1 + steps.lo, count, first, [&](std::int64_t a, std::int64_t b) { plot(a - a1, a, b); });
+    else s.walk(a1 + steps.lo, count, first, [&](std::int64_t a, std::int64_t b) { plot(a - a1, b, a); });
 }
 
 }  // namespace scn::raster_detail
