@@ -83,7 +83,9 @@ TEST(FillPolygon, FollowsThePointInPolygonReference) {
     std::mt19937_64 rng(61);
     std::uniform_int_distribution<int64_t> coord(-20, 60);
     for (int i = 0; i < 600; ++i) {
-        std::vector<Point> points(3 + i % 10);
+        // Up to 12 points, rows crossed by few edges; up to 60, by more than
+        // sixteen, which the fill counts instead of sorting.
+        std::vector<Point> points(i % 3 == 0 ? 13 + i % 48 : 3 + i % 10);
         for (Point& p : points) p = {coord(rng), i % 11 == 0 ? coord(rng) / 8 * 8 : coord(rng)};
         const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
         ASSERT_EQ(c.pixels(), referenceFill(40, 30, points).pixels()) << "case " << i;

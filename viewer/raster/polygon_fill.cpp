@@ -43,13 +43,12 @@ public:
     int64_t ceiling() const { return q_ + (r_ > 0); }
     bool endsBefore(int64_t y) const { return bottom_ <= y; }
 
+    // Without a branch: edges of all slopes carry at no pattern a predictor could learn.
     void nextRow() {
-        q_ += stepQ_;
         r_ += stepR_;
-        if (r_ >= dy_) {
-            r_ -= dy_;
-            ++q_;
-        }
+        const int64_t carry = r_ >= dy_;
+        q_ += stepQ_ + carry;
+        r_ -= dy_ & -carry;
     }
 
 private:
@@ -76,32 +75,54 @@ std::vector<Edge> edgesOf(std::span<const Point> points) {
     return edges;
 }
 
+// A row met by at most this many edges sorts their crossings; more flip the
+// parity of the pixels they start at instead.
+constexpr std::size_t kSortedCrossings = 16;
+
 // Crossings in order of their ceilings. From one row to the next they keep
 // their order but where edges cross, so an insertion sort mostly passes over
-// them once; a row that moves too many is sorted outright.
+// them once.
 void sortCrossings(std::vector<Crossing>& row) {
-    std::size_t budget = 4 * row.size() + 16;
-    for (std::size_t i = 1; i < row.size(); ++i) {
-        for (std::size_t j = i; j > 0 && row[j - 1].ceiling() > row[j].ceiling(); --j) {
-            std::swap(row[j - 1], row[j]);
-            if (--budget == 0) {
-                std::sort(row.begin(), row.end(),
-                          [](const Crossing& a, const Crossing& b) { return a.ceiling() < b.ceiling(); });
-                return;
-            }
-        }
-    }
+    for (std::size_t i = 1; i < row.size(); ++i)
+        for (std::size_t j = i; j > 0 && row[j - 1].ceiling() > row[j].ceiling(); --j) std::swap(row[j - 1], row[j]);
 }
 
 // Pixel centres inside by the even-odd rule: pixel x of row y is inside when
 // an odd number of crossings of that row lie right of it, so the pixels from
 // the ceiling of each odd crossing up to before that of the next.
-void paintInside(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill) {
+void paintSorted(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill) {
     for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
         const int64_t from = row[i].ceiling();
         const int64_t to = row[i + 1].ceiling() - 1;
         if (from <= to) canvas.span(from, to, y, fill);
     }
+}
+
+// The same rule without sorting: each crossing flips the parity of the
+// pixels from its ceiling on, those left of the canvas at column 0 and those
+// past it not at all; a pass over the flipped stretch paints where the
+// parity is odd and clears the flips for the next row.
+void paintByParity(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill,
+                   std::vector<std::uint8_t>& flips) {
+    const int64_t width = canvas.width();
+    int64_t lo = width, hi = -1;
+    for (const Crossing& c : row) {
+        const int64_t at = std::max<int64_t>(c.ceiling(), 0);
+        if (at >= width) continue;
+        flips[static_cast<std::size_t>(at)] ^= 1;
+        lo = std::min(lo, at);
+        hi = std::max(hi, at);
+    }
+    bool inside = false;
+    int64_t from = 0;
+    for (int64_t x = lo; x <= hi; ++x) {
+        if (!flips[static_cast<std::size_t>(x)]) continue;
+        flips[static_cast<std::size_t>(x)] = 0;
+        if (inside && from < x) canvas.span(from, x - 1, y, fill);
+        inside = !inside;
+        from = x;
+    }
+    if (inside) canvas.span(from, width - 1, y, fill);
 }
 
 void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
@@ -111,13 +132,19 @@ void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
     for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
     const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
     std::vector<Crossing> row;
+    std::vector<std::uint8_t> flips;
     std::size_t next = 0;  // the first edge not yet met
     for (int64_t y = rows.lo; y <= rows.hi; ++y) {
         for (; next < edges.size() && edges[next].top <= y; ++next)
             if (edges[next].bottom > y) row.emplace_back(edges[next], y);
         std::erase_if(row, [&](const Crossing& c) { return c.endsBefore(y); });
-        sortCrossings(row);
-        paintInside(canvas, row, y, fill);
+        if (row.size() <= kSortedCrossings) {
+            sortCrossings(row);
+            paintSorted(canvas, row, y, fill);
+        } else {
+            flips.resize(static_cast<std::size_t>(canvas.width()));
+            paintByParity(canvas, row, y, fill, flips);
+        }
         for (Crossing& c : row) c.nextRow();
     }
 }

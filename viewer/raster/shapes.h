@@ -48,9 +48,9 @@ void drawPolyline(Canvas& canvas, std::span<const Point> points, const Pen& pen)
 // or top edge is inside and one on a right or bottom edge is not, and
 // polygons sharing an edge share no inside pixel; horizontal edges cross no
 // row. The edges are sorted once by their upper ends; then each canvas row
-// the polygon crosses costs a step for each edge crossing it (their order
-// is kept from row to row, and a row that reorders many is sorted, at a log
-// factor): at most the edges times those rows, whatever the coordinates.
+// the polygon crosses costs a step for each edge crossing it, and where more
+// than 16 do, a pass over the part of the row between the outermost: at most
+// the edges times those rows, plus the canvas, whatever the coordinates.
 void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen);
 
 }  // namespace scn
