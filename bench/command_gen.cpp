@@ -1,4 +1,4 @@
-// Generated command files for the benchmarks: short lines, small circles and colour changes.
+// Generated command files for the benchmarks: small shapes of each kind, and changes of colour and style.
 #include "command_gen.h"
 
 #include <sstream>
@@ -49,24 +49,94 @@ std::int64_t randomColour(Random& random, Colours colours) {
     return colours == Colours::Palette ? kPalette[random.below(16)] : random.below(0x1000000);
 }
 
+void writePlotLine(std::ostream& out, Random& random, int width, int height, Colours colours) {
+    const auto kind = random.below(100);
+    if (kind < 60) writeLine(out, random, width, height);
+    else if (kind < 85) writeCircle(out, random, width, height);
+    else out << "setcolor " << randomColour(random, colours) << '\n';
+}
+
+// A point within kReach of (x, y), written as " x y".
+void writeNear(std::ostream& out, Random& random, std::int64_t x, std::int64_t y) {
+    out << ' ' << x + random.below(2 * kReach + 1) - kReach << ' ' << y + random.below(2 * kReach + 1) - kReach;
+}
+
+void writeAngles(std::ostream& out, Random& random) {
+    const auto from = random.below(360);
+    out << ' ' << from << ' ' << from + 1 + random.below(359);
+}
+
+// Where the current position of the file being written is.
+struct Position {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// One of the shapes, each as likely as the next, within kReach of a random
+// point; lineto and linerel stay within kReach of the current position.
+void writeShape(std::ostream& out, Random& random, int width, int height, Position& at) {
+    const auto x = random.below(width);
+    const auto y = random.below(height);
+    const auto radius = [&random] { return random.below(kReach + 1); };
+    const auto step = [&random] { return random.below(2 * kReach + 1) - kReach; };
+    switch (random.below(11)) {
+    case 0: out << "putpixel " << x << ' ' << y << ' ' << kPalette[random.below(16)]; break;
+    case 1:
+        out << "moveto " << x << ' ' << y;
+        at = {x, y};
+        break;
+    case 2:
+        at = {at.x + step(), at.y + step()};
+        out << "lineto " << at.x << ' ' << at.y;
+        break;
+    case 3: {
+        const auto dx = step();
+        const auto dy = step();
+        out << "linerel " << dx << ' ' << dy;
+        at = {at.x + dx, at.y + dy};
+        break;
+    }
+    case 4: out << "rectangle " << x << ' ' << y; writeNear(out, random, x, y); break;
+    case 5: out << "bar " << x << ' ' << y; writeNear(out, random, x, y); break;
+    case 6: out << "ellipse " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius() << ' ' << radius(); break;
+    case 7: out << "sector " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius() << ' ' << radius(); break;
+    case 8: out << "pieslice " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius(); break;
+    default: {
+        // Polygons of 3 to 8 points, drawn and filled as often as each other.
+        const auto points = 3 + random.below(6);
+        out << (random.below(2) == 0 ? "drawpoly " : "fillpoly ") << points;
+        for (std::int64_t i = 0; i < points; ++i) writeNear(out, random, x, y);
+        break;
+    }
+    }
+    out << '\n';
+}
+
+void writeShapesLine(std::ostream& out, Random& random, int width, int height, Colours colours, Position& at) {
+    const auto kind = random.below(100);
+    if (kind < 85) writeShape(out, random, width, height, at);
+    else if (kind < 90) out << "setcolor " << randomColour(random, colours) << '\n';
+    else if (kind < 95) out << "setfillcolor " << randomColour(random, colours) << '\n';
+    else out << "setlinestyle " << random.below(5) << ' ' << random.below(0x10000) << " 1\n";
+}
+
 }  // namespace
 
 void writeCommands(std::ostream& out, std::int64_t commands, int width, int height,
-                   Colours colours, const std::string& saveName) {
+                   Colours colours, const std::string& saveName, Mix mix) {
     Random random;
+    Position at;
     out << "initgraph " << width << ' ' << height << '\n' << "setbkcolor 16579836\n";
     for (std::int64_t i = 3; i < commands; ++i) {
-        const auto kind = random.below(100);
-        if (kind < 60) writeLine(out, random, width, height);
-        else if (kind < 85) writeCircle(out, random, width, height);
-        else out << "setcolor " << randomColour(random, colours) << '\n';
+        if (mix == Mix::Plot) writePlotLine(out, random, width, height, colours);
+        else writeShapesLine(out, random, width, height, colours, at);
     }
     out << "saveimg " << saveName << '\n';
 }
 
-std::string generateCommands(std::int64_t commands, int width, int height, Colours colours) {
+std::string generateCommands(std::int64_t commands, int width, int height, Colours colours, Mix mix) {
     std::ostringstream out;
-    writeCommands(out, commands, width, height, colours);
+    writeCommands(out, commands, width, height, colours, "bench.png", mix);
     return std::move(out).str();
 }
 

@@ -1,5 +1,5 @@
 // Writes a generated benchmark command file to standard output, for the peer comparisons.
-//   scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME]]]
+//   scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME [plot|shapes]]]]
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv) {
     const std::string colours = argc >= 5 ? argv[4] : "palette";
-    if (argc < 2 || argc == 3 || argc > 6 || (colours != "palette" && colours != "rgb")) {
-        std::cerr << "usage: scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME]]]\n";
+    const std::string mix = argc >= 7 ? argv[6] : "plot";
+    if (argc < 2 || argc == 3 || argc > 7 || (colours != "palette" && colours != "rgb") ||
+        (mix != "plot" && mix != "shapes")) {
+        std::cerr << "usage: scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME [plot|shapes]]]]\n";
         return 2;
     }
     const long long commands = std::atoll(argv[1]);
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     scn::bench::writeCommands(std::cout, commands, width, height,
                               colours == "rgb" ? scn::bench::Colours::AnyRgb : scn::bench::Colours::Palette,
-                              argc == 6 ? argv[5] : "bench.png");
+                              argc >= 6 ? argv[5] : "bench.png",
+                              mix == "shapes" ? scn::bench::Mix::Shapes : scn::bench::Mix::Plot);
     return std::cout.flush() ? 0 : 1;
 }

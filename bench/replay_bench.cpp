@@ -66,6 +66,26 @@ void BM_ReplayCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayCommands)->Unit(benchmark::kMillisecond);
 
+// Today's mix against the rest of the vocabulary, 100,000 commands each: per
+// command, the shapes must replay at least as fast as the plot.
+template <scn::bench::Mix mix>
+void BM_Replay100k(benchmark::State& state) {
+    constexpr std::int64_t kSmaller = 100'000;
+    static const std::string file = scn::bench::generateCommands(kSmaller, 1024, 768, scn::bench::Colours::Palette, mix);
+    const auto options = noSave();
+    std::ostringstream diag;
+    for (auto _ : state) {
+        scn::LineReader lines{std::string_view(file)};
+        const bool good = scn::replay(lines, "bench", diag, options) == scn::ReplayStatus::Clean;
+        benchmark::DoNotOptimize(good);
+        if (!good) state.SkipWithError(("replay reported: " + diag.str().substr(0, 200)).c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * kSmaller);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_Replay100k<scn::bench::Mix::Plot>)->Name("BM_ReplayPlot100k")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Replay100k<scn::bench::Mix::Shapes>)->Name("BM_ReplayShapes100k")->Unit(benchmark::kMillisecond);
+
 // The same through the stream reader scnplay uses, from a file on disk.
 void BM_ReplayCommandFile(benchmark::State& state) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);

@@ -1,4 +1,4 @@
-// Fuzz harness: clipped scn::drawLine against its documented pixel rule, applied
+// Fuzz harness: clipped scn::drawLine, solid and dashed, against its documented pixel rule, applied
 // naively to the unclipped line, pixel by pixel, on small random canvases.
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "core/canvas.h"
 #include "raster/raster.h"
 #include "support/reference_raster.h"
+#include "support/reference_shapes.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ std::pair<Point, Point> randomEndpoints(ByteReader& in, std::int64_t w, std::int
     }
 }
 
-[[noreturn]] void finding(const char* what, const Canvas& canvas, Point a, Point b, std::int64_t width) {
-    std::fprintf(stderr, "line_fuzz: %s: canvas %dx%d, line %lld,%lld to %lld,%lld, width %lld\n", what,
+[[noreturn]] void finding(const char* what, const Canvas& canvas, Point a, Point b, const scn::Pen& pen) {
+    std::fprintf(stderr, "line_fuzz: %s: canvas %dx%d, line %lld,%lld to %lld,%lld, width %d, dash 0x%04X\n", what,
                  canvas.width(), canvas.height(), static_cast<long long>(a.x), static_cast<long long>(a.y),
-                 static_cast<long long>(b.x), static_cast<long long>(b.y), static_cast<long long>(width));
+                 static_cast<long long>(b.x), static_cast<long long>(b.y), pen.width, unsigned{pen.dash});
     std::abort();
 }
 
@@ -74,27 +75,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Wide pens only where the exact distance test stays well inside 128 bits.
     const bool wide = shape <= 1 && in.inRange(0, 2) == 0;
     const std::int64_t width = wide ? in.inRange(2, 3 * std::max(w, h)) : 1;
+    // Past the int32 range nothing is drawn at all.
+    const bool past = in.flag();
+    std::int64_t beyond = 0;
+    if (past) beyond = in.flag() ? kInt32Max + 1 + in.inRange(0, 1000) : kInt32Min - 1 - in.inRange(0, 1000);
+    // Read last, so that an input kept before dashes still means the same
+    // solid line; wide dashes only near the canvas, where the reference
+    // walks every step.
+    const bool dashed = (!wide || shape == 0) && in.inRange(0, 2) == 1;
+    const auto dash = static_cast<std::uint16_t>(dashed ? in.inRange(0, 0xFFFE) : scn::kSolidDash);
 
     Canvas expected(static_cast<int>(w), static_cast<int>(h), kBackground);
-    if (wide) scn::test::referenceWideLine(expected, a.x, a.y, b.x, b.y, width, kInk);
-    else scn::test::referenceLine(expected, a.x, a.y, b.x, b.y, kInk);
+    if (wide && dashed) scn::test::referenceWideDashedLine(expected, a.x, a.y, b.x, b.y, width, dash, kInk);
+    else if (wide) scn::test::referenceWideLine(expected, a.x, a.y, b.x, b.y, width, kInk);
+    else scn::test::referenceLine(expected, a.x, a.y, b.x, b.y, kInk, dash);
 
-    const scn::Pen pen{kInk, static_cast<int>(width)};
+    const scn::Pen pen{kInk, static_cast<int>(width), dash};
     Canvas forward(static_cast<int>(w), static_cast<int>(h), kBackground);
     scn::drawLine(forward, a.x, a.y, b.x, b.y, pen);
-    if (forward.pixels() != expected.pixels()) finding("pixels differ from the rule", forward, a, b, width);
+    if (forward.pixels() != expected.pixels()) finding("pixels differ from the rule", forward, a, b, pen);
     Canvas backward(static_cast<int>(w), static_cast<int>(h), kBackground);
     scn::drawLine(backward, b.x, b.y, a.x, a.y, pen);
-    if (backward.pixels() != expected.pixels()) finding("line(b, a) differs from line(a, b)", backward, a, b, width);
+    if (backward.pixels() != expected.pixels()) finding("line(b, a) differs from line(a, b)", backward, a, b, pen);
 
-    // Past the int32 range nothing is drawn at all.
-    if (in.flag()) {
-        const std::int64_t beyond = in.flag() ? kInt32Max + 1 + in.inRange(0, 1000) : kInt32Min - 1 - in.inRange(0, 1000);
+    if (past) {
         Canvas untouched(static_cast<int>(w), static_cast<int>(h), kBackground);
         scn::drawLine(untouched, a.x, a.y, beyond, b.y, pen);
         scn::drawLine(untouched, a.x, beyond, b.x, b.y, pen);
         for (const Color c : untouched.pixels())
-            if (c != kBackground) finding("a coordinate past int32 drew", untouched, a, {beyond, b.y}, width);
+            if (c != kBackground) finding("a coordinate past int32 drew", untouched, a, {beyond, b.y}, pen);
     }
     return 0;
 }

@@ -15,6 +15,7 @@ namespace {
 using namespace rastertest;
 using scn::test::onCircle;
 using scn::test::inSweep;
+using scn::test::onRoundEnd;
 
 // Pixels of a full circle that fall in a closed quadrant (y up).
 Pixels quadrantOf(const Pixels& circle, int64_t cx, int64_t cy, int sx, int sy) {
@@ -24,12 +25,21 @@ Pixels quadrantOf(const Pixels& circle, int64_t cx, int64_t cy, int sx, int sy) 
     return out;
 }
 
+// The pen's dot around the end pixels of the arc from a1 to a2 (0 .. 359).
+Pixels roundEnds(int64_t cx, int64_t cy, int64_t a1, int64_t a2, int64_t r, int w, int side) {
+    Pixels out;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (scn::test::onRoundEnd(x - cx, y - cy, a1, a2, r, r, w)) out.emplace(x, y);
+    return out;
+}
+
 TEST(Arc, QuadrantsAreCounterClockwiseOnScreen) {
     struct Quadrant {
         int deg1, deg2, sx, sy;
     };
     const Quadrant quadrants[] = {{0, 90, 1, 1}, {90, 180, -1, 1}, {180, 270, -1, -1}, {270, 360, 1, -1}};
-    for (int w : {1, 3})
+    for (int w : {1, 3, 4})
         for (int r = 0; r <= 24; ++r) {
             const int side = 2 * r + w + 4, cx = side / 2, cy = side / 2;
             const Pixels circle =
@@ -39,10 +49,16 @@ TEST(Arc, QuadrantsAreCounterClockwiseOnScreen) {
                 const Pixels arc = inked(drawn(side, side, [&](Canvas& k) {
                     scn::drawArc(k, cx, cy, q.deg1, q.deg2, r, ink(w));
                 }));
-                ASSERT_EQ(arc, quadrantOf(circle, cx, cy, q.sx, q.sy)) << q.deg1 << ".." << q.deg2 << " r " << r;
+                // A wide arc adds the pen's dot at each end, which on the axes lies within the band.
+                Pixels expected = quadrantOf(circle, cx, cy, q.sx, q.sy);
+                if (w > 1) {
+                    const Pixels ends = roundEnds(cx, cy, q.deg1, q.deg2 % 360, r, w, side);
+                    expected.insert(ends.begin(), ends.end());
+                }
+                ASSERT_EQ(arc, expected) << q.deg1 << ".." << q.deg2 << " r " << r << " w " << w;
                 all.insert(arc.begin(), arc.end());
             }
-            EXPECT_EQ(all, circle) << "r " << r;
+            EXPECT_EQ(all, circle) << "r " << r << " w " << w;
         }
     // The first quadrant is the upper right one: y grows downwards.
     const Canvas c = drawn(21, 21, [](Canvas& k) { scn::drawArc(k, 10, 10, 0, 90, 8, ink()); });
@@ -64,12 +80,32 @@ TEST(Arc, FollowsTheSweepOfItsAngles) {
         const int sweep = (a2 - a1 + 360) % 360;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
-                const bool want = onCircle(x - cx, y - cy, r, w) &&
-                                  (full || (sweep != 0 && inSweep(x - cx, cy - y, a1, sweep)));
+                const bool want = (onCircle(x - cx, y - cy, r, w) &&
+                                   (full || (sweep != 0 && inSweep(x - cx, cy - y, a1, sweep)))) ||
+                                  (w > 1 && !full && sweep != 0 && onRoundEnd(x - cx, y - cy, a1, a2, r, r, w));
                 ASSERT_EQ(c.get(x, y) == kInk, want)
                     << "pixel " << x << "," << y << " arc " << deg1 << ".." << deg2 << " r " << r << " w " << w;
             }
     }
+}
+
+// A wide pen is round: the minimal cases once drawn with square radial ends.
+TEST(Arc, WidePensHaveRoundEnds) {
+    const Canvas quarter = drawn(11, 10, [](Canvas& k) { scn::drawArc(k, 2, 7, 0, 90, 6, ink(3)); });
+    for (int y = 6; y <= 8; ++y)
+        for (int x = 7; x <= 9; ++x) EXPECT_EQ(quarter.get(x, y), kInk) << x << "," << y;  // the dot around (8, 7)
+    for (int y = 0; y <= 2; ++y)
+        for (int x = 1; x <= 3; ++x) EXPECT_EQ(quarter.get(x, y), kInk) << x << "," << y;  // and around (2, 1)
+    const Canvas dot = drawn(9, 9, [](Canvas& k) { scn::drawLine(k, 4, 4, 4, 4, ink(5)); });
+    for (const auto& [deg1, deg2] : std::vector<std::pair<int64_t, int64_t>>{{0, 90}, {10, 11}, {300, 30}}) {
+        const Canvas arc = drawn(9, 9, [&](Canvas& k) { scn::drawArc(k, 4, 4, deg1, deg2, 0, ink(5)); });
+        EXPECT_EQ(arc.pixels(), dot.pixels()) << deg1 << ".." << deg2;
+    }
+    // A thin arc keeps its pixels: a quarter of the thin circle, nothing more.
+    const Canvas thin = drawn(11, 10, [](Canvas& k) { scn::drawArc(k, 2, 7, 0, 90, 6, ink()); });
+    EXPECT_EQ(thin.get(8, 7), kInk);
+    EXPECT_EQ(thin.get(8, 8), kPaper);
+    EXPECT_EQ(thin.get(1, 1), kPaper);
 }
 
 TEST(Arc, WholeCirclesEmptySweepsAndNormalisedAngles) {

@@ -81,4 +81,16 @@ void expectSameWhenMovedOffTheCanvas(int width, int height, Draw draw, const std
             << what << " moved by " << dx << "," << dy;
 }
 
+// A shape clipped by a small canvas keeps exactly the pixels it has on a
+// canvas `margin` pixels larger on every side, drawn there moved by
+// (margin, margin), wherever it lies.
+template <class Draw>
+void expectClippedEqualsCropped(int width, int height, int margin, Draw draw, const std::string& what) {
+    const Canvas small = drawn(width, height, [&](Canvas& k) { draw(k, 0, 0); });
+    const Canvas big = drawn(width + 2 * margin, height + 2 * margin, [&](Canvas& k) { draw(k, margin, margin); });
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(small.get(x, y), big.get(x + margin, y + margin)) << what << ": pixel " << x << "," << y;
+}
+
 }  // namespace rastertest

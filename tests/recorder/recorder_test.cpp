@@ -79,6 +79,9 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
+// Three points as a polygon is recorded: x before y, point after point.
+const int kTriangle[] = {0, 0, 10, -5, 20, 7};
+
 // One case per command, plus the argument shapes that matter: signs, limits,
 // spaces and empty texts, the font's field order, GBK bytes, line breaks.
 const std::vector<LineCase> lineCases = {
@@ -111,6 +114,27 @@ const std::vector<LineCase> lineCases = {
     {"saveimgBreaks", [] { RECsaveimg("\n"); }, "saveimg  \n"},
     {"fillellipse", [] { RECfillellipse(10, -20, 30, 40); }, "fillellipse 10 -20 30 40\n"},
     {"arc", [] { RECarc(100, 200, -90, 450, 50); }, "arc 100 200 -90 450 50\n"},
+    {"putpixel", [] { RECputpixel(-1, 2, RED); }, "putpixel -1 2 11010048\n"},
+    {"moveto", [] { RECmoveto(3, -4); }, "moveto 3 -4\n"},
+    {"moverel", [] { RECmoverel(INT_MIN, INT_MAX); }, "moverel -2147483648 2147483647\n"},
+    {"lineto", [] { REClineto(0, 0); }, "lineto 0 0\n"},
+    {"linerel", [] { REClinerel(-5, 6); }, "linerel -5 6\n"},
+    {"rectangle", [] { RECrectangle(10, 20, 5, -6); }, "rectangle 10 20 5 -6\n"},
+    {"bar", [] { RECbar(1, 2, 3, 4); }, "bar 1 2 3 4\n"},
+    {"ellipse", [] { RECellipse(50, 60, -90, 450, 30, 20); }, "ellipse 50 60 -90 450 30 20\n"},
+    {"sector", [] { RECsector(5, 6, 0, 90, 7, 8); }, "sector 5 6 0 90 7 8\n"},
+    {"pieslice", [] { RECpieslice(5, 6, 90, 0, 7); }, "pieslice 5 6 90 0 7\n"},
+    {"drawpoly", [] { RECdrawpoly(3, kTriangle); }, "drawpoly 3 0 0 10 -5 20 7\n"},
+    {"drawpolyFirstPointOnly", [] { RECdrawpoly(1, kTriangle); }, "drawpoly 1 0 0\n"},
+    {"drawpolyNull", [] { RECdrawpoly(3, nullptr); }, "drawpoly 0\n"},
+    {"drawpolyNegative", [] { RECdrawpoly(-2, kTriangle); }, "drawpoly 0\n"},
+    {"fillpoly", [] { RECfillpoly(2, kTriangle); }, "fillpoly 2 0 0 10 -5\n"},
+    {"fillpolyZero", [] { RECfillpoly(0, kTriangle); }, "fillpoly 0\n"},
+    {"setlinestyle", [] { RECsetlinestyle(3, 0, 1); }, "setlinestyle 3 0 1\n"},
+    {"setlinestyleUserPattern", [] { RECsetlinestyle(4, 0xF0F0, 3); }, "setlinestyle 4 61680 3\n"},
+    {"setlinestyleAllBits", [] { RECsetlinestyle(4, 0xFFFF, -1); }, "setlinestyle 4 65535 -1\n"},
+    {"settextjustify", [] { RECsettextjustify(1, 0); }, "settextjustify 1 0\n"},
+    {"cleardevice", [] { RECcleardevice(); }, "cleardevice\n"},
 };
 
 class RecorderLineTest : public RecorderTest, public ::testing::WithParamInterface<LineCase> {};
@@ -203,6 +227,21 @@ TEST_F(RecorderTest, CallsWhileClosedWriteNothing) {
         RECsaveimg("p.png");
         RECfillellipse(25, 26, 27, 28);
         RECarc(29, 30, 31, 32, 33);
+        RECputpixel(34, 35, 36);
+        RECmoveto(37, 38);
+        RECmoverel(39, 40);
+        REClineto(41, 42);
+        REClinerel(43, 44);
+        RECrectangle(45, 46, 47, 48);
+        RECbar(49, 50, 51, 52);
+        RECellipse(53, 54, 55, 56, 57, 58);
+        RECsector(59, 60, 61, 62, 63, 64);
+        RECpieslice(65, 66, 67, 68, 69);
+        RECdrawpoly(3, kTriangle);
+        RECfillpoly(3, kTriangle);
+        RECsetlinestyle(1, 2, 3);
+        RECsettextjustify(1, 1);
+        RECcleardevice();
         RECend();
     };
     const fs::path log = dir_ / "stdout.txt";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/parse_cases.h"
 #include "script/script_support.h"
@@ -70,6 +71,30 @@ INSTANTIATE_TEST_SUITE_P(FieldCounts, BadLines, testing::ValuesIn(test::fieldCou
 INSTANTIATE_TEST_SUITE_P(NotIntegers, BadLines, testing::ValuesIn(test::notIntegers()));
 INSTANTIATE_TEST_SUITE_P(OutOfRange, BadLines, testing::ValuesIn(test::outOfRange()));
 INSTANTIATE_TEST_SUITE_P(FirstFaultFirst, BadLines, testing::ValuesIn(test::firstFaultFirst()));
+
+class PolygonLines : public testing::TestWithParam<test::PolygonLine> {};
+
+TEST_P(PolygonLines, HoldTheirPointsForThePointReader) {
+    const test::PolygonLine& c = GetParam();
+    const ExactLine exact(c.line);
+    const std::string_view line = exact.view();
+    Command command;
+    ASSERT_EQ(parseCommand(line, command).message(), "");
+    EXPECT_EQ(command.op, c.op);
+    EXPECT_EQ(command.numbers[0], c.n);
+    EXPECT_EQ(command.points, c.points);
+    // The list is a view of the line's end, never a copy.
+    EXPECT_EQ(command.points.data() + command.points.size(), line.data() + line.size());
+    std::vector<std::int32_t> read;
+    PointReader points(command.points);
+    for (std::int32_t x, y; points.next(x, y);) {
+        read.push_back(x);
+        read.push_back(y);
+    }
+    EXPECT_EQ(read, c.coordinates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polygons, PolygonLines, testing::ValuesIn(test::polygonLines()));
 
 TEST(Printable, CutsLongBytesAndEscapesControls) {
     EXPECT_EQ(printable("abc"), "abc");

@@ -63,7 +63,46 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"fill 1 2 3 4", Op::Fill, {1, 2, 3, 4}, ""},
         GoodLine{"setcolor 7", Op::SetColor, {7}, ""},
         GoodLine{"arc 1 2 3 4 5", Op::Arc, {1, 2, 3, 4, 5}, ""},
-        GoodLine{"         setcolor 12345678", Op::SetColor, {12345678}, ""}};
+        GoodLine{"         setcolor 12345678", Op::SetColor, {12345678}, ""},
+        // The drawing vocabulary beyond the heart's.
+        GoodLine{"putpixel -3 4 16777215", Op::PutPixel, {-3, 4, 0xFFFFFF}, ""},
+        GoodLine{"moveto 10 -20", Op::MoveTo, {10, -20}, ""},
+        GoodLine{"moverel -2147483648 2147483647", Op::MoveRel, {INT32_MIN, INT32_MAX}, ""},
+        GoodLine{"lineto 0 0", Op::LineTo, {0, 0}, ""},
+        GoodLine{"linerel 5 -6", Op::LineRel, {5, -6}, ""},
+        GoodLine{"rectangle 30 20 -1 -2", Op::Rectangle, {30, 20, -1, -2}, ""},
+        GoodLine{"bar 1 2 3 4", Op::Bar, {1, 2, 3, 4}, ""},
+        GoodLine{"ellipse 50 40 -90 450 30 0", Op::Ellipse, {50, 40, -90, 450, 30, 0}, ""},
+        GoodLine{"sector 5 6 0 90 2147483647 7", Op::Sector, {5, 6, 0, 90, INT32_MAX, 7}, ""},
+        GoodLine{"pieslice 5 6 90 0 7", Op::PieSlice, {5, 6, 90, 0, 7}, ""},
+        GoodLine{"setlinestyle 4 65535 3", Op::SetLineStyle, {4, 0xFFFF, 3}, ""},
+        GoodLine{"setlinestyle 0 0 1", Op::SetLineStyle, {0, 0, 1}, ""},
+        GoodLine{"settextjustify 1 0", Op::SetTextJustify, {1, 0}, ""},
+        GoodLine{"settextjustify 2 2  ", Op::SetTextJustify, {2, 2}, ""},
+        GoodLine{"cleardevice", Op::ClearDevice, {}, ""},
+        GoodLine{"  cleardevice  ", Op::ClearDevice, {}, ""}};
+}
+
+// drawpoly and fillpoly: n, then the point list, which Command::points holds.
+struct PolygonLine {
+    std::string line;
+    Op op;
+    std::int32_t n;
+    std::string points;                   // Command::points, exactly
+    std::vector<std::int32_t> coordinates;  // what PointReader reads from it
+};
+
+inline void PrintTo(const PolygonLine& c, std::ostream* os) { *os << "'" << printable(c.line, 60) << "'"; }
+
+inline std::vector<PolygonLine> polygonLines() {
+    return {
+        PolygonLine{"drawpoly 0", Op::DrawPoly, 0, "", {}},
+        PolygonLine{"fillpoly 0   ", Op::FillPoly, 0, "   ", {}},
+        PolygonLine{"drawpoly 1 -5 6", Op::DrawPoly, 1, " -5 6", {-5, 6}},
+        PolygonLine{"drawpoly 3 0 0 10 0 5 8", Op::DrawPoly, 3, " 0 0 10 0 5 8", {0, 0, 10, 0, 5, 8}},
+        PolygonLine{"fillpoly  2   1  2 3   4 ", Op::FillPoly, 2, "   1  2 3   4 ", {1, 2, 3, 4}},
+        PolygonLine{"fillpoly 2 -2147483648 2147483647 000000000012 -0", Op::FillPoly, 2,
+                    " -2147483648 2147483647 000000000012 -0", {INT32_MIN, INT32_MAX, 12, 0}}};
 }
 
 inline std::vector<BadLine> unknownCommands() {
@@ -81,6 +120,17 @@ inline std::vector<BadLine> unknownCommands() {
         BadLine{"floodfilLsurface 1 2 3",
                 "unknown command 'floodfilLsurface'; command words are lower case: 'floodfillsurface'"},
         BadLine{"saveimgx a.png", "unknown command 'saveimgx'; did you mean 'saveimg'?"},
+        // Words that share a length with others and differ in one byte.
+        BadLine{"bat 1 2 3 4", "unknown command 'bat'; did you mean 'bar'?"},
+        BadLine{"sectors 1 2 3 4 5 6", "unknown command 'sectors'; did you mean 'sector'?"},
+        BadLine{"sextor 1 2 3 4 5 6", "unknown command 'sextor'; did you mean 'sector'?"},
+        BadLine{"pieslise 1 2 3 4 5", "unknown command 'pieslise'; did you mean 'pieslice'?"},
+        BadLine{"fillpolx 0", "unknown command 'fillpolx'; did you mean 'fillpoly'?"},
+        BadLine{"setlinestylE 0 0 1", "unknown command 'setlinestylE'; command words are lower case: 'setlinestyle'"},
+        BadLine{"settextjustifY 0 0",
+                "unknown command 'settextjustifY'; command words are lower case: 'settextjustify'"},
+        BadLine{"clearDevice", "unknown command 'clearDevice'; command words are lower case: 'cleardevice'"},
+        BadLine{"ellipsf 1 2 3 4 5 6", "unknown command 'ellipsf'; did you mean 'ellipse'?"},
         BadLine{"        ", "unknown command ''"}};
 }
 
@@ -145,7 +195,22 @@ inline std::vector<BadLine> fieldCounts() {
         BadLine{"setfont 24 0", "'setfont' takes 2 numbers and a face name, got no face name"},
         BadLine{"outtextxy 1 2", "'outtextxy' takes 2 numbers and a text, got no text"},
         BadLine{"outtextxy", "'outtextxy' takes 2 numbers and a text, got 0"},
-        BadLine{"saveimg", "'saveimg' takes a file name, got none"}};
+        BadLine{"saveimg", "'saveimg' takes a file name, got none"},
+        BadLine{"ellipse 1 2 3 4 5", "'ellipse' takes 6 numbers, got 5"},
+        BadLine{"sector 1 2 3 4 5 6 7", "'sector' takes 6 numbers, got 7"},
+        BadLine{"pieslice 1 2 3 4 5 6", "'pieslice' takes 5 numbers, got 6"},
+        BadLine{"moveto 1", "'moveto' takes 2 numbers, got 1"},
+        BadLine{"rectangle 1 2 3", "'rectangle' takes 4 numbers, got 3"},
+        BadLine{"cleardevice 0", "'cleardevice' takes no numbers, got 1"},
+        BadLine{"setlinestyle 1 2", "'setlinestyle' takes 3 numbers, got 2"},
+        // A polygon's n says how many numbers follow it.
+        BadLine{"drawpoly", "'drawpoly' takes n and then 2n numbers, got none"},
+        BadLine{"drawpoly   ", "'drawpoly' takes n and then 2n numbers, got none"},
+        BadLine{"drawpoly 2 1 2 3", "'drawpoly' with n = 2 takes 5 numbers, got 4"},
+        BadLine{"fillpoly 1 1 2 3", "'fillpoly' with n = 1 takes 3 numbers, got 4"},
+        BadLine{"fillpoly 0 7", "'fillpoly' with n = 0 takes 1 number, got 2"},
+        BadLine{"drawpoly 2000000000 1 2", "'drawpoly' with n = 2000000000 takes 4000000001 numbers, got 3"},
+        BadLine{"drawpoly 1 2\t3", "a tab at column 13: fields are separated by spaces, not tabs"}};
 }
 
 inline std::vector<BadLine> notIntegers() {
@@ -166,7 +231,12 @@ inline std::vector<BadLine> notIntegers() {
         BadLine{"circle 12345678a 2 3", "'x' is not an integer: '12345678a'"},
         BadLine{"circle 123456789a 2 3", "'x' is not an integer: '123456789a'"},
         BadLine{"setcolor --1", "'c' is not an integer: '--1'"},
-        BadLine{"setcolor -", "'c' is not an integer: '-'"}};
+        BadLine{"setcolor -", "'c' is not an integer: '-'"},
+        BadLine{"drawpoly x 1 2", "'n' is not an integer: 'x'"},
+        BadLine{"drawpoly 2 1 2 3 y", "'y2' is not an integer: 'y'"},
+        BadLine{"fillpoly 3 0 0 1 1 2147483648 2", "'x3' does not fit in 32 bits: '2147483648'"},
+        BadLine{"drawpoly 4294967298 1 2", "'n' does not fit in 32 bits: '4294967298'"},
+        BadLine{"putpixel 1 2 0x10", "'cr' must be a decimal colour: write 16 for 0x10"}};
 }
 
 inline std::vector<BadLine> outOfRange() {
@@ -189,7 +259,20 @@ inline std::vector<BadLine> outOfRange() {
         BadLine{"setcolor 99999999", "'c' must be a colour 0..0xFFFFFF, got 99999999"},
         BadLine{"setcolor -0000000001", "'c' must be a colour 0..0xFFFFFF, got -1"},
         BadLine{"fillellipse 1 2 3 -0000000004", "'yr' must be >= 0, got -4"},
-        BadLine{"setlinewidth -0", "'w' must be >= 1, got 0"}};
+        BadLine{"setlinewidth -0", "'w' must be >= 1, got 0"},
+        BadLine{"putpixel 0 0 16777216", "'cr' must be a colour 0..0xFFFFFF, got 16777216"},
+        BadLine{"ellipse 1 2 3 4 -5 6", "'xr' must be >= 0, got -5"},
+        BadLine{"sector 1 2 3 4 5 -6", "'yr' must be >= 0, got -6"},
+        BadLine{"pieslice 1 2 3 4 -1", "'r' must be >= 0, got -1"},
+        BadLine{"drawpoly -1", "'n' must be >= 0, got -1"},
+        BadLine{"fillpoly -2 1 2", "'n' must be >= 0, got -2"},
+        BadLine{"setlinestyle 5 0 1", "'style' must be 0..4, got 5"},
+        BadLine{"setlinestyle -1 0 1", "'style' must be 0..4, got -1"},
+        BadLine{"setlinestyle 4 65536 1", "'pattern' must be 0..65535, got 65536"},
+        BadLine{"setlinestyle 4 -1 1", "'pattern' must be 0..65535, got -1"},
+        BadLine{"setlinestyle 0 0 0", "'width' must be >= 1, got 0"},
+        BadLine{"settextjustify 3 0", "'h' must be 0..2, got 3"},
+        BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"}};
 }
 
 // The field count is judged before any field, and the fields in line order.
@@ -199,7 +282,11 @@ inline std::vector<BadLine> firstFaultFirst() {
         BadLine{"circle x 2 -1 4", "'circle' takes 3 numbers, got 4"},
         BadLine{"fillellipse 1 2 -3 x", "'xr' must be >= 0, got -3"},
         BadLine{"fillellipse 1 2 x -3", "'xr' is not an integer: 'x'"},
-        BadLine{"fill 1 2 -1 99999999999", "'cr' must be a colour 0..0xFFFFFF, got -1"}};
+        BadLine{"fill 1 2 -1 99999999999", "'cr' must be a colour 0..0xFFFFFF, got -1"},
+        BadLine{"drawpoly -1 x", "'n' must be >= 0, got -1"},
+        BadLine{"drawpoly 1 x", "'drawpoly' with n = 1 takes 3 numbers, got 2"},
+        BadLine{"fillpoly 2 x 1 99999999999 y", "'x1' is not an integer: 'x'"},
+        BadLine{"setlinestyle 9 70000 0", "'style' must be 0..4, got 9"}};
 }
 
 // Every bad line above, for the tests that take them all.

@@ -106,7 +106,10 @@ private:
     inline static const std::vector<std::string> kWords{
         "initgraph", "setbkcolor", "setcolor", "circle", "line", "setfillcolor", "floodfillsurface", "fill",
         "setlinewidth", "setfont", "outtextxy", "saveimg", "fillellipse", "arc",
-        "lin", "circles", "setcolou", "Line", "", "arcs", "fil", "filll"};
+        "putpixel", "moveto", "moverel", "lineto", "linerel", "rectangle", "bar", "ellipse", "sector",
+        "pieslice", "drawpoly", "fillpoly", "drawpoly 1", "fillpoly 2", "setlinestyle", "settextjustify",
+        "cleardevice",
+        "lin", "circles", "setcolou", "Line", "", "arcs", "fil", "filll", "bars", "drawpol", "pieslicf"};
     inline static const std::vector<std::string> kJunk{
         "x", "-", "+1", "1x", "--2", "0x10", "\t3", "3\t", "1e3", "\xCB\xCE", "12345678x", "-x", std::string("4\0", 2)};
 
@@ -167,6 +170,8 @@ Verdict expectPassesAgree(std::string_view bytes) {
         EXPECT_EQ(quick.numbers, careful.numbers) << shown;
         EXPECT_EQ(quick.text.data(), careful.text.data()) << shown;
         EXPECT_EQ(quick.text.size(), careful.text.size()) << shown;
+        EXPECT_EQ(quick.points.data(), careful.points.data()) << shown;
+        EXPECT_EQ(quick.points.size(), careful.points.size()) << shown;
         return Verdict::Both;
     }
     EXPECT_FALSE(carefulGood && quickPassTakes(line)) << "the quick pass declined a good line " << shown;
@@ -176,6 +181,7 @@ Verdict expectPassesAgree(std::string_view bytes) {
 TEST(ParsePasses, AgreeOnTheTableLines) {
     int both = 0;
     for (const test::GoodLine& c : test::goodLines()) both += expectPassesAgree(c.line) == Verdict::Both;
+    for (const test::PolygonLine& c : test::polygonLines()) both += expectPassesAgree(c.line) == Verdict::Both;
     for (const test::BadLine& c : test::allBadLines()) EXPECT_EQ(expectPassesAgree(c.line), Verdict::BothBad);
     // Most good lines of the table are within the quick pass's reach.
     EXPECT_GT(both, 20);

@@ -63,11 +63,51 @@ TEST(ReplayCost, HugeValuesReturn) {
         EXPECT_EQ(inColumn, 1) << "column " << x;
     }
 
+    // Shapes out to the int32 limits: what lies on the canvas, at once.
+    const std::string far = "-2147483648 -2147483648 2147483647 2147483647";
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nbar " + far), kWhite));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nsetlinewidth 90\nrectangle " + far), 0));
+    EXPECT_TRUE(everyPixelIs(
+        replayToCanvas("initgraph 64 64\nfillpoly 3 -2147483648 -2147483648 2147483647 0 -2147483648 2147483647"),
+        kWhite));
+    // A dotted diagonal 2^32 pixels long: half of the canvas's part of it.
+    const Canvas dotted = replayToCanvas("initgraph 64 64\nsetlinestyle 1 0 1\ndrawpoly 2 " + far);
+    int dots = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (x == y) dots += dotted.get(x, y) == kWhite;
+            else EXPECT_EQ(dotted.get(x, y), 0u) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(dots, 32);
+
     // The widest pen is capped at the diagonal, and still draws.
     const Canvas wide = replayToCanvas(
         "initgraph 64 64\nsetlinewidth 2147483647\nline 32 32 32 32\ncircle 32 32 2147483647\n"
         "outtextxy 2147483647 -2147483648 far away");
     EXPECT_EQ(wide.get(32, 32), kWhite);
+}
+
+// A polygon as long as a line can hold, its points far apart and crossing
+// the canvas back and forth: drawn in time bounded by its edges and the rows
+// they cross, and what shows is the even-odd inside.
+TEST(ReplayCost, LongestPolygonsReturn) {
+    std::string points;
+    int n = 0;
+    while (points.size() < kMaxLineBytes - 64) {
+        // Teeth between far left and far right, down the canvas and beyond it.
+        points += n % 2 == 0 ? " -2000000000 " : " 2000000000 ";
+        points += std::to_string(n / 2 * 3 - 100);
+        ++n;
+    }
+    for (const char* word : {"fillpoly ", "drawpoly "}) {
+        const Outcome run = replayScript("initgraph 64 64\nsetcolor 168\n" + std::string(word) + std::to_string(n) +
+                                         points + "\nsaveimg a");
+        ASSERT_TRUE(run.good) << run.diag.substr(0, 200);
+        ASSERT_EQ(run.saves.size(), 1u);
+        EXPECT_FALSE(everyPixelIs(run.saves[0].canvas, 0)) << word;
+    }
+    EXPECT_GT(n, 40000);
 }
 
 TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
@@ -126,13 +166,20 @@ TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
 }
 
 // Replaying twice as many drawing lines must not allocate any more: nothing
-// is allocated per line.
+// is allocated per line. (fillpoly and wide dashed lines are left out: the
+// raster takes scratch memory for each of them, which the call frees again.)
 TEST(ReplayCost, NoAllocationPerLine) {
     const auto allocationsFor = [](int lines) {
         std::string script = "initgraph 64 64\n";
         for (int i = 0; i < lines; ++i) {
+            const std::string v = std::to_string(i % 50);
             script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) +
-                      " 0 63 " + std::to_string(i % 50) + "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
+                      " 0 63 " + v + "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
+            script += "setlinestyle " + std::to_string(i % 5) + " 1234 1\nrectangle 1 2 " +
+                      v + " 40\nbar 3 " + v + " 9 9\nlinerel 5 " + v + "\nputpixel 1 " + v + " 7\n";
+            script += "ellipse 30 30 0 " + v + " 9 20\npieslice 20 20 " + v + " 300 12\n";
+            script += "drawpoly 3 1 1 " + v + " 40 60 " + v + "\n";
+            script += "settextjustify 1 1\nmoveto " + v + " 3\n";
         }
         ReplayOptions options;
         options.save = saveNothing;

@@ -79,7 +79,11 @@ TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
     const char* lines[] = {"setbkcolor 1",   "setcolor 1",     "circle 1 1 1",     "line 0 0 1 1",
                            "setfillcolor 1", "floodfillsurface 0 0 0",             "fill 0 0 0 1",
                            "setlinewidth 2", "setfont 16 0 Sans", "outtextxy 0 0 hi", "saveimg a.png",
-                           "fillellipse 1 1 1 1", "arc 1 1 0 90 1"};
+                           "fillellipse 1 1 1 1", "arc 1 1 0 90 1", "putpixel 0 0 1", "moveto 1 1",
+                           "moverel 1 1", "lineto 1 1", "linerel 1 1", "rectangle 0 0 1 1", "bar 0 0 1 1",
+                           "ellipse 1 1 0 90 1 1", "sector 1 1 0 90 1 1", "pieslice 1 1 0 90 1", "drawpoly 0",
+                           "fillpoly 1 0 0", "setlinestyle 1 0 1", "settextjustify 1 1", "cleardevice"};
+    const std::string more = std::to_string(std::size(lines));
     for (const char* first : lines) {
         std::string script = std::string(first) + "\n";
         for (const char* line : lines) script += std::string(line) + "\n";
@@ -87,7 +91,7 @@ TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
         EXPECT_FALSE(run.good);
         EXPECT_EQ(run.diag,
                   "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-                  "scnplay: t.txt:1: 13 more lines before the first initgraph were skipped: each needs a canvas\n")
+                  "scnplay: t.txt:1: " + more + " more lines before the first initgraph were skipped: each needs a canvas\n")
             << first;
         EXPECT_TRUE(run.saves.empty());
     }
@@ -139,6 +143,37 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"fillTakesNewcr", "fill 3 3 0 11010048", {{0, 0, kRed}, {29, 19, kRed}}},
         Scene{"lineWidthIsARoundPen", "setlinewidth 5\nline 5 10 25 10",
               {{15, 8, kWhite}, {15, 12, kWhite}, {15, 14, 0}, {15, 6, 0}}}),
+    [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+
+// The drawing vocabulary beyond the heart's: fields in order, and which
+// colour each command takes (drawing, fill, or its own).
+INSTANTIATE_TEST_SUITE_P(
+    Vocabulary, Commands,
+    testing::Values(
+        Scene{"putpixelTakesItsOwnColour", "setcolor 168\nputpixel 3 4 11010048\nputpixel 30 4 168",
+              {{3, 4, kRed}, {4, 4, 0}, {3, 3, 0}, {29, 4, 0}}},
+        Scene{"rectangleCornersInEitherOrder", "setcolor 11010048\nrectangle 20 15 4 3",
+              {{4, 3, kRed}, {20, 3, kRed}, {4, 15, kRed}, {20, 15, kRed}, {12, 3, kRed}, {4, 9, kRed},
+               {12, 9, 0}, {21, 15, 0}, {3, 3, 0}}},
+        Scene{"barInTheFillColourWithoutOutline", "setcolor 168\nsetfillcolor 11010048\nbar 4 3 20 15",
+              {{4, 3, kRed}, {20, 15, kRed}, {12, 9, kRed}, {21, 9, 0}, {12, 16, 0}}},
+        Scene{"ellipseFromThreeOClockCounterClockwise", "setcolor 11010048\nellipse 15 10 0 90 8 5",
+              {{23, 10, kRed}, {15, 5, kRed}, {7, 10, 0}, {15, 15, 0}, {15, 10, 0}}},
+        Scene{"sectorInsideFillOutlinePen", "setcolor 11010048\nsetfillcolor 43008\nsector 10 10 0 90 12 8",
+              {{10, 10, kRed}, {22, 10, kRed}, {10, 2, kRed}, {14, 7, kGreen}, {6, 13, 0}}},
+        Scene{"pieslicesRadiusBothWays", "setcolor 11010048\nsetfillcolor 43008\npieslice 15 10 180 360 6",
+              {{9, 10, kRed}, {21, 10, kRed}, {15, 16, kRed}, {15, 13, kGreen}, {15, 7, 0}}},
+        Scene{"drawpolyOpenUnlessTheLastIsTheFirst", "setcolor 11010048\ndrawpoly 3 2 2 20 2 20 12",
+              {{2, 2, kRed}, {11, 2, kRed}, {20, 7, kRed}, {20, 12, kRed}, {11, 7, 0}, {5, 5, 0}}},
+        Scene{"drawpolyClosed", "setcolor 11010048\ndrawpoly 4 2 2 20 2 20 12 2 2",
+              {{11, 7, kRed}, {5, 5, 0}}},
+        Scene{"fillpolyInsideFillOutlinePen", "setcolor 11010048\nsetfillcolor 168\nfillpoly 3 2 2 26 2 2 17",
+              {{2, 2, kRed}, {14, 2, kRed}, {2, 10, kRed}, {14, 10, kRed}, {6, 6, kBlue}, {20, 12, 0}}},
+        Scene{"lineStyleDotsStraightLinesOnly", "setlinestyle 1 0 1\nline 0 0 29 0\ncircle 15 10 5",
+              {{0, 0, kWhite}, {1, 0, kWhite}, {2, 0, 0}, {3, 0, 0}, {4, 0, kWhite},
+               {20, 10, kWhite}, {15, 5, kWhite}, {10, 10, kWhite}, {15, 15, kWhite}}},
+        Scene{"userPatternReadsItsTopBitFirst", "setlinestyle 4 32768 1\nlineto 29 0\nrectangle 2 5 20 15",
+              {{0, 0, kWhite}, {1, 0, 0}, {15, 0, 0}, {16, 0, kWhite}, {2, 5, kWhite}, {3, 5, 0}}}),
     [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 TEST(ReplayText, DrawsInTheDrawingColourNearItsCorner) {
@@ -242,7 +277,7 @@ TEST(ReplayLines, FileAndMemoryReplaysAgree) {
     std::ostringstream fromBytes;
     EXPECT_EQ(replayFile(file.get(), "t.txt", fromFile, options), ReplayStatus::BadLines);
     EXPECT_EQ(replayMemory(script, fromBytes, options), ReplayStatus::BadLines);
-    EXPECT_EQ(fromFile.str(), "scnplay: t.txt:4: unknown command 'bad'\n");
+    EXPECT_EQ(fromFile.str(), "scnplay: t.txt:4: unknown command 'bad'; did you mean 'bar'?\n");
     EXPECT_EQ(fromFile.str(), fromBytes.str());
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].pixels(), saved[1].pixels());

@@ -23,7 +23,8 @@ Int128 squared(Int128 v) { return v * v; }
 
 }  // namespace
 
-void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color) {
+void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color, std::uint16_t dash) {
+    auto drawn = [&](int64_t k) { return (dash >> (15 - k % 16)) & 1; };
     const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
     if (alongX ? x1 > x2 : y1 > y2) {
         std::swap(x1, x2);
@@ -32,20 +33,20 @@ void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y
     const int64_t dx = x2 - x1;
     const int64_t dy = y2 - y1;
     if (dx == 0 && dy == 0) {
-        canvas.set(x1, y1, color);
+        if (drawn(0)) canvas.set(x1, y1, color);
         return;
     }
     if (alongX) {
         for (int64_t x = 0; x < canvas.width(); ++x) {
             const int64_t k = x - x1;
-            if (k < 0 || k > dx) continue;
+            if (k < 0 || k > dx || !drawn(k)) continue;
             const Int128 y = y1 + floorDiv(Int128{2} * k * dy + dx, Int128{2} * dx);
             if (y >= 0 && y < canvas.height()) canvas.set(x, static_cast<int64_t>(y), color);
         }
     } else {
         for (int64_t y = 0; y < canvas.height(); ++y) {
             const int64_t k = y - y1;
-            if (k < 0 || k > dy) continue;
+            if (k < 0 || k > dy || !drawn(k)) continue;
             const Int128 x = x1 + floorDiv(Int128{2} * k * dx + dy, Int128{2} * dy);
             if (x >= 0 && x < canvas.width()) canvas.set(static_cast<int64_t>(x), y, color);
         }
@@ -130,6 +131,32 @@ bool inSweep(int64_t x, int64_t y, double a1, double sweep) {
     const double theta = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180 / M_PI;
     const double rel = std::fmod(theta - a1 + 720.0, 360.0);
     return rel <= sweep + 1e-9 || rel >= 360 - 1e-9;
+}
+
+std::pair<int64_t, int64_t> arcEndPixel(int64_t degrees, int64_t rx, int64_t ry) {
+    // cos and sin are rational only at 0, +-1/2 and +-1 (Niven): exact there,
+    // in double elsewhere, where no end is a tie.
+    auto exact = [](double v) {
+        for (const double q : {-1.0, -0.5, 0.0, 0.5, 1.0})
+            if (std::fabs(v - q) < 1e-12) return q;
+        return v;
+    };
+    const double dx = exact(std::cos(degrees * M_PI / 180)), dy = exact(std::sin(degrees * M_PI / 180));  // y up
+    const double a = static_cast<double>(rx), b = static_cast<double>(ry);
+    double t = 0;
+    if (rx == ry) t = a;
+    else if (rx > 0 && ry > 0) t = 1 / std::sqrt(dx * dx / (a * a) + dy * dy / (b * b));
+    else if (rx == 0 && dx == 0) t = b;
+    else if (ry == 0 && dy == 0) t = a;
+    return {std::llround(t * dx), -std::llround(t * dy)};
+}
+
+bool onRoundEnd(int64_t x, int64_t y, int64_t a1, int64_t a2, int64_t rx, int64_t ry, int64_t w) {
+    for (const int64_t a : {a1, a2}) {
+        const auto [ex, ey] = arcEndPixel(a, rx, ry);
+        if (4 * (squared(x - ex) + squared(y - ey)) <= Int128{w} * w) return true;
+    }
+    return false;
 }
 
 int64_t referenceFloodFill(Canvas& canvas, int64_t x, int64_t y, Color target, Color replacement) {

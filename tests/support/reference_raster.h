@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/canvas.h"
 
@@ -14,9 +15,10 @@ namespace scn::test {
 
 // Paints the thin line's pixels that fall on the canvas, each canvas column
 // (row, for a steep line) worked out on its own, so that a line of any int32
-// length costs only the canvas.
+// length costs only the canvas. With a dash pattern, only the steps k
+// (counted from the line's first end) whose bit 15 - k % 16 is set.
 void referenceLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                   Color color);
+                   Color color, std::uint16_t dash = 0xFFFF);
 
 // Whether pixel (px, py) lies within w/2 of the segment, exactly: for
 // coordinates and widths up to a few thousand, where the squares fit 128 bits.
@@ -52,6 +54,17 @@ double ellipseCurveDistance(double px, double py, double rx, double ry);
 // Whether the direction of (x, y) (y up) lies on the sweep counter-clockwise
 // from a1 by `sweep` degrees, boundary rays included; the centre always does.
 bool inSweep(std::int64_t x, std::int64_t y, double a1, double sweep);
+
+// Where the ray at `degrees` (0 .. 359) leaves the ellipse with radii
+// rx, ry >= 0, relative to the centre with y down, rounded half away from
+// the centre: exact on the axes, in double elsewhere. A zero radius leaves
+// the segment that remains, which a ray across it leaves at the centre.
+std::pair<std::int64_t, std::int64_t> arcEndPixel(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
+
+// Whether (x, y), relative to the centre, lies within w/2 of either end
+// pixel of the arc from a1 to a2 (degrees 0 .. 359) of that ellipse.
+bool onRoundEnd(std::int64_t x, std::int64_t y, std::int64_t a1, std::int64_t a2, std::int64_t rx,
+                std::int64_t ry, std::int64_t w);
 
 // The flood fill's definition, breadth first: every pixel of colour `target`
 // reachable from the seed by 4-connected steps over `target` takes

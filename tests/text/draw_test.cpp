@@ -13,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -309,6 +310,87 @@ TEST(TextDraw, HeightsOutOfRangeAreClampedNotTrusted) {
     EXPECT_EQ(r.draw(c, 0, 0, U"Hg", 0).message(), "");
     r.setFont(1 << 30, 1 << 30, U"DejaVu Sans");
     EXPECT_EQ(r.draw(c, -100, -100, U"Hg", 0).message(), "");
+}
+
+// ------------------------------------------------------------ justification
+
+// Each justification draws exactly the left/top ink, moved by the box's
+// advance and height as text.h says, even where the move takes ink off the canvas.
+TEST(TextJustify, MovesTheLeftTopInkByTheBoxSize) {
+    using scn::JustifyAcross;
+    using scn::JustifyDown;
+    TextRenderer r;
+    r.setFont(21, 0, U"DejaVu Serif");
+    const std::u32string text = U"AV To 宋";
+    std::int64_t advance = 0;
+    ASSERT_EQ(r.measure(text, advance).message(), "");
+    ASSERT_EQ(r.lineHeight(), 21);
+    const struct {
+        JustifyAcross across;
+        JustifyDown down;
+        std::int64_t dx, dy;  // the top-left corner from the point
+    } cases[] = {
+        {JustifyAcross::Left, JustifyDown::Top, 0, 0},
+        {JustifyAcross::Centre, JustifyDown::Top, -(advance / 2), 0},
+        {JustifyAcross::Right, JustifyDown::Top, -advance, 0},
+        {JustifyAcross::Left, JustifyDown::Centre, 0, -10},
+        {JustifyAcross::Centre, JustifyDown::Centre, -(advance / 2), -10},
+        {JustifyAcross::Right, JustifyDown::Bottom, -advance, -21},
+        {JustifyAcross::Left, JustifyDown::Bottom, 0, -21},
+    };
+    const Canvas before = asymmetricCanvas(160, 50);
+    for (const auto& c : cases) {
+        for (const auto& [x, y] : {std::pair{80, 30}, std::pair{3, 8}, std::pair{159, 49}}) {
+            SCOPED_TRACE(testing::Message() << int(c.across) << " " << int(c.down) << " at " << x << "," << y);
+            Canvas justified = before;
+            Canvas moved = before;
+            ASSERT_EQ(r.draw(justified, x, y, text, 0x2060E0, {c.across, c.down}).message(), "");
+            ASSERT_EQ(r.draw(moved, x + c.dx, y + c.dy, text, 0x2060E0).message(), "");
+            EXPECT_EQ(justified.pixels(), moved.pixels());
+            if (x == 80) {
+                EXPECT_NE(justified.pixels(), before.pixels()) << "some of it shows";
+            }
+        }
+    }
+}
+
+TEST(TextJustify, TheAdvanceIsThePensWayKerningIncluded) {
+    TextRenderer r;
+    r.setFont(40, 0, U"DejaVu Sans");
+    std::int64_t h = 0, hhhh = 0, none = -1;
+    ASSERT_EQ(r.measure(U"H", h).message(), "");
+    ASSERT_EQ(r.measure(U"HHHH", hhhh).message(), "");
+    ASSERT_EQ(r.measure(U"", none).message(), "");
+    EXPECT_EQ(none, 0);
+    EXPECT_GT(h, 20);
+    EXPECT_NEAR(hhhh, 4 * h, 2);  // each glyph's advance rounds on its own
+    // The ink of "HHHH" lies within its box, give or take the side bearings.
+    const Box ink = inkOf(r, U"HHHH");
+    EXPECT_LE(ink.width(), hhhh);
+    EXPECT_GT(ink.width(), hhhh - h / 2);
+    // DejaVu kerns "AV" closer than "A" and "V" apart.
+    std::int64_t a = 0, v = 0, av = 0;
+    ASSERT_EQ(r.measure(U"A", a).message(), "");
+    ASSERT_EQ(r.measure(U"V", v).message(), "");
+    ASSERT_EQ(r.measure(U"AV", av).message(), "");
+    EXPECT_LT(av, a + v);
+}
+
+TEST(TextJustify, RightToTheCanvasEdgeEndsThere) {
+    TextRenderer r;
+    r.setFont(24, 0, U"DejaVu Sans");
+    const Canvas blank(120, 40, 0xFFFFFF);
+    Canvas c = blank;
+    ASSERT_EQ(r.draw(c, 120, 40, U"HH", 0, {scn::JustifyAcross::Right, scn::JustifyDown::Bottom}).message(), "");
+    const Box ink = changed(blank, c);
+    ASSERT_GT(ink.count, 50);
+    EXPECT_GE(ink.right, 110);
+    EXPECT_GE(ink.top, 40 - 24);
+    // Off the left edge, however long the text: nothing, and no error.
+    Canvas off = blank;
+    EXPECT_EQ(r.draw(off, 0, 20, std::u32string(5000, U'W'), 0, {scn::JustifyAcross::Right, scn::JustifyDown::Top})
+                  .message(), "");
+    EXPECT_EQ(off.pixels(), blank.pixels());
 }
 
 // fontconfig reads FONTCONFIG_FILE when a renderer loads its configuration;

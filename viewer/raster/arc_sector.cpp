@@ -1,9 +1,11 @@
-// Arc sectors: exact directions on the axes and diagonals, and each row cut by the two rays.
+// Arc sectors: exact directions on the axes and diagonals, each row cut by the two rays, and the arcs' ends.
 #include "raster/arc_sector_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "raster/wide_math_p.h"
 
 namespace scn::raster_detail {
 namespace {
@@ -51,7 +53,45 @@ bool joinable(Span a, Span b) {
     return !a.empty() && !b.empty() && std::max(a.lo, b.lo) <= std::min(a.hi, b.hi) + 1;
 }
 
+// The unit direction of `degrees` in [0, 360), exact where it is rational:
+// on the axes, and the half in the directions of multiples of 30 degrees, so
+// that a circle's end there rounds its exact half.
+Direction unitDirectionOf(int64_t degrees) {
+    const int64_t within = degrees % 90;
+    const long double radians = static_cast<long double>(within) * 3.14159265358979323846264338327950288L / 180;
+    Direction d{within == 60 ? 0.5L : std::cos(radians), within == 30 ? 0.5L : std::sin(radians)};
+    if (within == 0) d = {1, 0};
+    for (int64_t turn = 0; turn < degrees / 90; ++turn) d = {-d.y, d.x};
+    return d;
+}
+
+// v rounded to the nearest integer, halves away from zero (the centre).
+int64_t nearest(long double v) { return static_cast<int64_t>(std::llround(v)); }
+
 }  // namespace
+
+Sweep sweepOf(int64_t deg1, int64_t deg2) {
+    if (Int128{deg2} - deg1 >= 360) return {Sweep::Kind::kWhole};
+    const int64_t a1 = (deg1 % 360 + 360) % 360;
+    const int64_t a2 = (deg2 % 360 + 360) % 360;
+    if (a1 == a2) return {Sweep::Kind::kNothing};
+    return {Sweep::Kind::kPart, a1, a2};
+}
+
+Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
+    const Direction d = unitDirectionOf(degrees);
+    const auto a = static_cast<long double>(rx);
+    const auto b = static_cast<long double>(ry);
+    // The ray meets x^2/a^2 + y^2/b^2 = 1 at t * d, t = a b / |(b d.x, a d.y)|,
+    // which for a circle is its radius. A zero radius flattens the ellipse to
+    // a segment, which a ray not along it meets only at the centre.
+    long double t = 0;
+    if (rx == ry) t = a;
+    else if (rx > 0 && ry > 0) t = a * b / std::hypot(b * d.x, a * d.y);
+    else if (rx == 0 && d.x == 0) t = b;
+    else if (ry == 0 && d.y == 0) t = a;
+    return {nearest(t * d.x), -nearest(t * d.y)};
+}
 
 Sector::Sector(int64_t a1, int64_t a2)
     : start_(directionOf(a1)), end_(directionOf(a2)), wide_((a2 - a1 + 360) % 360 > 180) {}

@@ -1,4 +1,4 @@
-// The sector of an arc: which x offsets of a row lie between its two rays.
+// The sector of an arc: what two angles sweep, which x offsets of a row lie between its rays, and where an arc ends.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +29,26 @@ private:
     Direction end_;
     bool wide_;
 };
+
+// What deg1 .. deg2 sweeps (raster.h, drawArc): the whole curve when
+// deg2 - deg1 >= 360; else nothing when the angles are equal modulo 360;
+// else the sector from a1 to a2, both taken modulo 360 into [0, 360).
+struct Sweep {
+    enum class Kind { kWhole, kNothing, kPart };
+    Kind kind;
+    std::int64_t a1 = 0;
+    std::int64_t a2 = 0;
+};
+Sweep sweepOf(std::int64_t deg1, std::int64_t deg2);
+
+// A pixel offset from a curve's centre, x to the right and y down.
+struct Offset {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+// Where the ray at `degrees` (in [0, 360)) leaves the ideal ellipse with
+// radii rx, ry >= 0, rounded to the nearest pixel (raster.h).
+Offset arcEnd(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
 
 }  // namespace scn::raster_detail

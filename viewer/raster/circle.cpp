@@ -1,8 +1,7 @@
-// Circles and arcs: thin outlines of the digital disc, wide pens' bands, and the unclipped thin circle.
+// Circles: thin outlines of digital ellipses, wide pens' circle bands, and the unclipped thin circle.
 #include <algorithm>
 #include <cstdint>
 
-#include "raster/arc_sector_p.h"
 #include "raster/curve_rows_p.h"
 #include "raster/paint_rows_p.h"
 #include "raster/raster.h"
@@ -11,32 +10,12 @@
 
 namespace scn {
 namespace raster_detail {
-namespace {
 
 using std::int64_t;
 
-// The thin outline of the digital disc, through the spans' clip; inside the
-// sector, if there is one.
-void paintThinCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, Color color, const Sector* sector) {
-    const DigitalEllipse disc(r, r);
-    OutlineRows outline(disc);
-    auto rowAt = [&](int64_t t) { return outline.at(t); };
-    if (!sector) {
-        forMirroredRows(canvas, cy, disc.reach(), rowAt, [&](int64_t y, const OutlineRows::Row& row) {
-            paintOutlineRow(canvas, cx, y, row, color);
-        });
-        return;
-    }
-    forMirroredRows(canvas, cy, disc.reach(), rowAt, [&](int64_t y, const OutlineRows::Row& row) {
-        paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
-    });
-}
-
-}  // namespace
-
 void paintCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& pen, const Sector* sector) {
     if (pen.width <= 1) {
-        paintThinCircle(canvas, cx, cy, r, pen.color, sector);
+        paintThinOutline(canvas, cx, cy, DigitalEllipse(r, r), pen.color, sector);
         return;
     }
     const CircleBand band(r, pen.width);
@@ -88,8 +67,6 @@ __attribute__((noinline)) SCN_NOT_VECTORISED void drawThinCircleWithin(Canvas& c
     }
 }
 
-int64_t mod360(int64_t degrees) { return (degrees % 360 + 360) % 360; }
-
 }  // namespace
 
 using raster_detail::fitsInt32;
@@ -101,19 +78,6 @@ void drawCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& pe
         return;
     }
     raster_detail::paintCircle(canvas, cx, cy, r, pen, nullptr);
-}
-
-void drawArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t r, const Pen& pen) {
-    if (!fitsInt32(cx) || !fitsInt32(cy) || !fitsInt32(r) || r < 0) return;
-    if (raster_detail::Int128{deg2} - deg1 >= 360) {
-        raster_detail::paintCircle(canvas, cx, cy, r, pen, nullptr);
-        return;
-    }
-    const int64_t a1 = mod360(deg1);
-    const int64_t a2 = mod360(deg2);
-    if (a1 == a2) return;
-    const raster_detail::Sector sector(a1, a2);
-    raster_detail::paintCircle(canvas, cx, cy, r, pen, &sector);
 }
 
 }  // namespace scn

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "raster/arc_sector_p.h"
 #include "raster/curve_rows_p.h"
 #include "raster/paint_rows_p.h"
 #include "raster/raster.h"
@@ -109,20 +110,42 @@ void fillWithThinOutline(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEl
                     });
 }
 
-// The wide pen's outline: a circle's band, a capsule for a zero radius, or
-// else the band found by distance to the ellipse.
-void paintWideOutline(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Pen& pen) {
-    if (rx == ry) {
-        paintCircle(canvas, cx, cy, rx, pen, nullptr);
-    } else if (rx == 0 || ry == 0) {
-        drawWideLine(canvas, cx - rx, cy - ry, cx + rx, cy + ry, pen);
-    } else {
-        const EllipseBand band(rx, ry, pen.width);
-        paintCurve(canvas, cx, cy, band.reach(), nullptr, pen.color, [&](int64_t t) { return band.spans(t); });
+// The capsule between the ends of an ellipse with a zero radius, cut by the sector.
+void paintCapsuleInSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Pen& pen,
+                          const Sector& sector) {
+    const Capsule capsule(cx - rx, cy - ry, cx + rx, cy + ry, pen.width);
+    const Span rows = capsule.rows(canvas.height());
+    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
+        const WideSpan span = capsule.row(y);
+        if (span.empty()) continue;
+        RowSpans offsets;
+        offsets.add({static_cast<int64_t>(span.lo - cx), static_cast<int64_t>(span.hi - cx)});
+        paintSpans(canvas, cx, cy, y, offsets, &sector, pen.color);
     }
 }
 
 }  // namespace
+
+namespace raster_detail {
+
+// A wide pen's outline is a circle's band, a capsule for a zero radius, or
+// else the band found by distance to the ellipse.
+void paintEllipse(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Pen& pen,
+                  const Sector* sector) {
+    if (pen.width <= 1) {
+        paintThinOutline(canvas, cx, cy, DigitalEllipse(rx, ry), pen.color, sector);
+    } else if (rx == ry) {
+        paintCircle(canvas, cx, cy, rx, pen, sector);
+    } else if (rx == 0 || ry == 0) {
+        if (sector) paintCapsuleInSector(canvas, cx, cy, rx, ry, pen, *sector);
+        else drawWideLine(canvas, cx - rx, cy - ry, cx + rx, cy + ry, pen);
+    } else {
+        const EllipseBand band(rx, ry, pen.width);
+        paintCurve(canvas, cx, cy, band.reach(), sector, pen.color, [&](int64_t t) { return band.spans(t); });
+    }
+}
+
+}  // namespace raster_detail
 
 void fillEllipse(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, Color fill, const Pen& pen) {
     if (!fitsInt32(cx) || !fitsInt32(cy) || !fitsInt32(rx) || !fitsInt32(ry) || rx < 0 || ry < 0) return;
@@ -133,7 +156,7 @@ void fillEllipse(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry,
     }
     forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
                     [&](int64_t y, int64_t h) { canvas.span(cx - h, cx + h, y, fill); });
-    paintWideOutline(canvas, cx, cy, rx, ry, pen);
+    paintEllipse(canvas, cx, cy, rx, ry, pen, nullptr);
 }
 
 }  // namespace scn

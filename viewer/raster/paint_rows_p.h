@@ -50,9 +50,31 @@ __attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64
     canvas.span(cx + row.inner + 1, cx + row.outer, y, color);
 }
 
-// The circle of radius r around (cx, cy) with the pen, through the clipped
-// row painting, inside the sector if there is one (circle.cpp).
+// The thin outline of a digital ellipse centred on (cx, cy), through the
+// clipped row painting, inside the sector if there is one. Inline, so that a
+// circle's ellipse, made where it is called, shows its equal radii.
+inline void paintThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
+                             Color color, const Sector* sector) {
+    OutlineRows outline(inside);
+    auto rowAt = [&](std::int64_t t) { return outline.at(t); };
+    if (!sector) {
+        forMirroredRows(canvas, cy, inside.reach(), rowAt, [&](std::int64_t y, const OutlineRows::Row& row) {
+            paintOutlineRow(canvas, cx, y, row, color);
+        });
+        return;
+    }
+    forMirroredRows(canvas, cy, inside.reach(), rowAt, [&](std::int64_t y, const OutlineRows::Row& row) {
+        paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
+    });
+}
+
+// The circle of radius r around (cx, cy) with the pen, the same way (circle.cpp).
 void paintCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r, const Pen& pen,
                  const Sector* sector);
+
+// The outline of the ellipse with radii rx, ry around (cx, cy) with the pen,
+// the same way (ellipse.cpp). Radii and centre within int32.
+void paintEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
+                  const Pen& pen, const Sector* sector);
 
 }  // namespace scn::raster_detail

@@ -1,4 +1,4 @@
-// raster: lines, circles, arcs and filled ellipses with a round pen, and the flood fill (fill.h), on the canvas.
+// raster: lines, curves, pie slices and polygons with a round, dashed pen, and the flood fill (fill.h), on the canvas.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,26 @@
 
 namespace scn {
 
+inline constexpr std::uint16_t kSolidDash = 0xFFFF;
+
 struct Pen {
     Color color = 0xFFFFFF;
-    int width = 1;  // >= 1; wider than 1 is a round pen of that diameter
+    int width = 1;                     // >= 1; wider than 1 is a round pen of that diameter
+    std::uint16_t dash = kSolidDash;  // straight lines only (below); curves are solid
 };
+
+// The dash pattern of line style `style`: 0 solid, 1 dotted (0xCCCC),
+// 2 centre (0xFE38), 3 dashed (0xFFF0), 4 the user's own `userPattern`.
+// Any other style is solid: the caller checks the range.
+std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 
 // Every primitive costs at most what the canvas it can touch costs: geometry
 // wholly off the canvas returns at once, whatever the coordinates or radius,
-// and the work done is a few steps per canvas row or column it reaches.
+// and the work done is a few steps per canvas row or column it reaches. Two
+// costs grow with more than that: a dashed line with a wide pen takes a step
+// for each row of each dash that reaches the canvas (as if each dash were a
+// line of its own, though no pixel is painted twice), and a filled polygon a
+// step for each edge on each canvas row it crosses (shapes.h).
 //
 // Range: coordinates, radii and angles are exact for every int32 value (what a
 // command file can hold). A primitive given a coordinate or radius outside the
@@ -31,16 +43,26 @@ struct Pen {
 //       (x1 + floor((2*k*dx + dy) / (2*dy)),  y1 + k).
 //   floor is the mathematical floor (towards minus infinity). Each pixel is the
 //   one nearest the ideal line on its column (row); an exact tie goes to the
-//   larger y (x). Because the order is fixed first, line(a, b) == line(b, a).
+//   larger y (x). Because the order is fixed first, line(a, b) == line(b, a):
+//   step k counts from the same first end either way round.
+//
+// Dashed line (pen.dash != kSolidDash): the thin line's step k is drawn when
+// bit 15 - k % 16 of the pattern is set, so the pattern reads from its top
+// bit down, as it is written (0xF000: four pixels on, twelve off). It
+// restarts at each line. A wide pen draws each run of drawn steps as the
+// capsule (below) between the run's first and last pixel; 0 draws nothing.
 //
 // Wide pen (width w >= 2), every primitive: the pixels whose centre lies within
 // w/2 of the ideal curve, boundary included (4 * distance^2 <= w^2).
 //   line:    distance to the segment (a capsule: round ends);
 //   circle:  | |p - c| - r | <= w/2, an annulus;
-//   arc:     that annulus cut by the arc's sector (flat, radial ends);
+//   arc:     that annulus cut by the arc's sector, and the pen's round dot
+//            (the capsule of a line from the end to itself) around each end
+//            pixel (below); radius 0 is the whole dot;
 //   ellipse: distance to the ellipse with radii rx, ry, computed in long double
 //            (a pixel within about 1e-9 of the edge of that band may go either
 //            way); rx == ry is exactly the circle, rx or ry == 0 the capsule.
+//            Its arcs are that band cut by the sector, with the same round ends.
 //
 // Thin circle and ellipse: the digital ellipse is the set of pixels with
 //     x^2 / (rx + 1/2)^2 + y^2 / (ry + 1/2)^2 <= 1   (relative to the centre),
@@ -53,7 +75,16 @@ struct Pen {
 // (counter-clockwise on screen, 0 at 3 o'clock). Multiples of 45 degrees use
 // exact directions. A pixel is in the sector from a1 to a2 when its direction
 // from the centre lies on the counter-clockwise sweep from a1 to a2, both
-// boundary rays included (the centre pixel is always in it).
+// boundary rays included (the centre pixel is always in it). A thin arc of a
+// circle or ellipse is its thin outline's pixels in the sector.
+//
+// Arc end: the pixel nearest the point where the ray at the angle leaves the
+// ideal ellipse with radii rx, ry (a circle: radius r), halves rounded away
+// from the centre. On the axes it is exact ((cx + rx, cy) at 0 degrees); a
+// circle's is exact at every multiple of 30 degrees too, where a coordinate
+// may be a half; elsewhere it is computed in long double, and an ellipse's
+// end within about 1e-15 of a half may round either way. A zero radius leaves
+// a segment, which a ray not along it leaves at the centre.
 
 // Endpoints included, 8-connected; the same pixels whichever end comes first.
 void drawLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
@@ -69,6 +100,19 @@ void drawCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r
 // circle); angles equal modulo 360 sweep nothing and draw nothing.
 void drawArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
              std::int64_t r, const Pen& pen);
+
+// Part of the outline of the ellipse with radii rx, ry >= 0 (fillEllipse's),
+// from deg1 to deg2, the angles taken as drawArc takes them. rx == ry is drawArc.
+void drawEllipseArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
+                    std::int64_t rx, std::int64_t ry, const Pen& pen);
+
+// The pie slice of that ellipse from deg1 to deg2: the digital ellipse's
+// pixels in the sector in `fill`, then with the pen, solid whatever its dash,
+// the arc and the two lines from the centre to the arc's end pixels (which
+// give a wide arc its round ends). A sweep of 360 or more is fillEllipse;
+// angles equal modulo 360 draw nothing.
+void fillSector(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
+                std::int64_t rx, std::int64_t ry, Color fill, const Pen& pen);
 
 // Ellipse with radii rx, ry >= 0: the digital ellipse in `fill`, then the
 // outline with the pen on top.

@@ -37,13 +37,16 @@ inline UInt128 isqrt(UInt128 n) {
     return s;
 }
 
-inline Int128 floorDiv(Int128 a, Int128 b) {
-    const Int128 q = a / b;
+// floor(a / b) and ceil(a / b), b != 0, in whichever integer type the operands need.
+template <class Int>
+Int floorDiv(Int a, Int b) {
+    const Int q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-inline Int128 ceilDiv(Int128 a, Int128 b) {
-    const Int128 q = a / b;
+template <class Int>
+Int ceilDiv(Int a, Int b) {
+    const Int q = a / b;
     return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
 

@@ -39,7 +39,8 @@ std::string quoted(std::string_view bytes) {
     return text;
 }
 
-std::string numbersPhrase(int count) {
+std::string numbersPhrase(std::int64_t count) {
+    if (count == 0) return "no numbers";
     return std::to_string(count) + (count == 1 ? " number" : " numbers");
 }
 
@@ -51,22 +52,18 @@ std::string takes(const Syntax& s) {
     return what + "a " + std::string(s.textName);
 }
 
-std::string rangeRule(FieldRange range) {
-    switch (range) {
-    case FieldRange::Any: break;
+std::string rangeRule(const Field& field) {
+    switch (field.range) {
     case FieldRange::Colour: return "be a colour 0..0xFFFFFF";
     case FieldRange::NonNegative: return "be >= 0";
     case FieldRange::Positive: return "be >= 1";
-    case FieldRange::FontHeight:
-        return "be " + std::to_string(kMinFontHeight) + ".." + std::to_string(kMaxFontHeight);
+    default: return "be " + std::to_string(field.bounds.least) + ".." + std::to_string(field.bounds.most);
     }
-    return {};
 }
 
 Status checkRange(const Field& field, std::int32_t value) {
     if (value >= field.bounds.least && value <= field.bounds.most) return {};
-    return Status::failure(quoted(field.name) + " must " + rangeRule(field.range) + ", got " +
-                           std::to_string(value));
+    return Status::failure(quoted(field.name) + " must " + rangeRule(field) + ", got " + std::to_string(value));
 }
 
 // A colour written as 0xRRGGBB or #RRGGBB, as a web page or C source would,
@@ -108,7 +105,7 @@ Status parseInteger(const Field& field, std::string_view token, std::int32_t& va
 // are. `fieldsEnd` becomes where the integer fields end: the text's start,
 // or the line's end.
 Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
-                   std::array<std::string_view, 5>& tokens, std::string_view& text, std::size_t& fieldsEnd) {
+                   std::array<std::string_view, kMaxFields>& tokens, std::string_view& text, std::size_t& fieldsEnd) {
     fieldsEnd = line.size();
     for (int i = 0; i < s.count; ++i) {
         pos = skipSpaces(line, pos);
@@ -136,7 +133,7 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
 // The fields after the command word: how many, then each in turn.
 Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out,
                    std::size_t& fieldsEnd) {
-    std::array<std::string_view, 5> tokens;
+    std::array<std::string_view, kMaxFields> tokens;
     if (Status split = splitFields(s, line, wordEnd, tokens, out.text, fieldsEnd); !split.ok()) return split;
     for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
         if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok())
@@ -223,6 +220,46 @@ Status unknownCommand(std::size_t start, std::string_view word) {
     return Status::failure(message);
 }
 
+// How many fields `text` holds.
+std::int64_t countFields(std::string_view text) {
+    std::int64_t count = 0;
+    for (std::size_t pos = skipSpaces(text, 0); pos < text.size(); pos = skipSpaces(text, tokenEnd(text, pos)))
+        ++count;
+    return count;
+}
+
+// "x1", "y1", "x2", ...: what a message calls the integer at `index` of a point list.
+std::string coordinateName(std::int64_t index) {
+    std::string name(1, index % 2 == 0 ? 'x' : 'y');
+    name += std::to_string(index / 2 + 1);
+    return name;
+}
+
+// drawpoly and fillpoly, after the word at `pos`: n, judged first as it
+// sets how many numbers follow, then their count, then each in turn.
+Status parsePointList(const Syntax& s, std::string_view line, std::size_t pos, Command& out) {
+    pos = skipSpaces(line, pos);
+    if (pos == line.size()) return Status::failure(quoted(s.word) + " takes n and then 2n numbers, got none");
+    const std::size_t nEnd = tokenEnd(line, pos);
+    if (Status n = parseInteger(s.fields[0], line.substr(pos, nEnd - pos), out.numbers[0]); !n.ok()) return n;
+    out.points = line.substr(nEnd);
+    const std::int64_t wanted = 2 * std::int64_t{out.numbers[0]};
+    if (const std::int64_t got = countFields(out.points); got != wanted) {
+        return Status::failure(quoted(s.word) + " with n = " + std::to_string(out.numbers[0]) + " takes " +
+                               numbersPhrase(wanted + 1) + ", got " + std::to_string(got + 1));
+    }
+    pos = 0;
+    for (std::int64_t i = 0; i < wanted; ++i) {
+        pos = skipSpaces(out.points, pos);
+        const std::size_t end = tokenEnd(out.points, pos);
+        std::int32_t coordinate;
+        const std::string name = coordinateName(i);
+        if (Status c = parseInteger(Field(name), out.points.substr(pos, end - pos), coordinate); !c.ok()) return c;
+        pos = end;
+    }
+    return {};
+}
+
 }  // namespace
 
 // Out of line and cold, so that parseCommand, the quick pass's caller, stays small.
@@ -236,7 +273,7 @@ Status unknownCommand(std::size_t start, std::string_view word) {
     out = Command{};
     out.op = s->op;
     std::size_t fieldsEnd = line.size();
-    Status parsed = parseFields(*s, line, wordEnd, out, fieldsEnd);
+    Status parsed = s->pointList ? parsePointList(*s, line, wordEnd, out) : parseFields(*s, line, wordEnd, out, fieldsEnd);
     if (!parsed.ok()) {
         if (const std::size_t tab = line.find('\t'); tab < fieldsEnd) return tabBetweenFields(tab);
     }

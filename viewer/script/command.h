@@ -23,12 +23,30 @@ inline bool isSkippedLine(std::string_view line) {
 enum class Op {
     InitGraph, SetBkColor, SetColor, Circle, Line, SetFillColor, FloodFillSurface,
     Fill, SetLineWidth, SetFont, OutTextXY, SaveImg, FillEllipse, Arc,
+    PutPixel, MoveTo, MoveRel, LineTo, LineRel, Rectangle, Bar, Ellipse, Sector, PieSlice,
+    DrawPoly, FillPoly, SetLineStyle, SetTextJustify, ClearDevice,
 };
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::ClearDevice) + 1;
 
 struct Command {
     Op op{};
-    std::array<std::int32_t, 5> numbers{};  // the integer fields, in line order; unused ones 0
+    std::array<std::int32_t, 6> numbers{};  // the integer fields, in line order; unused ones 0
     std::string_view text;                  // the text field, if the command has one
+    // drawpoly and fillpoly: the line after n, holding exactly its n points
+    // as 2n integers, already checked; read them with PointReader.
+    std::string_view points;
+};
+
+// The points of a parsed drawpoly or fillpoly, in line order.
+class PointReader {
+public:
+    explicit PointReader(std::string_view points) : rest_(points) {}
+    // The next point into (x, y); false once all have been read.
+    bool next(std::int32_t& x, std::int32_t& y) { return nextInteger(x) && nextInteger(y); }
+
+private:
+    bool nextInteger(std::int32_t& value);
+    std::string_view rest_;
 };
 
 // Bytes from a command file made safe to print in a message: at most `limit`
@@ -39,7 +57,8 @@ std::string printable(std::string_view bytes, std::size_t limit = 40);
 std::string_view commandWord(Op op);
 
 // Parses one line (without its line end). Returns ok, or what is wrong with
-// the line. `out.text` points into `line`. A good line allocates nothing.
+// the line. `out.text` and `out.points` point into `line`. A good line
+// allocates nothing.
 //
 // The command word comes first and is matched exactly. Integer fields are
 // decimal int32 with an optional leading minus, separated by one or more
@@ -47,9 +66,11 @@ std::string_view commandWord(Op op);
 // command without text are allowed. The text field (setfont's face, outtextxy's
 // text, saveimg's file name) is everything after the one space that follows
 // the last integer (or the command word), spaces and all, and may be empty.
+// drawpoly and fillpoly take n >= 0, then exactly 2n more integers.
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
-// width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0, a non-empty
+// width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0,
+// line style 0..4, dash pattern 0..65535, justification 0..2, a non-empty
 // file name). Canvas sizes are checked by the replay against its limits.
 Status parseCommand(std::string_view line, Command& out);
 

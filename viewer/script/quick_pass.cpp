@@ -160,6 +160,21 @@ template <Bounds bounds>
     return p == end ? nullptr : p;
 }
 
+// The n points after n (out.numbers[0]) of drawpoly or fillpoly, from `p`
+// just past n: 2n integers and nothing else.
+bool quickPoints(const char* p, const char* end, Command& out) {
+    const char* const start = p;
+    std::int32_t coordinate;
+    for (std::int64_t i = 0; i < 2 * std::int64_t{out.numbers[0]}; ++i) {
+        if ((p = nextField(p, end)) == nullptr ||
+            (p = scanInteger<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr)
+            return false;
+    }
+    if (skipSpaces(p, end) != end) return false;
+    out.points = std::string_view(start, static_cast<std::size_t>(end - start));
+    return true;
+}
+
 // The fields after the word of the command `op`, from `p`. One function per
 // command, so that its field count and ranges are constants.
 template <Op op>
@@ -172,7 +187,9 @@ bool quickFields(const char* p, const char* end, Command& out) {
                 ...);
     }(std::make_index_sequence<static_cast<std::size_t>(s.count)>());
     if (!good) return false;
-    if constexpr (s.textName.empty()) {
+    if constexpr (s.pointList) {
+        return quickPoints(p, end, out);
+    } else if constexpr (s.textName.empty()) {
         return skipSpaces(p, end) == end;
     } else {
         // The one space after the last field (or the word) starts the text.

@@ -8,12 +8,14 @@
 #include <ostream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/output_folder.h"
 #include "png/pngout.h"
 #include "raster/fill.h"
 #include "raster/raster.h"
+#include "raster/shapes.h"
 #include "script/command.h"
 #include "script/line_reader.h"
 #include "script/reporter_p.h"
@@ -28,6 +30,15 @@ constexpr Color kBlack = 0x000000;
 constexpr int kDefaultFontHeight = 16;
 // At the start of a file, it says the file is UTF-8; a GBK file cannot start so.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The current position stays within +-2^62, so that moving it cannot
+// overflow: no file reaches that in fewer than 2^31 moves, and primitives
+// draw nothing beyond int32 anyway.
+constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
+
+std::int64_t movedBy(std::int64_t from, std::int32_t by) {
+    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
+}
 
 // The smallest whole number at least sqrt(v), for v >= 0.
 std::int64_t ceilSqrt(std::int64_t v) {
@@ -60,6 +71,9 @@ private:
     // Kept out of line: inlined into replay(), where the Replayer is fresh,
     // it draws a false -Wmaybe-uninitialized from g++ 12 on the canvas.
     [[gnu::noinline]] Status initGraph(std::int32_t width, std::int32_t height);
+    void moveTo(Canvas& canvas, Point to, bool drawing);
+    void polygon(Canvas& canvas, const Command& c);
+    void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
     Status outText(const Command& c);
     Status save(std::string_view name);
@@ -67,7 +81,7 @@ private:
     void warnAboutExtension(std::string_view name);
     std::u32string decodeText(std::string_view bytes, std::string_view what);
     TextRenderer& text();
-    Pen pen() const { return Pen{color_, lineWidth_}; }
+    Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
 
     Reporter reporter_;
     const ReplayOptions& options_;
@@ -82,6 +96,10 @@ private:
     Color fillColor_ = kWhite;
     int lineWidth_ = 1;
     int maxLineWidth_ = 1;
+    std::uint16_t dash_ = kSolidDash;
+    Point position_;  // the current position: lineto and linerel start here
+    TextJustify justify_;
+    std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
 };
 
@@ -168,8 +186,77 @@ Status Replayer::run(const Command& c) {
         return outText(c);
     case Op::SaveImg:
         return save(c.text);
+    case Op::PutPixel:
+        putPixel(canvas, c.numbers[0], c.numbers[1], colour(2));
+        break;
+    case Op::MoveTo:
+        moveTo(canvas, {c.numbers[0], c.numbers[1]}, false);
+        break;
+    case Op::MoveRel:
+        moveTo(canvas, {movedBy(position_.x, c.numbers[0]), movedBy(position_.y, c.numbers[1])}, false);
+        break;
+    case Op::LineTo:
+        moveTo(canvas, {c.numbers[0], c.numbers[1]}, true);
+        break;
+    case Op::LineRel:
+        moveTo(canvas, {movedBy(position_.x, c.numbers[0]), movedBy(position_.y, c.numbers[1])}, true);
+        break;
+    case Op::Rectangle:
+        drawRectangle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen());
+        break;
+    case Op::Bar:
+        fillBar(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_);
+        break;
+    case Op::Ellipse:
+        drawEllipseArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5],
+                       pen());
+        break;
+    case Op::Sector:
+        fillSector(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5],
+                   fillColor_, pen());
+        break;
+    case Op::PieSlice:
+        fillSector(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[4],
+                   fillColor_, pen());
+        break;
+    case Op::DrawPoly:
+    case Op::FillPoly:
+        polygon(canvas, c);
+        break;
+    case Op::SetLineStyle:
+        dash_ = dashPatternOf(c.numbers[0], static_cast<std::uint16_t>(c.numbers[1]));
+        lineWidth_ = std::min(c.numbers[2], maxLineWidth_);
+        break;
+    case Op::SetTextJustify:
+        justify_ = {static_cast<JustifyAcross>(c.numbers[0]), static_cast<JustifyDown>(c.numbers[1])};
+        break;
+    case Op::ClearDevice:
+        clearDevice(canvas);
+        break;
     }
     return {};
+}
+
+// lineto and linerel draw from the current position; moveto and moverel only move it.
+void Replayer::moveTo(Canvas& canvas, Point to, bool drawing) {
+    if (drawing) drawLine(canvas, position_.x, position_.y, to.x, to.y, pen());
+    position_ = to;
+}
+
+// The parser checked that the list holds n points; the buffer grows to the
+// largest polygon the file has and is reused.
+void Replayer::polygon(Canvas& canvas, const Command& c) {
+    points_.clear();
+    points_.reserve(static_cast<std::size_t>(c.numbers[0]));
+    PointReader list(c.points);
+    for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
+    if (c.op == Op::DrawPoly) drawPolyline(canvas, points_, pen());
+    else fillPolygon(canvas, points_, fillColor_, pen());
+}
+
+void Replayer::clearDevice(Canvas& canvas) {
+    for (int y = 0; y < canvas.height(); ++y) canvas.span(0, canvas.width() - 1, y, background_);
+    position_ = {};
 }
 
 Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
@@ -188,6 +275,9 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     color_ = kWhite;
     fillColor_ = kWhite;
     lineWidth_ = 1;
+    dash_ = kSolidDash;
+    position_ = {};
+    justify_ = {};
     // Pens are capped at the diagonal to bound their cost. Candidly, that is
     // not free: a wider pen on a curve lying far off the canvas could reach
     // pixels that the capped one does not.
@@ -232,7 +322,7 @@ Status Replayer::setFont(const Command& c) {
 Status Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
     const std::u32string decoded = decodeText(c.text, "text");
-    return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_);
+    return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_, justify_);
 }
 
 // A space that is part of the name is said whether or not the save works:

@@ -41,7 +41,8 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 // over bytes in memory. Each bad line is reported on `diag` as
 // "scnplay: NAME:LINE: message", skipped, and the replay goes on; a read
 // error is reported the same way and ends the replay. A good line allocates
-// nothing.
+// nothing but the scratch memory fillpoly and wide dashed lines take while
+// they are drawn, and the largest polygon's points, kept for the next.
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
                     const ReplayOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include "script/command.h"
 #include "text/text.h"
@@ -18,7 +19,9 @@ namespace scn::parsing {
 namespace {
 
 // What values an integer field allows.
-enum class FieldRange : std::uint8_t { Any, Colour, NonNegative, Positive, FontHeight };
+enum class FieldRange : std::uint8_t {
+    Any, Colour, NonNegative, Positive, FontHeight, LineStyle, DashPattern, Justification,
+};
 
 // The values a range allows, all within int32; the quick pass checks a
 // field against them without building anything.
@@ -34,6 +37,9 @@ constexpr Bounds boundsOf(FieldRange range) {
     case FieldRange::NonNegative: return {0, INT32_MAX};
     case FieldRange::Positive: return {1, INT32_MAX};
     case FieldRange::FontHeight: return {kMinFontHeight, kMaxFontHeight};
+    case FieldRange::LineStyle: return {0, 4};  // dashPatternOf's styles, raster.h
+    case FieldRange::DashPattern: return {0, 0xFFFF};
+    case FieldRange::Justification: return {0, 2};
     }
     return {INT32_MIN, INT32_MAX};
 }
@@ -57,19 +63,27 @@ struct Field {
     Bounds bounds = boundsOf(FieldRange::Any);
 };
 
+// The most integer fields a command has before its text or point list.
+inline constexpr std::size_t kMaxFields = std::tuple_size_v<decltype(Command::numbers)>;
+
+// Follows the fields of drawpoly and fillpoly, whose first field is n: n
+// points, each two integers, which Command::points holds.
+inline constexpr bool kPointList = true;
+
 struct Syntax {
     Op op;
     std::string_view word;
     int count;                     // integer fields
-    std::array<Field, 5> fields;
+    std::array<Field, kMaxFields> fields;
     std::string_view textName;     // what the text field is; empty: no text field
+    bool pointList = false;        // n points follow the fields (kPointList)
     // The word's first and last eight bytes, packed, for the quick pass.
     std::uint64_t head = packBytes(word);
     std::uint64_t tail = packBytes(word.substr(word.size() > 8 ? word.size() - 8 : 0));
 };
 
 // In the order of Op, so an Op indexes its own entry.
-constexpr std::array<Syntax, 14> kSyntax{{
+constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::InitGraph, "initgraph", 2, {{{"w"}, {"h"}}}, {}},
     {Op::SetBkColor, "setbkcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
     {Op::SetColor, "setcolor", 1, {{{"c", FieldRange::Colour}}}, {}},
@@ -86,6 +100,25 @@ constexpr std::array<Syntax, 14> kSyntax{{
     {Op::FillEllipse, "fillellipse", 4,
      {{{"x"}, {"y"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
     {Op::Arc, "arc", 5, {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"r", FieldRange::NonNegative}}}, {}},
+    {Op::PutPixel, "putpixel", 3, {{{"x"}, {"y"}, {"cr", FieldRange::Colour}}}, {}},
+    {Op::MoveTo, "moveto", 2, {{{"x"}, {"y"}}}, {}},
+    {Op::MoveRel, "moverel", 2, {{{"dx"}, {"dy"}}}, {}},
+    {Op::LineTo, "lineto", 2, {{{"x"}, {"y"}}}, {}},
+    {Op::LineRel, "linerel", 2, {{{"dx"}, {"dy"}}}, {}},
+    {Op::Rectangle, "rectangle", 4, {{{"left"}, {"top"}, {"right"}, {"bottom"}}}, {}},
+    {Op::Bar, "bar", 4, {{{"left"}, {"top"}, {"right"}, {"bottom"}}}, {}},
+    {Op::Ellipse, "ellipse", 6,
+     {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
+    {Op::Sector, "sector", 6,
+     {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
+    {Op::PieSlice, "pieslice", 5, {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"r", FieldRange::NonNegative}}}, {}},
+    {Op::DrawPoly, "drawpoly", 1, {{{"n", FieldRange::NonNegative}}}, {}, kPointList},
+    {Op::FillPoly, "fillpoly", 1, {{{"n", FieldRange::NonNegative}}}, {}, kPointList},
+    {Op::SetLineStyle, "setlinestyle", 3,
+     {{{"style", FieldRange::LineStyle}, {"pattern", FieldRange::DashPattern}, {"width", FieldRange::Positive}}}, {}},
+    {Op::SetTextJustify, "settextjustify", 2,
+     {{{"h", FieldRange::Justification}, {"v", FieldRange::Justification}}}, {}},
+    {Op::ClearDevice, "cleardevice", 0, {}, {}},
 }};
 
 constexpr bool syntaxInOpOrder() {
@@ -96,6 +129,9 @@ constexpr bool syntaxInOpOrder() {
 static_assert(syntaxInOpOrder());
 static_assert(std::all_of(kSyntax.begin(), kSyntax.end(), [](const Syntax& s) { return s.word.size() <= 16; }),
               "the quick pass compares a word as its first and last eight bytes");
+static_assert(std::all_of(kSyntax.begin(), kSyntax.end(),
+                          [](const Syntax& s) { return !s.pointList || (s.count == 1 && s.textName.empty()); }),
+              "a point list follows its one field, n, and nothing follows it");
 
 constexpr const Syntax& syntaxOf(Op op) { return kSyntax[static_cast<std::size_t>(op)]; }
 
@@ -104,15 +140,46 @@ constexpr const Syntax& syntaxOf(Op op) { return kSyntax[static_cast<std::size_t
 // Not checked against the word itself; nullptr when none can be.
 constexpr const Syntax* candidateFor(std::string_view word) {
     switch (word.size()) {
-    case 3: return &syntaxOf(Op::Arc);
+    case 3: return &syntaxOf(word[0] == 'a' ? Op::Arc : Op::Bar);
     case 4: return &syntaxOf(word[0] == 'l' ? Op::Line : Op::Fill);
-    case 6: return &syntaxOf(Op::Circle);
-    case 7: return &syntaxOf(word[1] == 'e' ? Op::SetFont : Op::SaveImg);
-    case 8: return &syntaxOf(Op::SetColor);
-    case 9: return &syntaxOf(word[0] == 'i' ? Op::InitGraph : Op::OutTextXY);
+    case 6:
+        switch (word[0]) {
+        case 'c': return &syntaxOf(Op::Circle);
+        case 'm': return &syntaxOf(Op::MoveTo);
+        case 'l': return &syntaxOf(Op::LineTo);
+        default: return &syntaxOf(Op::Sector);
+        }
+    case 7:
+        switch (word[1]) {
+        case 'e': return &syntaxOf(Op::SetFont);
+        case 'a': return &syntaxOf(Op::SaveImg);
+        case 'o': return &syntaxOf(Op::MoveRel);
+        case 'i': return &syntaxOf(Op::LineRel);
+        default: return &syntaxOf(Op::Ellipse);
+        }
+    case 8:
+        switch (word[3]) {
+        case 'c': return &syntaxOf(Op::SetColor);
+        case 'p': return &syntaxOf(Op::PutPixel);
+        case 's': return &syntaxOf(Op::PieSlice);
+        case 'w': return &syntaxOf(Op::DrawPoly);
+        default: return &syntaxOf(Op::FillPoly);
+        }
+    case 9:
+        switch (word[0]) {
+        case 'i': return &syntaxOf(Op::InitGraph);
+        case 'o': return &syntaxOf(Op::OutTextXY);
+        default: return &syntaxOf(Op::Rectangle);
+        }
     case 10: return &syntaxOf(Op::SetBkColor);
-    case 11: return &syntaxOf(Op::FillEllipse);
-    case 12: return &syntaxOf(word[3] == 'f' ? Op::SetFillColor : Op::SetLineWidth);
+    case 11: return &syntaxOf(word[0] == 'f' ? Op::FillEllipse : Op::ClearDevice);
+    case 12:
+        switch (word[7]) {
+        case 'c': return &syntaxOf(Op::SetFillColor);
+        case 'w': return &syntaxOf(Op::SetLineWidth);
+        default: return &syntaxOf(Op::SetLineStyle);
+        }
+    case 14: return &syntaxOf(Op::SetTextJustify);
     case 16: return &syntaxOf(Op::FloodFillSurface);
     default: return nullptr;
     }

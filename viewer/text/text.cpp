@@ -24,10 +24,34 @@ constexpr int kDefaultHeight = 16;
 
 std::int64_t roundToPixel(std::int64_t fixed16) { return (fixed16 + 0x8000) >> 16; }
 
-// Text that cannot touch the canvas returns before any font is looked at.
+// Text whose rows miss the canvas returns before any font is looked at.
+bool mayTouchRows(const Canvas& canvas, std::int64_t y, int height, std::u32string_view text) {
+    return !text.empty() && y < canvas.height() && y >= -kFarAway && y + height > 0;
+}
+
+// The same for a line starting at x.
 bool mayTouch(const Canvas& canvas, std::int64_t x, std::int64_t y, int height, std::u32string_view text) {
-    if (text.empty() || x >= canvas.width() || y >= canvas.height()) return false;
-    return x >= -kFarAway && y >= -kFarAway && y + height > 0;
+    return mayTouchRows(canvas, y, height, text) && x < canvas.width() && x >= -kFarAway;
+}
+
+// The top of a line's box whose point (x, y) is its bottom, centre or top.
+std::int64_t justifiedTop(std::int64_t y, int height, JustifyDown down) {
+    switch (down) {
+    case JustifyDown::Bottom: return y - height;
+    case JustifyDown::Centre: return y - height / 2;
+    case JustifyDown::Top: break;
+    }
+    return y;
+}
+
+// The left of a line's box whose point is its left edge, centre or right edge.
+std::int64_t justifiedLeft(std::int64_t x, std::int64_t advance, JustifyAcross across) {
+    switch (across) {
+    case JustifyAcross::Left: break;
+    case JustifyAcross::Centre: return x - advance / 2;  // advance >= 0: this is the floor
+    case JustifyAcross::Right: return x - advance;
+    }
+    return x;
 }
 
 // Blends the glyph with its pen at (penX, baseline); returns the pixels visited.
@@ -50,15 +74,20 @@ std::int64_t blitGlyph(Canvas& canvas, const Glyph& g, std::int64_t penX, std::i
 }
 
 // One line of text as its glyphs go onto the canvas: the pen, the glyph
-// before it, the ink left to spend and the first thing that went wrong.
+// before it, the ink left to spend and the first thing that went wrong. A
+// line without a canvas only measures: its pen goes the same way, nothing is
+// drawn and no glyph is rendered.
 class Line {
 public:
     Line(Canvas& canvas, Color color, std::int64_t x, std::int64_t baseline)
-        : canvas_(canvas),
+        : canvas_(&canvas),
           color_(color),
           baseline_(baseline),
           inkBudget_(std::max(kMinInkBudget, std::int64_t{canvas.width()} * canvas.height() * kInkPassesPerPixel)),
           pen_(x * kFixedOne) {}  // |x| <= 2^40 keeps this far from overflow
+
+    // A line that measures, its pen starting at 0.
+    Line() : color_(0), baseline_(0), inkBudget_(0), pen_(0) {}
 
     // Kerning applies between neighbours from one face only.
     void kern(const FaceCache& faces, GlyphRef next, const SizedFace& size) {
@@ -68,11 +97,13 @@ public:
     }
 
     std::int64_t penX() const { return roundToPixel(pen_); }
-    bool pastTheRightEdge(std::int64_t penX) const { return penX >= canvas_.width(); }
+    bool pastTheRightEdge(std::int64_t penX) const { return canvas_ != nullptr && penX >= canvas_->width(); }
+    // Whether a glyph whose ink ends at inkRight from a pen at penX shows.
+    bool shows(std::int64_t penX, std::int64_t inkRight) const { return canvas_ != nullptr && penX + inkRight > 0; }
 
     // False once the line has spent its ink: the rest of it is cut.
     bool blit(const Glyph& g, std::int64_t penX) {
-        inkBudget_ -= blitGlyph(canvas_, g, penX, baseline_, color_);
+        inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline_, color_);
         if (inkBudget_ >= 0) return true;
         problem_ = Status::failure("text cut short: its glyphs pile up over more than " +
                                    std::to_string(kInkPassesPerPixel) + " times the canvas");
@@ -97,7 +128,7 @@ public:
     Status result() { return std::move(problem_); }
 
 private:
-    Canvas& canvas_;
+    Canvas* const canvas_ = nullptr;
     const Color color_;
     const std::int64_t baseline_;
     std::int64_t inkBudget_;
@@ -123,6 +154,7 @@ struct TextRenderer::Impl {
     explicit Impl(std::string memoPath) : fonts(faces, std::move(memoPath)) {}
 
     Status chooseFonts(std::u32string_view text, FontChoice*& out);
+    Status prepare(std::u32string_view text, FontChoice*& choice, const SizedFace*& primary);
     Status drawGlyphs(Line& line, FontChoice& choice, std::u32string_view text);
 };
 
@@ -131,6 +163,14 @@ Status TextRenderer::Impl::chooseFonts(std::u32string_view text, FontChoice*& ou
     FontQuery query = faceQuery;
     query.chinese = query.chinese || hasChineseCharacters(text);
     return fonts.choose(query, out);
+}
+
+// FreeType started, the fonts for `text` chosen and its primary face sized.
+Status TextRenderer::Impl::prepare(std::u32string_view text, FontChoice*& choice, const SizedFace*& primary) {
+    if (Status s = faces.start(); !s.ok()) return s;
+    faces.dropSizesIfMany();  // here only, so that no size in use during a line goes
+    if (Status s = chooseFonts(text, choice); !s.ok()) return s;
+    return faces.sized(choice->primary, size, primary);
 }
 
 Status TextRenderer::Impl::drawGlyphs(Line& line, FontChoice& choice, std::u32string_view text) {
@@ -144,7 +184,7 @@ Status TextRenderer::Impl::drawGlyphs(Line& line, FontChoice& choice, std::u32st
         line.kern(faces, ref, *sized);
         const std::int64_t penX = line.penX();
         if (line.pastTheRightEdge(penX)) break;
-        const bool visible = penX + sized->inkRight > 0;
+        const bool visible = line.shows(penX, sized->inkRight);
         const Glyph* glyph = nullptr;
         line.note(glyphs.glyph(ref, *sized, size, visible, glyph));
         if (visible && !line.blit(*glyph, penX)) break;
@@ -164,17 +204,39 @@ void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {
     impl_->faceQuery = mapFace(face, U"");
 }
 
-Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color) {
+Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
+                          TextJustify justify) {
     Impl& m = *impl_;
-    if (!mayTouch(canvas, x, y, m.size.height, text)) return {};
-    if (Status s = m.faces.start(); !s.ok()) return s;
-    m.faces.dropSizesIfMany();  // here only, so that no size in use during a line goes
+    y = justifiedTop(y, m.size.height, justify.down);
+    if (!mayTouchRows(canvas, y, m.size.height, text)) return {};
+    if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, m.size.height, text)) return {};
     FontChoice* choice = nullptr;
-    if (Status s = m.chooseFonts(text, choice); !s.ok()) return s;
     const SizedFace* primary = nullptr;
-    if (Status s = m.faces.sized(choice->primary, m.size, primary); !s.ok()) return s;
+    if (Status s = m.prepare(text, choice, primary); !s.ok()) return s;
+    Status measured;
+    if (justify.across != JustifyAcross::Left) {
+        Line measuring;
+        measured = m.drawGlyphs(measuring, *choice, text);
+        x = justifiedLeft(x, measuring.penX(), justify.across);
+        if (!mayTouch(canvas, x, y, m.size.height, text)) return measured;
+    }
     Line line(canvas, color, x, y + primary->ascender);
-    return m.drawGlyphs(line, *choice, text);
+    Status drawn = m.drawGlyphs(line, *choice, text);
+    return measured.ok() ? drawn : measured;
 }
+
+Status TextRenderer::measure(std::u32string_view text, std::int64_t& advance) {
+    advance = 0;
+    if (text.empty()) return {};
+    FontChoice* choice = nullptr;
+    const SizedFace* primary = nullptr;
+    if (Status s = impl_->prepare(text, choice, primary); !s.ok()) return s;
+    Line measuring;
+    Status s = impl_->drawGlyphs(measuring, *choice, text);
+    advance = measuring.penX();
+    return s;
+}
+
+int TextRenderer::lineHeight() const { return impl_->size.height; }
 
 }  // namespace scn

@@ -57,6 +57,19 @@ FontQuery mapFace(std::u32string_view face, std::u32string_view text);
 // and diagnostics: it shows exactly which properties a face name set.
 std::vector<std::pair<std::string, std::string>> fontPatternFields(const FontQuery& query);
 
+// Where a line of text goes from the point it is drawn at (settextjustify):
+// its box is as wide as its advance and as high as the font, and the point
+// is the box's left edge, centre or right edge across, and its bottom edge,
+// centre or top edge down. The values are the command file's numbers.
+enum class JustifyAcross : std::uint8_t { Left = 0, Centre = 1, Right = 2 };
+enum class JustifyDown : std::uint8_t { Bottom = 0, Centre = 1, Top = 2 };
+
+struct TextJustify {
+    JustifyAcross across = JustifyAcross::Left;
+    JustifyDown down = JustifyDown::Top;  // left and top: the point is the box's top-left corner
+    bool operator==(const TextJustify&) const = default;
+};
+
 // Draws lines of text the way the command files expect: a face name, a line
 // height and an average width per line, anti-aliased glyphs, characters the
 // face lacks taken from the next font in fontconfig's order.
@@ -83,11 +96,25 @@ public:
     // average character width, 0 for the face's own proportions.
     void setFont(int height, int avgWidth, std::u32string face);
 
-    // Draws `text` with its top-left corner at (x, y), anti-aliased over
-    // what is there. Fails with what kept the text, or part of it, from
-    // being drawn (no font at all, a glyph that would not render, a line
-    // cut short); whatever could be drawn is drawn all the same.
-    Status draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color);
+    // Draws `text` anti-aliased over what is there, its box placed from
+    // (x, y) as `justify` says: by default its top-left corner is (x, y).
+    // The box is [left, left + advance) x [top, top + lineHeight()), where
+    // across, left is x, x - floor(advance / 2) or x - advance, and down,
+    // top is y - lineHeight(), y - floor(lineHeight() / 2) or y. Fails with
+    // what kept the text, or part of it, from being drawn (no font at all, a
+    // glyph that would not render, a line cut short); whatever could be
+    // drawn is drawn all the same.
+    Status draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
+                TextJustify justify = {});
+
+    // How far drawing `text` moves the pen, kerning included, in whole
+    // pixels: the width of its box. Glyphs may ink a little beyond it (a
+    // slanted letter's overhang). Fails like draw(); `advance` then counts
+    // what could be measured.
+    Status measure(std::u32string_view text, std::int64_t& advance);
+
+    // The height of a line of text, in pixels: the height the font was set to.
+    int lineHeight() const;
 
 private:
     struct Impl;

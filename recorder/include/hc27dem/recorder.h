@@ -97,6 +97,15 @@ inline void writeText(const char* text) {
     }
 }
 
+// "drawpoly n x1 y1 ... xn yn": `points` holds the n points as 2n ints, x
+// before y. A null `points` or an n <= 0 records no point at all, as "drawpoly 0".
+inline void writePolygon(const char* word, int n, const int* points) {
+    if (points == nullptr || n <= 0) n = 0;
+    std::fprintf(RECfp, "%s %d", word, n);
+    for (long long i = 0; i < 2LL * n; ++i) std::fprintf(RECfp, " %d", points[i]);
+    endLine();
+}
+
 }  // namespace recdetail
 
 // Closes the command file, writing out what is still buffered. RECfn keeps its value.
@@ -215,5 +224,99 @@ inline void RECfillellipse(int x, int y, int xr, int yr) {
 inline void RECarc(int x, int y, int deg1, int deg2, int r) {
     if (RECfp == nullptr) return;
     std::fprintf(RECfp, "arc %d %d %d %d %d", x, y, deg1, deg2, r);
+    recdetail::endLine();
+}
+
+inline void RECputpixel(int x, int y, int cr) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "putpixel %d %d %d", x, y, cr);
+    recdetail::endLine();
+}
+
+inline void RECmoveto(int x, int y) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "moveto %d %d", x, y);
+    recdetail::endLine();
+}
+
+inline void RECmoverel(int dx, int dy) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "moverel %d %d", dx, dy);
+    recdetail::endLine();
+}
+
+inline void REClineto(int x, int y) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "lineto %d %d", x, y);
+    recdetail::endLine();
+}
+
+inline void REClinerel(int dx, int dy) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "linerel %d %d", dx, dy);
+    recdetail::endLine();
+}
+
+inline void RECrectangle(int left, int top, int right, int bottom) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "rectangle %d %d %d %d", left, top, right, bottom);
+    recdetail::endLine();
+}
+
+inline void RECbar(int left, int top, int right, int bottom) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "bar %d %d %d %d", left, top, right, bottom);
+    recdetail::endLine();
+}
+
+inline void RECellipse(int x, int y, int deg1, int deg2, int xr, int yr) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "ellipse %d %d %d %d %d %d", x, y, deg1, deg2, xr, yr);
+    recdetail::endLine();
+}
+
+inline void RECsector(int x, int y, int deg1, int deg2, int xr, int yr) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "sector %d %d %d %d %d %d", x, y, deg1, deg2, xr, yr);
+    recdetail::endLine();
+}
+
+inline void RECpieslice(int x, int y, int deg1, int deg2, int r) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "pieslice %d %d %d %d %d", x, y, deg1, deg2, r);
+    recdetail::endLine();
+}
+
+// The n points as 2n ints, x before y; closed only when the last point is the first.
+inline void RECdrawpoly(int n, const int* points) {
+    if (RECfp == nullptr) return;
+    recdetail::writePolygon("drawpoly", n, points);
+}
+
+// The n points as 2n ints, x before y; always closed.
+inline void RECfillpoly(int n, const int* points) {
+    if (RECfp == nullptr) return;
+    recdetail::writePolygon("fillpoly", n, points);
+}
+
+// style: 0 solid, 1 dotted, 2 centre, 3 dashed, 4 the 16 bits of `pattern`
+// (which the viewer reads only for style 4); width as for RECsetlinewidth.
+inline void RECsetlinestyle(int style, unsigned short pattern, int width) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "setlinestyle %d %u %d", style, static_cast<unsigned>(pattern), width);
+    recdetail::endLine();
+}
+
+// Where outtextxy puts its text from (x, y). horiz: 0 left, 1 centre, 2 right;
+// vert: 0 bottom, 1 centre, 2 top.
+inline void RECsettextjustify(int horiz, int vert) {
+    if (RECfp == nullptr) return;
+    std::fprintf(RECfp, "settextjustify %d %d", horiz, vert);
+    recdetail::endLine();
+}
+
+inline void RECcleardevice() {
+    if (RECfp == nullptr) return;
+    std::fputs("cleardevice", RECfp);
     recdetail::endLine();
 }

@@ -1,0 +1,150 @@
+// Filled polygons: the even-odd rule against a point-in-polygon reference, the star, the clip and huge or many points.
+#include "raster_checks.h"
+#include "support/reference_shapes.h"
+#include "raster/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rastertest;
+using scn::Point;
+using scn::test::Vertex;
+using Picture = std::vector<std::string>;
+
+// A pen that draws nothing: the fill alone.
+constexpr Pen kNoOutline{kInk, 1, 0};
+
+std::vector<Vertex> verticesOf(const std::vector<Point>& points) {
+    std::vector<Vertex> out;
+    for (const Point& p : points) out.push_back({p.x, p.y});
+    return out;
+}
+
+Canvas referenceFill(int w, int h, const std::vector<Point>& points) {
+    return drawn(w, h, [&](Canvas& k) { scn::test::referenceFillPolygon(k, verticesOf(points), kFill); });
+}
+
+TEST(FillPolygon, ExactPixels) {
+    struct Case {
+        std::vector<Point> points;
+        Pen pen;
+        Picture expected;
+    };
+    const Case cases[] = {
+        // Centres on the left and top edges are inside, on the right and bottom ones outside.
+        {{{1, 1}, {5, 1}, {5, 4}, {1, 4}}, kNoOutline, {".......", ".oooo..", ".oooo..", ".oooo..", "......."}},
+        {{{1, 1}, {5, 1}, {5, 4}, {1, 4}}, ink(), {".......", ".#####.", ".#ooo#.", ".#ooo#.", ".#####."}},
+        {{{0, 0}, {6, 0}, {0, 4}}, kNoOutline, {"oooooo.", "ooooo..", "ooo....", "oo.....", "......."}},
+        {{{0, 0}, {6, 0}, {0, 4}}, ink(), {"#######", "#ooo##.", "#oo#...", "###....", "#......"}},
+        // Fewer than three points, or none: no inside, the outline only.
+        {{}, ink(), {".......", ".......", ".......", ".......", "......."}},
+        {{{3, 2}}, ink(), {".......", ".......", "...#...", ".......", "......."}},
+        {{{1, 1}, {5, 3}}, ink(), {".......", ".#.....", "..##...", "....##.", "......."}},
+        {{{1, 1}, {5, 3}, {3, 2}}, kNoOutline, {".......", ".......", ".......", ".......", "......."}},
+        // The closing edge is drawn whether or not the last point repeats the first.
+        {{{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}}, ink(), {".......", ".#####.", ".#ooo#.", ".#ooo#.", ".#####."}},
+        // Twice round the same square: every centre inside is crossed an even number of times.
+        {{{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}, {5, 1}, {5, 4}, {1, 4}}, kNoOutline,
+         {".......", ".......", ".......", ".......", "......."}},
+        {{{1, 1}, {5, 1}, {5, kMax32 + 1}}, ink(), {".......", ".......", ".......", ".......", "......."}},
+    };
+    for (const auto& t : cases) {
+        const Canvas c = drawn(7, 5, [&](Canvas& k) { scn::fillPolygon(k, t.points, kFill, t.pen); });
+        EXPECT_EQ(picture(c), t.expected) << t.points.size() << " points";
+    }
+}
+
+// The five-pointed star drawn in one stroke crosses itself: its pentagon in
+// the middle is crossed twice from outside and stays empty.
+TEST(FillPolygon, EvenOddLeavesTheSelfCrossingStarsMiddleEmpty) {
+    const std::vector<Point> star = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    const Canvas c = drawn(21, 20, [&](Canvas& k) { scn::fillPolygon(k, star, kFill, kNoOutline); });
+    EXPECT_EQ(c.pixels(), referenceFill(21, 20, star).pixels());
+    EXPECT_EQ(c.get(10, 11), kPaper);  // the middle
+    EXPECT_EQ(c.get(10, 4), kFill);    // the top point
+    EXPECT_EQ(c.get(3, 8), kFill);     // the left point
+    EXPECT_EQ(c.get(15, 16), kFill);   // the lower right point
+    EXPECT_EQ(picture(c), (Picture{".....................", "..........o..........", "..........o..........",
+                                   "..........o..........", ".........ooo.........", ".........ooo.........",
+                                   ".........ooo.........", "oooooooo.....ooooooo.", "..oooooo.....oooooo..",
+                                   "...ooooo.....ooooo...", "....ooo.......oo.....", "......o.......o......",
+                                   ".....................", "......oo....ooo......", "......oooo.oooo......",
+                                   "......oooo.oooo......", ".....ooo....oooo.....", ".....oo.......oo.....",
+                                   ".....o.........o.....", "....................."}));
+}
+
+TEST(FillPolygon, FollowsThePointInPolygonReference) {
+    std::mt19937_64 rng(61);
+    std::uniform_int_distribution<int64_t> coord(-20, 60);
+    for (int i = 0; i < 600; ++i) {
+        // Up to 12 points, rows crossed by few edges; up to 60, by more than
+        // sixteen, which the fill counts instead of sorting.
+        std::vector<Point> points(i % 3 == 0 ? 13 + i % 48 : 3 + i % 10);
+        for (Point& p : points) p = {coord(rng), i % 11 == 0 ? coord(rng) / 8 * 8 : coord(rng)};
+        const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
+        ASSERT_EQ(c.pixels(), referenceFill(40, 30, points).pixels()) << "case " << i;
+        // With a pen: that inside, then the outline over it, closed unless it is already.
+        if (i % 7 == 0) points.push_back(points.front());
+        const Pen pen{kInk, 1 + i % 3, static_cast<std::uint16_t>(i % 2 ? 0xFFFF : rng())};
+        Canvas outlined = referenceFill(40, 30, points);
+        std::vector<Point> closed = points;
+        if (points.back() != points.front()) closed.push_back(points.front());
+        scn::drawPolyline(outlined, closed, pen);
+        const Canvas both = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, pen); });
+        ASSERT_EQ(both.pixels(), outlined.pixels()) << "case " << i;
+    }
+}
+
+TEST(FillPolygon, ClippedEqualsCroppedFromALargeCanvas) {
+    std::mt19937_64 rng(62);
+    std::uniform_int_distribution<int64_t> coord(-100, 140);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<Point> points(3 + i % 6);
+        for (Point& p : points) p = {coord(rng), coord(rng)};
+        const Pen pen = ink(1 + i % 4);
+        expectClippedEqualsCropped(40, 30, 160, [&](Canvas& k, int64_t dx, int64_t dy) {
+            std::vector<Point> moved = points;
+            for (Point& p : moved) p = {p.x + dx, p.y + dy};
+            scn::fillPolygon(k, moved, kFill, pen);
+        }, "polygon " + std::to_string(i));
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(FillPolygon, HugeCoordinatesCostOnlyTheCanvas) {
+    std::mt19937_64 rng(63);
+    std::uniform_int_distribution<int64_t> any(kMin32, kMax32);
+    for (int i = 0; i < 100; ++i) {
+        std::vector<Point> points(3 + i % 5);
+        for (Point& p : points) p = {any(rng), any(rng)};
+        if (i % 2 == 0) points[0] = {20, 15};  // one vertex on the canvas
+        const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
+        ASSERT_EQ(c.pixels(), referenceFill(40, 30, points).pixels()) << "case " << i;
+    }
+    const std::vector<Point> around = {{kMin32, kMin32}, {kMax32, kMin32}, {kMax32, kMax32}, {kMin32, kMax32}};
+    const Canvas all = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, around, kFill, ink(7)); });
+    EXPECT_EQ(all.pixels(), Canvas(40, 30, kFill).pixels());
+}
+
+// A zigzag of 20000 points across a small canvas: every edge active on
+// every row, their order changing at each crossing.
+TEST(FillPolygon, ManyEdgesFollowTheReference) {
+    std::mt19937_64 rng(64);
+    std::uniform_int_distribution<int64_t> x(-5, 45), y(-10, 40);
+    std::vector<Point> zigzag;
+    for (int i = 0; i < 20000; ++i) zigzag.push_back({x(rng), i % 2 == 0 ? -10 - y(rng) % 3 : 40 + y(rng) % 3});
+    const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, zigzag, kFill, kNoOutline); });
+    EXPECT_EQ(c.pixels(), referenceFill(40, 30, zigzag).pixels());
+    std::vector<Point> scattered;
+    for (int i = 0; i < 5000; ++i) scattered.push_back({x(rng), y(rng)});
+    const Canvas d = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, scattered, kFill, kNoOutline); });
+    EXPECT_EQ(d.pixels(), referenceFill(40, 30, scattered).pixels());
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Arcs of circles and ellipses, wide ones with round ends, and pie slices.
+#include <cstdint>
+
+#include "raster/arc_sector_p.h"
+#include "raster/curve_rows_p.h"
+#include "raster/line_p.h"
+#include "raster/paint_rows_p.h"
+#include "raster/raster.h"
+#include "raster/row_spans_p.h"
+#include "raster/wide_line_p.h"
+#include "raster/wide_math_p.h"
+
+namespace scn {
+namespace {
+
+using namespace raster_detail;
+using std::int64_t;
+
+bool validCurve(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+    return fitsInt32(cx) && fitsInt32(cy) && fitsInt32(rx) && fitsInt32(ry) && rx >= 0 && ry >= 0;
+}
+
+// The pen's dot around each end of a wide arc, as a line's ends have it.
+// The ends lie within int32 plus a radius, which the capsule's arithmetic holds.
+void paintRoundEnds(Canvas& canvas, int64_t cx, int64_t cy, const Sweep& sweep, int64_t rx, int64_t ry,
+                    const Pen& pen) {
+    for (const int64_t a : {sweep.a1, sweep.a2}) {
+        const Offset end = arcEnd(a, rx, ry);
+        drawWideLine(canvas, cx + end.x, cy + end.y, cx + end.x, cy + end.y, pen);
+    }
+}
+
+// The outline from deg1 to deg2 with the pen, round-ended when it is wide.
+void paintArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t rx, int64_t ry,
+              const Pen& pen) {
+    const Sweep sweep = sweepOf(deg1, deg2);
+    if (sweep.kind == Sweep::Kind::kNothing) return;
+    if (sweep.kind == Sweep::Kind::kWhole) {
+        paintEllipse(canvas, cx, cy, rx, ry, pen, nullptr);
+        return;
+    }
+    const Sector sector(sweep.a1, sweep.a2);
+    paintEllipse(canvas, cx, cy, rx, ry, pen, &sector);
+    if (pen.width > 1) paintRoundEnds(canvas, cx, cy, sweep, rx, ry, pen);
+}
+
+}  // namespace
+
+void drawArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t r, const Pen& pen) {
+    if (validCurve(cx, cy, r, r)) paintArc(canvas, cx, cy, deg1, deg2, r, r, pen);
+}
+
+void drawEllipseArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t rx, int64_t ry,
+                    const Pen& pen) {
+    if (validCurve(cx, cy, rx, ry)) paintArc(canvas, cx, cy, deg1, deg2, rx, ry, pen);
+}
+
+void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t rx, int64_t ry,
+                Color fill, const Pen& pen) {
+    if (!validCurve(cx, cy, rx, ry)) return;
+    const Sweep sweep = sweepOf(deg1, deg2);
+    if (sweep.kind == Sweep::Kind::kNothing) return;
+    Pen solid = pen;
+    solid.dash = kSolidDash;
+    if (sweep.kind == Sweep::Kind::kWhole) {
+        fillEllipse(canvas, cx, cy, rx, ry, fill, solid);
+        return;
+    }
+    const Sector sector(sweep.a1, sweep.a2);
+    const DigitalEllipse inside(rx, ry);
+    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
+                    [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
+    paintEllipse(canvas, cx, cy, rx, ry, solid, &sector);
+    // The radii to the arc's ends; with a wide pen their capsules hold the arc's round ends.
+    for (const int64_t a : {sweep.a1, sweep.a2}) {
+        const Offset end = arcEnd(a, rx, ry);
+        drawSegment(canvas, cx, cy, cx + end.x, cy + end.y, solid);
+    }
+}
+
+}  // namespace scn

@@ -1,0 +1,22 @@
+// Lines drawn past drawLine's checks: dashed ones, and the short segments curves end with.
+#pragma once
+
+#include <cstdint>
+
+#include "core/canvas.h"
+#include "raster/raster.h"
+
+namespace scn::raster_detail {
+
+// drawLine without its int32 check, for a segment whose ends lie within
+// 2^32 of the origin and at most 2^32 apart, such as a radius from a curve's
+// centre to its arc's end (line.cpp).
+void drawSegment(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                 const Pen& pen);
+
+// A line whose pen has a dash pattern other than kSolidDash, coordinates
+// within int32 (dash.cpp).
+void drawDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                    const Pen& pen);
+
+}  // namespace scn::raster_detail

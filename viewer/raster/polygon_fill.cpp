@@ -1,0 +1,162 @@
+// Filled polygons: the even-odd rule by scanlines, edges sorted once and stepped exactly from row to row.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "raster/row_spans_p.h"
+#include "raster/shapes.h"
+#include "raster/shapes_p.h"
+#include "raster/wide_math_p.h"
+
+namespace scn {
+namespace {
+
+using raster_detail::Int128;
+using std::int64_t;
+
+// An edge that is not horizontal, from its upper end (x0, top) down: it
+// counts on rows top .. bottom - 1, and crosses row y at
+// x0 + (y - top) * dx / dy, dy > 0.
+struct Edge {
+    int64_t top;
+    int64_t bottom;
+    int64_t x0;
+    int64_t dx;
+    int64_t dy;
+};
+
+// An edge met by the current row, where it crosses it: q + r / dy with
+// 0 <= r < dy, kept exact from row to row by adding dx / dy in the same form.
+// Only ceil(crossing) matters: a pixel centre on the row is left of the
+// crossing exactly when it is left of that integer.
+class Crossing {
+public:
+    Crossing(const Edge& e, int64_t y)
+        : dy_(e.dy), stepQ_(raster_detail::floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
+          bottom_(e.bottom) {
+        const Int128 n = Int128{e.x0} * e.dy + Int128{y - e.top} * e.dx;
+        q_ = static_cast<int64_t>(raster_detail::floorDivPositive(n, Int128{e.dy}));
+        r_ = static_cast<int64_t>(n - Int128{q_} * e.dy);
+    }
+
+    int64_t ceiling() const { return q_ + (r_ > 0); }
+    bool endsBefore(int64_t y) const { return bottom_ <= y; }
+
+    // Without a branch: edges of all slopes carry at no pattern a predictor could learn.
+    void nextRow() {
+        r_ += stepR_;
+        const int64_t carry = r_ >= dy_;
+        q_ += stepQ_ + carry;
+        r_ -= dy_ & -carry;
+    }
+
+private:
+    int64_t dy_;
+    int64_t stepQ_;
+    int64_t stepR_;  // 0 <= stepR < dy
+    int64_t bottom_;
+    int64_t q_ = 0;
+    int64_t r_ = 0;
+};
+
+// The polygon's edges, closing it from the last point to the first, top first.
+std::vector<Edge> edgesOf(std::span<const Point> points) {
+    std::vector<Edge> edges;
+    edges.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Point a = points[i];
+        Point b = points[(i + 1) % points.size()];
+        if (a.y == b.y) continue;  // a horizontal edge crosses no row
+        if (a.y > b.y) std::swap(a, b);
+        edges.push_back({a.y, b.y, a.x, b.x - a.x, b.y - a.y});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    return edges;
+}
+
+// A row met by at most this many edges sorts their crossings; more flip the
+// parity of the pixels they start at instead.
+constexpr std::size_t kSortedCrossings = 16;
+
+// Crossings in order of their ceilings. From one row to the next they keep
+// their order but where edges cross, so an insertion sort mostly passes over
+// them once.
+void sortCrossings(std::vector<Crossing>& row) {
+    for (std::size_t i = 1; i < row.size(); ++i)
+        for (std::size_t j = i; j > 0 && row[j - 1].ceiling() > row[j].ceiling(); --j) std::swap(row[j - 1], row[j]);
+}
+
+// Pixel centres inside by the even-odd rule: pixel x of row y is inside when
+// an odd number of crossings of that row lie right of it, so the pixels from
+// the ceiling of each odd crossing up to before that of the next.
+void paintSorted(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill) {
+    for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
+        const int64_t from = row[i].ceiling();
+        const int64_t to = row[i + 1].ceiling() - 1;
+        if (from <= to) canvas.span(from, to, y, fill);
+    }
+}
+
+// The same rule without sorting: each crossing flips the parity of the
+// pixels from its ceiling on, those left of the canvas at column 0 and those
+// past it not at all; a pass over the flipped stretch paints where the
+// parity is odd and clears the flips for the next row.
+void paintByParity(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill,
+                   std::vector<std::uint8_t>& flips) {
+    const int64_t width = canvas.width();
+    int64_t lo = width, hi = -1;
+    for (const Crossing& c : row) {
+        const int64_t at = std::max<int64_t>(c.ceiling(), 0);
+        if (at >= width) continue;
+        flips[static_cast<std::size_t>(at)] ^= 1;
+        lo = std::min(lo, at);
+        hi = std::max(hi, at);
+    }
+    bool inside = false;
+    int64_t from = 0;
+    for (int64_t x = lo; x <= hi; ++x) {
+        if (!flips[static_cast<std::size_t>(x)]) continue;
+        flips[static_cast<std::size_t>(x)] = 0;
+        if (inside && from < x) canvas.span(from, x - 1, y, fill);
+        inside = !inside;
+        from = x;
+    }
+    if (inside) canvas.span(from, width - 1, y, fill);
+}
+
+void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
+    const std::vector<Edge> edges = edgesOf(points);
+    if (edges.empty()) return;
+    int64_t lowest = edges.front().bottom;
+    for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
+    const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
+    std::vector<Crossing> row;
+    std::vector<std::uint8_t> flips;
+    std::size_t next = 0;  // the first edge not yet met
+    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
+        for (; next < edges.size() && edges[next].top <= y; ++next)
+            if (edges[next].bottom > y) row.emplace_back(edges[next], y);
+        std::erase_if(row, [&](const Crossing& c) { return c.endsBefore(y); });
+        if (row.size() <= kSortedCrossings) {
+            sortCrossings(row);
+            paintSorted(canvas, row, y, fill);
+        } else {
+            flips.resize(static_cast<std::size_t>(canvas.width()));
+            paintByParity(canvas, row, y, fill, flips);
+        }
+        for (Crossing& c : row) c.nextRow();
+    }
+}
+
+}  // namespace
+
+void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
+    if (points.empty() || !raster_detail::allFitInt32(points)) return;
+    fillEvenOdd(canvas, points, fill);
+    drawPolyline(canvas, points, pen);
+    if (points.back() != points.front())
+        drawLine(canvas, points.back().x, points.back().y, points.front().x, points.front().y, pen);
+}
+
+}  // namespace scn

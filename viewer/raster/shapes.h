@@ -1,0 +1,56 @@
+// Single pixels, rectangles, bars and polygons, drawn with the pen of raster.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/canvas.h"
+#include "raster/raster.h"
+
+namespace scn {
+
+struct Point {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// As in raster.h, each of these draws nothing when a coordinate lies outside
+// the int32 range, and costs only the canvas it can touch.
+
+// Pixel (x, y) in `color`, if it is on the canvas.
+void putPixel(Canvas& canvas, std::int64_t x, std::int64_t y, Color color);
+
+// The outline of the rectangle with corners (left, top) and (right, bottom),
+// both included, in either order: its four sides as lines with the pen, each
+// from its left or top end (so each side's dashes start there). Equal
+// corners give a line or a point.
+void drawRectangle(Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                   const Pen& pen);
+
+// Every pixel of that rectangle, corners included, in `fill`; no outline.
+void fillBar(Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+             Color fill);
+
+// Lines with the pen from each point to the next (dashes restart at each);
+// closed only when the last point is the first. One point is a line from it
+// to itself; none draws nothing.
+void drawPolyline(Canvas& canvas, std::span<const Point> points, const Pen& pen);
+
+// The closed polygon through the points: the pixels inside it by the
+// even-odd rule in `fill`, then its outline with the pen, drawPolyline's
+// with a last line back to the first point unless it is there already.
+//
+// Inside: pixel (x, y) is inside when an odd number of the polygon's edges
+// cross row y strictly right of the pixel's centre, an edge from (xa, ya) to
+// (xb, yb) crossing row y when min(ya, yb) <= y < max(ya, yb), at
+// xa + (y - ya)(xb - xa)/(yb - ya), compared exactly. So a centre on a left
+// or top edge is inside and one on a right or bottom edge is not, and
+// polygons sharing an edge share no inside pixel; horizontal edges cross no
+// row. The edges are sorted once by their upper ends; then each canvas row
+// the polygon crosses costs a step for each edge crossing it, and where more
+// than 16 do, a pass over the part of the row between the outermost: at most
+// the edges times those rows, plus the canvas, whatever the coordinates.
+void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen);
+
+}  // namespace scn

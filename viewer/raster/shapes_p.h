@@ -1,0 +1,16 @@
+// What the polyline and the filled polygon share.
+#pragma once
+
+#include <algorithm>
+#include <span>
+
+#include "raster/shapes.h"
+#include "raster/wide_math_p.h"
+
+namespace scn::raster_detail {
+
+inline bool allFitInt32(std::span<const Point> points) {
+    return std::all_of(points.begin(), points.end(), [](const Point& p) { return fitsInt32(p.x) && fitsInt32(p.y); });
+}
+
+}  // namespace scn::raster_detail
