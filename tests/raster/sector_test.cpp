@@ -131,6 +131,24 @@ TEST(EllipseArc, HugeValuesDrawOnlyWhatIsVisible) {
     EXPECT_TRUE(inked(none).empty());
 }
 
+// A dash pattern is for straight lines: every curve draws as if solid.
+TEST(EllipseArc, CurvesIgnoreTheDash) {
+    for (int w : {1, 4}) {
+        const Pen solid = ink(w), dotted{kInk, w, 0xCCCC}, none{kInk, w, 0};
+        auto all = [&](const Pen& pen) {
+            return drawn(60, 40, [&](Canvas& k) {
+                scn::drawCircle(k, 12, 12, 9, pen);
+                scn::drawArc(k, 40, 12, 30, 300, 9, pen);
+                scn::drawEllipseArc(k, 20, 30, 100, 10, 15, 6, pen);
+                scn::fillEllipse(k, 45, 30, 12, 5, kFill, pen);
+                scn::fillSector(k, 30, 20, 200, 340, 8, 11, kFill, pen);
+            }).pixels();
+        };
+        EXPECT_EQ(all(dotted), all(solid)) << "w " << w;
+        EXPECT_EQ(all(none), all(solid)) << "w " << w;
+    }
+}
+
 TEST(Sector, ExactPixels) {
     struct Case {
         int64_t deg1, deg2, rx, ry;
