@@ -28,30 +28,14 @@ struct Arc {
     int width;
 };
 
-// The sweep as the primitives take it.
-struct Sweep {
-    bool whole;
-    int64_t a1, a2, degrees;
-};
-
-Sweep sweepOf(int64_t deg1, int64_t deg2) {
-    const int64_t a1 = (deg1 % 360 + 360) % 360, a2 = (deg2 % 360 + 360) % 360;
-    return {deg2 - deg1 >= 360, a1, a2, (a2 - a1 + 360) % 360};
-}
-
-bool swept(const Sweep& s, int64_t x, int64_t y) {
-    return s.whole || (s.degrees != 0 && scn::test::inSweep(x, -y, static_cast<double>(s.a1),
-                                                            static_cast<double>(s.degrees)));
-}
-
 // The arc's pixel rule where it is exact in integers: a thin outline of any
 // ellipse, or a wide circle's band; with a wide pen, the dots at the ends.
-bool onArc(const Arc& a, const Sweep& s, int64_t x, int64_t y) {
+bool onArc(const Arc& a, const scn::test::Sweep& s, int64_t x, int64_t y) {
     const bool ends = a.width > 1 && !s.whole && s.degrees != 0 &&
                       scn::test::onRoundEnd(x, y, s.a1, s.a2, a.rx, a.ry, a.width);
     const bool outline = a.width > 1 ? scn::test::onCircleBand(x, y, a.rx, a.width)
                                      : scn::test::onThinEllipse(x, y, a.rx, a.ry);
-    return ends || (outline && swept(s, x, y));
+    return ends || (outline && scn::test::inSweep(s, x, y));
 }
 
 [[noreturn]] void finding(const char* what, const Canvas& canvas, const Arc& a) {
@@ -75,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Arc a{in.inRange(-40, w + 40), in.inRange(-40, h + 40), angle(), angle(), in.inRange(0, 60), 0,
           static_cast<int>(in.inRange(1, 6))};
     a.ry = a.width > 1 ? a.rx : in.inRange(0, 60);  // wide bands are exact for circles
-    const Sweep s = sweepOf(a.deg1, a.deg2);
+    const scn::test::Sweep s = scn::test::sweepOf(a.deg1, a.deg2);
 
     Canvas arc(w, h, kBackground);
     scn::drawEllipseArc(arc, a.cx, a.cy, a.deg1, a.deg2, a.rx, a.ry, scn::Pen{kInk, a.width});
@@ -97,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (s.degrees != 0) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (scn::test::inDigitalEllipse(x - a.cx, y - a.cy, a.rx, a.ry) && swept(s, x - a.cx, y - a.cy))
+                if (scn::test::inDigitalEllipse(x - a.cx, y - a.cy, a.rx, a.ry) &&
+                    scn::test::inSweep(s, x - a.cx, y - a.cy))
                     expected.set(x, y, kFill);
         scn::drawEllipseArc(expected, a.cx, a.cy, a.deg1, a.deg2, a.rx, a.ry, pen);
         for (const int64_t end : {s.a1, s.a2}) {

@@ -13,7 +13,6 @@
 #include "core/canvas.h"
 #include "raster/raster.h"
 #include "support/reference_raster.h"
-#include "support/reference_shapes.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Dashed lines: the styles' patterns, the bit each step takes, either way round, the clip, wide runs and huge lines.
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "support/reference_shapes.h"
 #include "raster/raster.h"
 
 #include <gtest/gtest.h>

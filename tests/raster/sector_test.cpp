@@ -24,22 +24,6 @@ using scn::test::onThinEllipse;
 using scn::test::withinCapsule;
 using Picture = std::vector<std::string>;
 
-// The angles as the primitives take them: the whole curve, nothing, or the
-// sweep from a1 to a2 modulo 360.
-struct Angles {
-    bool whole;
-    int64_t a1, a2, sweep;
-};
-
-Angles anglesOf(int64_t deg1, int64_t deg2) {
-    const int64_t a1 = ((deg1 % 360) + 360) % 360, a2 = ((deg2 % 360) + 360) % 360;
-    return {deg2 - deg1 >= 360, a1, a2, (a2 - a1 + 360) % 360};
-}
-
-bool swept(const Angles& a, int64_t x, int64_t y) {
-    return a.whole || (a.sweep != 0 && inSweep(x, -y, static_cast<double>(a.a1), static_cast<double>(a.sweep)));
-}
-
 // Whether the outline of the ellipse with the pen inks (x, y), relative to the
 // centre; `unsure` is set where the wide band's edge is too close to judge.
 bool onOutline(int64_t x, int64_t y, int64_t rx, int64_t ry, int w, bool& unsure) {
@@ -68,12 +52,13 @@ TEST(EllipseArc, IsTheOutlineCutByTheSweepWithRoundEnds) {
         const int side = 2 * static_cast<int>(std::max(rx, ry)) + w + 4, cx = side / 2, cy = side / 2;
         const Canvas c =
             drawn(side, side, [&](Canvas& k) { scn::drawEllipseArc(k, cx, cy, deg1, deg2, rx, ry, ink(w)); });
-        const Angles a = anglesOf(deg1, deg2);
+        const scn::test::Sweep a = scn::test::sweepOf(deg1, deg2);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 bool unsure = false;
-                const bool end = w > 1 && !a.whole && a.sweep != 0 && onRoundEnd(x - cx, y - cy, a.a1, a.a2, rx, ry, w);
-                const bool want = end || (swept(a, x - cx, y - cy) && onOutline(x - cx, y - cy, rx, ry, w, unsure));
+                const bool end =
+                    w > 1 && !a.whole && a.degrees != 0 && onRoundEnd(x - cx, y - cy, a.a1, a.a2, rx, ry, w);
+                const bool want = end || (inSweep(a, x - cx, y - cy) && onOutline(x - cx, y - cy, rx, ry, w, unsure));
                 if (unsure) continue;
                 ASSERT_EQ(c.get(x, y) == kInk, want) << "pixel " << x << "," << y << " arc " << deg1 << ".." << deg2
                                                      << " rx " << rx << " ry " << ry << " w " << w;
@@ -146,6 +131,24 @@ TEST(EllipseArc, HugeValuesDrawOnlyWhatIsVisible) {
     EXPECT_TRUE(inked(none).empty());
 }
 
+// A dash pattern is for straight lines: every curve draws as if solid.
+TEST(EllipseArc, CurvesIgnoreTheDash) {
+    for (int w : {1, 4}) {
+        const Pen solid = ink(w), dotted{kInk, w, 0xCCCC}, none{kInk, w, 0};
+        auto all = [&](const Pen& pen) {
+            return drawn(60, 40, [&](Canvas& k) {
+                scn::drawCircle(k, 12, 12, 9, pen);
+                scn::drawArc(k, 40, 12, 30, 300, 9, pen);
+                scn::drawEllipseArc(k, 20, 30, 100, 10, 15, 6, pen);
+                scn::fillEllipse(k, 45, 30, 12, 5, kFill, pen);
+                scn::fillSector(k, 30, 20, 200, 340, 8, 11, kFill, pen);
+            }).pixels();
+        };
+        EXPECT_EQ(all(dotted), all(solid)) << "w " << w;
+        EXPECT_EQ(all(none), all(solid)) << "w " << w;
+    }
+}
+
 TEST(Sector, ExactPixels) {
     struct Case {
         int64_t deg1, deg2, rx, ry;
@@ -185,14 +188,14 @@ TEST(Sector, IsTheFillCutByTheSweepThenTheArcAndItsRadii) {
     for (int i = 0; i < 400; ++i) {
         const int64_t rx = radius(rng), ry = i % 11 == 0 ? rx : radius(rng);
         const int64_t deg1 = angle(rng), deg2 = angle(rng);
-        const Angles a = anglesOf(deg1, deg2);
-        if (a.whole || a.sweep == 0) continue;
+        const scn::test::Sweep a = scn::test::sweepOf(deg1, deg2);
+        if (a.whole || a.degrees == 0) continue;
         const Pen pen{kInk, 1 + i % 4, static_cast<std::uint16_t>(i % 2 ? 0xFFFF : 0x0F0F)};
         const int side = 2 * static_cast<int>(std::max(rx, ry)) + pen.width + 4, cx = side / 2, cy = side / 2;
         Canvas expected(side, side, kPaper);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                if (inDigitalEllipse(x - cx, y - cy, rx, ry) && swept(a, x - cx, y - cy)) expected.set(x, y, kFill);
+                if (inDigitalEllipse(x - cx, y - cy, rx, ry) && inSweep(a, x - cx, y - cy)) expected.set(x, y, kFill);
         const Pen solid = ink(pen.width);
         scn::drawEllipseArc(expected, cx, cy, deg1, deg2, rx, ry, solid);
         for (const int64_t end : {a.a1, a.a2}) {

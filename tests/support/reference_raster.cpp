@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <queue>
 #include <utility>
+#include <vector>
 
 namespace scn::test {
 namespace {
@@ -21,15 +22,22 @@ Int128 floorDiv(Int128 a, Int128 b) {
 
 Int128 squared(Int128 v) { return v * v; }
 
-}  // namespace
-
-void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color, std::uint16_t dash) {
-    auto drawn = [&](int64_t k) { return (dash >> (15 - k % 16)) & 1; };
+// Swaps the ends so that the thin line's first end comes first: the smaller
+// x when it steps along x (returned true), else the smaller y.
+bool orderFirstEndFirst(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2) {
     const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
     if (alongX ? x1 > x2 : y1 > y2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
+    return alongX;
+}
+
+}  // namespace
+
+void referenceLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color, std::uint16_t dash) {
+    auto drawn = [&](int64_t k) { return (dash >> (15 - k % 16)) & 1; };
+    const bool alongX = orderFirstEndFirst(x1, y1, x2, y2);
     const int64_t dx = x2 - x1;
     const int64_t dy = y2 - y1;
     if (dx == 0 && dy == 0) {
@@ -67,6 +75,32 @@ void referenceWideLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64
     for (int64_t y = 0; y < canvas.height(); ++y)
         for (int64_t x = 0; x < canvas.width(); ++x)
             if (withinCapsule(x, y, x1, y1, x2, y2, w)) canvas.set(x, y, color);
+}
+
+void referenceWideDashedLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w,
+                             std::uint16_t dash, Color color) {
+    const bool alongX = orderFirstEndFirst(x1, y1, x2, y2);
+    const int64_t da = alongX ? x2 - x1 : y2 - y1;
+    const int64_t db = alongX ? y2 - y1 : x2 - x1;
+    struct Run {
+        int64_t x1, y1, x2, y2;
+    };
+    std::vector<Run> runs;
+    bool inRun = false;
+    for (int64_t k = 0; k <= da; ++k) {
+        const auto minor = static_cast<int64_t>(da == 0 ? 0 : floorDiv(Int128{2} * k * db + da, Int128{2} * da));
+        const int64_t px = alongX ? x1 + k : x1 + minor, py = alongX ? y1 + minor : y1 + k;
+        const bool on = (dash >> (15 - k % 16)) & 1;
+        if (on && inRun) runs.back() = {runs.back().x1, runs.back().y1, px, py};
+        else if (on) runs.push_back({px, py, px, py});
+        inRun = on;
+    }
+    for (int64_t y = 0; y < canvas.height(); ++y)
+        for (int64_t x = 0; x < canvas.width(); ++x)
+            if (std::any_of(runs.begin(), runs.end(), [&](const Run& r) {
+                    return withinCapsule(x, y, r.x1, r.y1, r.x2, r.y2, w);
+                }))
+                canvas.set(x, y, color);
 }
 
 long double capsuleDistance(int64_t px, int64_t py, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -131,6 +165,16 @@ bool inSweep(int64_t x, int64_t y, double a1, double sweep) {
     const double theta = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180 / M_PI;
     const double rel = std::fmod(theta - a1 + 720.0, 360.0);
     return rel <= sweep + 1e-9 || rel >= 360 - 1e-9;
+}
+
+Sweep sweepOf(int64_t deg1, int64_t deg2) {
+    const int64_t a1 = (deg1 % 360 + 360) % 360, a2 = (deg2 % 360 + 360) % 360;
+    return {Int128{deg2} - deg1 >= 360, a1, a2, (a2 - a1 + 360) % 360};
+}
+
+bool inSweep(const Sweep& sweep, int64_t x, int64_t y) {
+    return sweep.whole || (sweep.degrees != 0 && inSweep(x, -y, static_cast<double>(sweep.a1),
+                                                         static_cast<double>(sweep.degrees)));
 }
 
 std::pair<int64_t, int64_t> arcEndPixel(int64_t degrees, int64_t rx, int64_t ry) {

@@ -29,6 +29,13 @@ bool withinCapsule(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64
 void referenceWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                        std::int64_t w, Color color);
 
+// The wide dashed line straight from its rule: every step of the thin line
+// (for lines up to a few thousand pixels), its runs of set pattern bits, and
+// every canvas pixel within w/2 of the segment between some run's first and
+// last centre pixel (withinCapsule above).
+void referenceWideDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                             std::int64_t w, std::uint16_t dash, Color color);
+
 // The distance from the pixel to the segment in long double, for coordinates
 // too large to square exactly.
 long double capsuleDistance(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1,
@@ -54,6 +61,19 @@ double ellipseCurveDistance(double px, double py, double rx, double ry);
 // Whether the direction of (x, y) (y up) lies on the sweep counter-clockwise
 // from a1 by `sweep` degrees, boundary rays included; the centre always does.
 bool inSweep(std::int64_t x, std::int64_t y, double a1, double sweep);
+
+// What two angles sweep, as the arcs take them: the whole curve when
+// deg2 - deg1 >= 360, else from a1 to a2 (both modulo 360) counter-clockwise,
+// `degrees` wide; nothing when that is 0.
+struct Sweep {
+    bool whole;
+    std::int64_t a1, a2, degrees;
+};
+Sweep sweepOf(std::int64_t deg1, std::int64_t deg2);
+
+// Whether the pixel (x, y) relative to the centre, y down, is in the sweep
+// (inSweep below; the centre always is, unless the sweep is empty).
+bool inSweep(const Sweep& sweep, std::int64_t x, std::int64_t y);
 
 // Where the ray at `degrees` (0 .. 359) leaves the ellipse with radii
 // rx, ry >= 0, relative to the centre with y down, rounded half away from

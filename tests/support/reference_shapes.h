@@ -1,4 +1,4 @@
-// Test support: slow references for wide dashed lines and the even-odd polygon fill, independent of viewer/raster.
+// Test support: a slow reference for the even-odd polygon fill, independent of viewer/raster.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,6 @@ struct Vertex {
     std::int64_t x;
     std::int64_t y;
 };
-
-// The wide dashed line straight from its rule: every step of the thin line
-// (for lines up to a few thousand pixels), its runs of set pattern bits, and
-// every canvas pixel within w/2 of the segment between some run's first and
-// last centre pixel (withinCapsule).
-void referenceWideDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                             std::int64_t w, std::uint16_t dash, Color color);
 
 // Whether the centre of pixel (px, py) is inside the closed polygon by the
 // even-odd rule: the count of edges, not horizontal, with

@@ -63,6 +63,8 @@ class RowUnion {
 public:
     explicit RowUnion(int64_t width) : width_(width) {}
 
+    // Cut to the canvas's columns, which bounds the stretch counted (the
+    // canvas still clips what is painted, as everywhere).
     void add(WordSpan<int64_t> s) {
         s = {std::max<int64_t>(s.lo, 0), std::min(s.hi, width_ - 1)};
         if (s.empty()) return;

@@ -43,7 +43,8 @@ public:
     int64_t ceiling() const { return q_ + (r_ > 0); }
     bool endsBefore(int64_t y) const { return bottom_ <= y; }
 
-    // Without a branch: edges of all slopes carry at no pattern a predictor could learn.
+    // Branch-free: over edges of many slopes the carries follow no pattern a
+    // branch predictor could learn.
     void nextRow() {
         r_ += stepR_;
         const int64_t carry = r_ >= dy_;
