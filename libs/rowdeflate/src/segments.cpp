@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -107,7 +108,8 @@ public:
           encoders_(memory.encoders),
           slotBytes_(memory.slotBytes),
           slotBlock_(memory.slots),
-          slots_(2 * memory.encoders.size()) {}
+          slots_(2 * memory.encoders.size()),
+          lastDone_(memory.encoders.size(), kNone) {}
 
     std::size_t members() const { return encoders_.size(); }
 
@@ -139,7 +141,7 @@ public:
                 if (!ok) stopped_ = true;
                 continue;
             }
-            if (!takeAndCompress(lock, *encoders_[0])) changed_.waitPast(lock, changed_.version());
+            if (!takeAndCompress(lock, 0)) changed_.waitPast(lock, changed_.version());
         }
         if (stopped_) return false;
         lock.unlock();
@@ -152,7 +154,7 @@ public:
     void compress(std::size_t member) {
         std::unique_lock lock(mutex_);
         while (!stopped_ && claimed_ < segments_) {
-            if (!takeAndCompress(lock, *encoders_[member])) changed_.waitPast(lock, changed_.version());
+            if (!takeAndCompress(lock, member)) changed_.waitPast(lock, changed_.version());
         }
     }
 
@@ -170,12 +172,13 @@ public:
 private:
     // Takes the next segment if its slot is free, and compresses it with
     // the lock released. False if there was none to take.
-    bool takeAndCompress(std::unique_lock<std::mutex>& lock, ZlibEncoder& encoder) {
+    bool takeAndCompress(std::unique_lock<std::mutex>& lock, std::size_t member) {
+        ZlibEncoder& encoder = *encoders_[member];
         if (claimed_ >= segments_ || claimed_ >= written_ + slots_.size()) return false;
         const std::size_t k = claimed_++;
         const std::size_t index = k % slots_.size();
         lock.unlock();
-        const std::uint64_t length = compressSegment(k, encoder);
+        const std::uint64_t length = compressSegment(k, encoder, lastDone_[member]);
         // The slot is this member's until it is marked done.
         const std::vector<unsigned char>& out = encoder.output();
         if (out.size() > slotBytes_) throw std::logic_error("segment output past its bound");
@@ -191,16 +194,24 @@ private:
     }
 
     // Prepares segment k, the rows before it that hold its window too, in
-    // the encoder's buffer and compresses it there. Returns its length.
-    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder) const {
+    // the encoder's buffer and compresses it there. Returns its length. If
+    // the encoder's last segment was k - 1, the window's rows are the end of
+    // it, still in the encoder's buffer: only the segment's own are made.
+    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder, std::size_t& lastDone) const {
         const std::size_t stride = stream_.stride;
         const std::size_t first = k * perSegment_;
         const std::size_t count = std::min(perSegment_, stream_.rows - first);
         const std::size_t before = std::min(first, historyRows_);
-        source_(first - before, before + count, encoder.segmentSpace((before + count) * stride).data());
+        const std::size_t kept = k > 0 && lastDone == k - 1 && before <= perSegment_ ? before : 0;
+        lastDone = kNone;  // until this one is done: the buffer is being changed
+        unsigned char* space = encoder.segmentSpace((before + count) * stride, kept * stride).data();
+        source_(first - before + kept, before - kept + count, space + kept * stride);
         encoder.compressSegment(before * stride, k + 1 == segments_);
+        lastDone = k;
         return std::uint64_t{count} * stride;
     }
+
+    static constexpr std::size_t kNone = SIZE_MAX;
 
     const RowStream& stream_;
     const std::size_t perSegment_;
@@ -213,6 +224,7 @@ private:
     std::mutex mutex_;
     ChangeSignal changed_;  // a segment done or written, or the run stopped
     std::vector<Slot> slots_;
+    std::vector<std::size_t> lastDone_;  // per member, the segment its encoder holds, or kNone
     std::size_t claimed_ = 0;
     std::size_t written_ = 0;
     bool stopped_ = false;
