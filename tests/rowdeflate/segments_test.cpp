@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <random>
 #include <span>
@@ -18,6 +19,7 @@
 
 #include "adler32_p.h"
 #include "deflate_support.h"
+#include "support/failing_allocation.h"
 
 namespace {
 
@@ -198,6 +200,40 @@ TEST(Segments, ThreadsThatCannotBeMadeChangeNothing) {
         scn::WorkerTeam team(8, startSomeThreads);
         EXPECT_EQ(compressRows(data, how, team), expected) << allowed << " threads allowed";
     }
+}
+
+// A member whose memory cannot be had stays out and the others do its
+// share; a team with every member so, or whose slots can be had only for
+// fewer members, still gives the bytes one thread gives. The run fails only
+// where one thread would: when the caller's own memory cannot be had.
+std::thread startWithoutMemory(std::function<void()> body) {
+    const hc::test::FailingAllocations threadIsMade(SIZE_MAX);  // even from a member without memory
+    return std::thread([body = std::move(body)] {
+        const hc::test::FailingAllocations none;
+        body();
+    });
+}
+
+TEST(Segments, MembersWithoutMemoryChangeNothing) {
+    const Bytes data = drawingAndNoise();
+    const Layout how{1025, 1, scn::kSegmentBytes, 8};
+    ASSERT_GE(scn::segmentCount(streamOf(data, how)), 6u);
+    const Bytes expected = compressRows(data, {1025, 1, scn::kSegmentBytes, 1});
+    {
+        scn::WorkerTeam team(how.workers, startWithoutMemory);
+        EXPECT_EQ(compressRows(data, how, team), expected) << "members without memory";
+    }
+    {
+        // Room for the output of sixteen 64 KiB segments (two a member) is
+        // over half a MiB; for eight it is not.
+        scn::WorkerTeam team(how.workers);
+        const hc::test::FailingAllocations noHalfMiB(kMiB / 2);
+        EXPECT_EQ(compressRows(data, how, team), expected) << "slots for fewer members";
+    }
+    // Not even one segment's room on the caller.
+    scn::WorkerTeam team(how.workers);
+    const hc::test::FailingAllocations smallOnly(scn::kSegmentBytes);
+    EXPECT_THROW(compressRows(data, how, team), std::bad_alloc);
 }
 
 // A sink that fails stops the run: nothing more is handed to it, and the
