@@ -116,6 +116,21 @@ bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette,
     return collectBands(canvas, team, found, shortRuns) && mergeBands(found, palette);
 }
 
+std::int64_t encodingWork(const Canvas& canvas) {
+    const int width = canvas.width();
+    std::int64_t sampled = 0;
+    std::int64_t cost = 0;
+    for (int y = 0; y < canvas.height(); y += kWorkSampleStep) {
+        const Color* row = canvas.row(y);
+        int runs = 0;
+        for (int x = 0; x < width && !isShortRun(runs, width); x = nextColorChange(row, x, width)) ++runs;
+        cost += isShortRun(runs, width) ? kShortRunRowCost : 1;
+        ++sampled;
+    }
+    if (sampled == 0) return 0;
+    return std::int64_t{width} * canvas.height() * cost / sampled;
+}
+
 int bitDepthFor(int colorCount) {
     if (colorCount <= 2) return 1;
     if (colorCount <= 4) return 2;
