@@ -36,10 +36,13 @@ std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
 // (pngout.h).
 Status writeImage(AtomicFile& file, const PreparedImage& image) {
     pngout::FileSink sink(file);
-    if (image.streams()) return pngout::encodeStreaming(image, sink);
+    if (image.streams()) {
+        if (Status encoded = pngout::encodeStreaming(image, sink); !encoded.ok()) return encoded;
+        return sink.flush() ? Status{} : sink.failure;
+    }
     std::vector<unsigned char> bytes;
     if (Status encoded = pngout::encodeSmallest(image, bytes); !encoded.ok()) return encoded;
-    if (!sink.put(bytes.data(), bytes.size())) return sink.failure;
+    if (!sink.put(bytes.data(), bytes.size()) || !sink.flush()) return sink.failure;
     return {};
 }
 
