@@ -169,15 +169,18 @@ TEST(Segments, TheChecksumCoversAllSegments) {
     EXPECT_EQ(trailer, adler32(1, data.data(), static_cast<uInt>(data.size())));
 }
 
+// Random bytes, and bytes all 0xFF, whose sums grow fastest between the
+// reductions.
 TEST(Segments, AdlerSumsJoinAsZlibsDo) {
-    const Bytes data = randomBytes(300000, 27);
-    std::mt19937 random(28);
-    for (int i = 0; i < 200; ++i) {
-        const std::size_t cut = i < 3 ? std::size_t(i) * 65521 : random() % data.size();
-        const std::span<const unsigned char> a(data.data(), cut);
-        const std::span<const unsigned char> b(data.data() + cut, data.size() - cut);
-        const std::uint32_t joined = scn::adler32Combine(scn::adler32(1, a), scn::adler32(1, b), b.size());
-        EXPECT_EQ(joined, adler32(1, data.data(), static_cast<uInt>(data.size()))) << "cut at " << cut;
+    for (const Bytes& data : {randomBytes(300000, 27), Bytes(300000, 0xFF)}) {
+        std::mt19937 random(28);
+        for (int i = 0; i < 200; ++i) {
+            const std::size_t cut = i < 3 ? std::size_t(i) * 65521 : random() % data.size();
+            const std::span<const unsigned char> a(data.data(), cut);
+            const std::span<const unsigned char> b(data.data() + cut, data.size() - cut);
+            const std::uint32_t joined = scn::adler32Combine(scn::adler32(1, a), scn::adler32(1, b), b.size());
+            EXPECT_EQ(joined, adler32(1, data.data(), static_cast<uInt>(data.size()))) << "cut at " << cut;
+        }
     }
 }
 
