@@ -18,16 +18,15 @@ constexpr int kTooManyColors = -1;
 // Adds the colours of a row to `table` a pixel at a time, with no test of
 // whether a pixel continues a run: on rows of short runs (noise-like
 // pixels) that test is a coin toss the processor keeps guessing wrong.
-// Returns the row's runs, or kTooManyColors.
+// The runs are counted in a loop of their own, which the compiler
+// vectorises. Returns the row's runs, or kTooManyColors.
 int addColorsByPixel(const Color* row, int width, ColorTable& table) {
-    int runs = 0;
-    Color previous = ~row[0];
     for (int x = 0; x < width; ++x) {
-        runs += row[x] != previous;
-        previous = row[x];
         if (!table.add(pixelAt(row, x))) return kTooManyColors;
     }
-    return runs;
+    int changes = 0;
+    for (int x = 1; x < width; ++x) changes += row[x] != row[x - 1];
+    return 1 + changes;
 }
 
 // The same a run at a time, one probe of the table per run: the walk that

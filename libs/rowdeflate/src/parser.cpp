@@ -70,49 +70,6 @@ std::uint32_t sameBytes32(const unsigned char* a, const unsigned char* c) {
 #endif
 }
 
-// nearbyMatch() for every position of a noise-like stretch. Most positions
-// there have no 3-byte match at any nearby distance, and which do is found
-// for kMaskSpan positions at once, 32 bytes compared in a few instructions;
-// only those go through nearbyMatch(). The same matches, for a fraction of
-// the work.
-class NearbyScan {
-public:
-    static constexpr std::size_t kMaskSpan = 30;  // of 32 bytes compared, 3 a position
-
-    NearbyScan(const unsigned char* base, const std::array<std::size_t, 4>& nearby, std::size_t count)
-        : b_(base), nearby_(nearby.data(), count) {
-        for (std::size_t i = 0; i < dists_.size(); ++i) dists_[i] = nearby[std::min(i, count - 1)];
-    }
-
-    // At `pos`, with `limit` (at least kMinMatch) bytes to match and the
-    // data ending at `end`.
-    [[gnu::always_inline]] Match at(std::size_t pos, std::size_t limit, std::size_t end) {
-        if (pos < dists_.back() || pos + 32 > end) return nearbyMatch(b_, pos, limit, dists_, nearby_);
-        if (pos >= maskAt_ + kMaskSpan || pos < maskAt_) refill(pos);
-        if ((hits_ >> (pos - maskAt_) & 1) == 0) return {};
-        return nearbyMatch(b_, pos, limit, dists_, nearby_);
-    }
-
-private:
-    // Bit i of hits_: the three bytes at pos + i equal those at one of the
-    // distances back.
-    void refill(std::size_t pos) {
-        std::uint32_t any = 0;
-        for (const std::size_t dist : dists_) {
-            const std::uint32_t same = sameBytes32(b_ + pos, b_ + pos - dist);
-            any |= same & same >> 1 & same >> 2;
-        }
-        hits_ = any;
-        maskAt_ = pos;
-    }
-
-    const unsigned char* const b_;
-    const std::span<const std::size_t> nearby_;
-    FourDistances dists_{};
-    std::size_t maskAt_ = 0;
-    std::uint32_t hits_ = 0;  // with maskAt_ 0: refilled at the first position it serves
-};
-
 // Every kRepeatProbeStep-th position looks in the table of recent positions
 // for a long repeat, better than `best`. Inlined in both callers, as is
 // NearbyScan::at: left to itself the compiler calls them, at every position.
@@ -136,6 +93,61 @@ Match withRecentRepeat(std::int32_t* recent, const unsigned char* b, std::size_t
 }
 
 }  // namespace
+
+// nearbyMatch() for every position of a noise-like stretch. Most positions
+// there have no 3-byte match at any nearby distance, and which do is found
+// for kMaskSpan positions at once, 32 bytes compared in a few instructions;
+// only those go through nearbyMatch(). The same matches, for a fraction of
+// the work.
+class NearbyScan {
+public:
+    static constexpr std::size_t kMaskSpan = 30;  // of 32 bytes compared, 3 a position
+
+    NearbyScan(const unsigned char* base, const std::array<std::size_t, 4>& nearby, std::size_t count)
+        : b_(base), nearby_(nearby.data(), count) {
+        for (std::size_t i = 0; i < dists_.size(); ++i) dists_[i] = nearby[std::min(i, count - 1)];
+    }
+
+    // How many positions from `pos` on are known to have no 3-byte match at
+    // any nearby distance: 0 where that is not looked at in stretches.
+    std::size_t quietFrom(std::size_t pos, std::size_t end) {
+        if (pos < dists_.back() || pos + 32 > end) return 0;
+        if (pos >= maskEnd_ || pos < maskAt_) refill(pos);
+        const std::uint32_t ahead = hits_ >> (pos - maskAt_);
+        const std::size_t left = maskEnd_ - pos;
+        return ahead == 0 ? left : std::min<std::size_t>(left, static_cast<std::size_t>(std::countr_zero(ahead)));
+    }
+
+    // At `pos`, with `limit` (at least kMinMatch) bytes to match and the
+    // data ending at `end`.
+    [[gnu::always_inline]] Match at(std::size_t pos, std::size_t limit, std::size_t end) {
+        if (pos < dists_.back() || pos + 32 > end) return nearbyMatch(b_, pos, limit, dists_, nearby_);
+        if (pos >= maskEnd_ || pos < maskAt_) refill(pos);
+        if ((hits_ >> (pos - maskAt_) & 1) == 0) return {};
+        return nearbyMatch(b_, pos, limit, dists_, nearby_);
+    }
+
+private:
+    // Bit i of hits_: the three bytes at pos + i equal those at one of the
+    // distances back.
+    void refill(std::size_t pos) {
+        std::uint32_t any = 0;
+        for (const std::size_t dist : dists_) {
+            const std::uint32_t same = sameBytes32(b_ + pos, b_ + pos - dist);
+            any |= same & same >> 1 & same >> 2;
+        }
+        hits_ = any;
+        maskAt_ = pos;
+        maskEnd_ = pos + kMaskSpan;
+    }
+
+    const unsigned char* const b_;
+    const std::span<const std::size_t> nearby_;
+    FourDistances dists_{};
+    std::size_t maskAt_ = 0;   // hits_ holds positions [maskAt_, maskEnd_): none at first
+    std::size_t maskEnd_ = 0;
+    std::uint32_t hits_ = 0;
+};
 
 // A stream compressed in one piece would carry the search mode over from
 // the block before; a segment's block before is another thread's. So a
@@ -253,6 +265,7 @@ void ZlibEncoder::parseNearby(std::size_t pos, std::size_t end) {
     const unsigned char* b = base_;
     NearbyScan scan(b, nearby_, nearbyCount_);
     while (pos < end) {
+        pos = addQuietLiterals(scan, pos, end);
         const std::size_t limit = std::min(kMaxMatch, end - pos);
         Match best;
         if (limit >= kMinMatch) best = withRecentRepeat(recent_, b, pos, limit, scan.at(pos, limit, end));
@@ -272,6 +285,23 @@ void ZlibEncoder::parseNearby(std::size_t pos, std::size_t end) {
             return;
         }
     }
+}
+
+// Most positions of noise are literals: none of the nearby candidates
+// matches (which NearbyScan knows for a stretch of them at once) and the
+// table of recent positions has no long repeat. Those are sent here, in a
+// loop that does no more, up to where the block could end; returns the
+// first position it leaves to parseNearby's own steps.
+std::size_t ZlibEncoder::addQuietLiterals(NearbyScan& scan, std::size_t pos, std::size_t end) {
+    const std::size_t room = std::min(kBlockSymbols - 1 - symbolCount_, blockStart_ + kNearbyBlockBytes - 1 - pos);
+    const std::size_t stop = pos + std::min(room, scan.quietFrom(pos, end));
+    const unsigned char* b = base_;
+    for (; pos < stop; ++pos) {
+        if (recentRepeat(recent_, b, pos, std::min(kMaxMatch, end - pos), {}).length != 0) break;
+        recent_[recentSlot(b + pos)] = static_cast<std::int32_t>(pos);
+        addLiteral(b[pos]);
+    }
+    return pos;
 }
 
 // Ends the full block at `pos`; true if it leaves the next one searching

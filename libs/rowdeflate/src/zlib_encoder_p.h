@@ -14,6 +14,7 @@
 namespace scn {
 
 struct DynamicCodes;
+class NearbyScan;
 
 // Deflates the segments of a stream compressed in pieces (compressRows),
 // one after another on one encoder, its tables kept. segmentSpace() gives
@@ -120,6 +121,7 @@ private:
     bool sampleMatchesPoorly(bool repeats) const;
     void parse(std::size_t from, std::size_t to);
     void parseNearby(std::size_t from, std::size_t to);
+    std::size_t addQuietLiterals(NearbyScan& scan, std::size_t pos, std::size_t end);
     bool fullBlockEnds(std::size_t pos);
     bool endsWithNoise(std::size_t pos);
     void startNextBlock(std::size_t rawEnd);
