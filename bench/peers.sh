@@ -6,9 +6,14 @@
 #   - scnplay replaying a 100,000-command file against Pillow's ImageDraw
 #     replaying the same file, one call per line;
 #   - scnplay's peak memory on 100,000 and 1,000,000 commands;
-#   - the size of the heart PNG against `optipng -o7` of the same picture.
-#   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay and
-#                                 scn_gencmds must be built there, Release)
+#   - the size of the heart PNG against `optipng -o7` of the same picture;
+#   - the 100,000-command noise picture's save on one CPU and its size, and
+#     its whole replay against Pillow's; the heart run against hc27dem with
+#     a viewer that does nothing; the viewer's processor time on the heart
+#     against its wall time.
+#   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay,
+#                                 scn_gencmds and scn_bench must be built
+#                                 there, Release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/bench}" && pwd)
@@ -188,11 +193,9 @@ report "noise picture's size" "$noise_size bytes (need <= 379653, the size befor
 # The same file's whole replay against Pillow's.
 runs_in_rounds noise 4 "cd '$work/ours' && '$scnplay' '$work/c100k.txt'" \
   "cd '$work/peer' && $python '$root/bench/pil_replay.py' '$work/c100k.txt'"
-ours=$(figure noise 0 median)
-peer=$(figure noise 1 median)
-r=$(ratio "$peer" "$ours")
-report "noise replay vs Pillow" "$(ms "$ours") ($(figure noise 0 spread)) vs $(ms "$peer"): ${r}x (need >= 25x)" \
-  "$(verdict "$r" '>=' 25)"
+r=$(ratio "$(figure noise 1 median)" "$(figure noise 0 median)")
+report "noise replay vs Pillow" "$(ms "$(figure noise 0 median)") ($(figure noise 0 spread)) vs \
+$(ms "$(figure noise 1 median)"): ${r}x (need >= 25x)" "$(verdict "$r" '>=' 25)"
 
 # The whole heart run against its floor: hc27dem with a viewer that does
 # nothing (an empty main, first on PATH), in the same rounds.
@@ -200,11 +203,9 @@ mkdir -p "$work/null"
 printf 'int main() { return 0; }\n' | c++ -O2 -x c++ - -o "$work/null/scnplay"
 runs_in_rounds floor 20 "cd '$work/ours' && PATH='$work/null:$PATH' '$hc27dem'" \
   "cd '$work/ours' && PATH='$build/viewer:$PATH' '$hc27dem'"
-floor=$(figure floor 0 median)
-real=$(figure floor 1 median)
-r=$(ratio2 "$real" "$floor")
-report "heart run vs its floor" "$(ms "$real") ($(figure floor 1 spread)) vs $(ms "$floor") ($(figure floor 0 spread)): ${r}x (need <= 1.5x)" \
-  "$(verdict "$r" '<=' 1.5)"
+r=$(ratio2 "$(figure floor 1 median)" "$(figure floor 0 median)")
+report "heart run vs its floor" "$(ms "$(figure floor 1 median)") ($(figure floor 1 spread)) vs \
+$(ms "$(figure floor 0 median)") ($(figure floor 0 spread)): ${r}x (need <= 1.5x)" "$(verdict "$r" '<=' 1.5)"
 
 # The viewer's processor time on the heart against its wall time (through
 # sh: hyperfine takes the shell's own time off both).
