@@ -1,4 +1,4 @@
-// PNG writing: the heart picture (indexed and RGB) and a noise-like one, on one thread and on all; the noise-like one saved.
+// PNG writing: the heart (indexed and RGB) and a noise-like picture, on one thread and on all; the noise saved.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

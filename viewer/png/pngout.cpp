@@ -26,7 +26,8 @@ constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 19;
 std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
     if (asked != 0) return std::min(asked, kPngMaxWorkers);
     const std::int64_t work = pngout::encodingWork(canvas);
-    const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread));
+    const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
+    const auto wanted = static_cast<std::size_t>(threads);
     return std::min({WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
 }
 

@@ -52,7 +52,8 @@ Sums addBlocks(Sums s, const unsigned char* p, std::size_t blocks) {
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
         return std::uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
     };
-    const std::uint64_t b = s.b + std::uint64_t{kBlock} * (blocks * std::uint64_t{s.a} + total(sumsBefore)) + total(weighted);
+    const std::uint64_t before = blocks * std::uint64_t{s.a} + total(sumsBefore);
+    const std::uint64_t b = s.b + std::uint64_t{kBlock} * before + total(weighted);
     return {static_cast<std::uint32_t>((s.a + total(sum)) % kBase), static_cast<std::uint32_t>(b % kBase)};
 }
 #else

@@ -1,4 +1,4 @@
-// The parse: zlib's lazy evaluation over the full search, greedy nearby matching over noise, and when a block ends.
+// The parse: a sample choosing the search, lazy matching over the full one, greedy nearby matching over noise.
 #include <algorithm>
 #include <array>
 #include <span>
@@ -73,8 +73,8 @@ std::uint32_t sameBytes32(const unsigned char* a, const unsigned char* c) {
 // Every kRepeatProbeStep-th position looks in the table of recent positions
 // for a long repeat, better than `best`. Inlined in both callers, as is
 // NearbyScan::at: left to itself the compiler calls them, at every position.
-[[gnu::always_inline]] inline Match recentRepeat(const std::int32_t* recent, const unsigned char* b, std::size_t pos, std::size_t limit,
-                   Match best) {
+[[gnu::always_inline]] inline Match recentRepeat(const std::int32_t* recent, const unsigned char* b, std::size_t pos,
+                                                 std::size_t limit, Match best) {
     const std::int32_t latest = recent[recentSlot(b + pos)];
     if (pos % kRepeatProbeStep == 0 && latest >= 0 && withinWindow(pos, static_cast<std::size_t>(latest))) {
         const auto candidate = static_cast<std::size_t>(latest);

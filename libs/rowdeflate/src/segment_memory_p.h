@@ -1,4 +1,4 @@
-// What the members of a compressRows run use: room for the segments' output, and an encoder each, made by the member itself.
+// A compressRows run's memory: room for the segments' output, and an encoder for each member, made by the member.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The team's threads: made off the caller's CPU, one making the rest, each serving the runs until dismissed; waits that sleep.
+// The team's threads: made off the caller's CPU, one making the rest, each serving the runs until dismissed.
 #include <workteam/worker_team.h>
 
 #include <algorithm>
