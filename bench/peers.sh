@@ -6,9 +6,14 @@
 #   - scnplay replaying a 100,000-command file against Pillow's ImageDraw
 #     replaying the same file, one call per line;
 #   - scnplay's peak memory on 100,000 and 1,000,000 commands;
-#   - the size of the heart PNG against `optipng -o7` of the same picture.
-#   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay and
-#                                 scn_gencmds must be built there, Release)
+#   - the size of the heart PNG against `optipng -o7` of the same picture;
+#   - the 100,000-command noise picture's save on one CPU and its size, and
+#     its whole replay against Pillow's; the heart run against hc27dem with
+#     a viewer that does nothing; the viewer's processor time on the heart
+#     against its wall time.
+#   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay,
+#                                 scn_gencmds and scn_bench must be built
+#                                 there, Release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/bench}" && pwd)
@@ -120,4 +125,93 @@ r=$("$python" -c 'import sys; print("%.3f" % (int(sys.argv[1]) / int(sys.argv[2]
 report "heart PNG vs optipng -o7" "$size_ours vs $size_opt bytes: ${r}x (need <= 1.10x)" \
   "$(verdict "$r" '<=' 1.10)"
 
-echo "peers: $((4 - missed)) of 4 targets met"
+# ==================================================================
+# PNG on busy pictures, threads, and the heart run against its floor.
+# Each figure is taken in rounds, the commands in turn within each, and
+# given as the median of all runs with the quartiles around it.
+# ==================================================================
+bench=$build/bench/scn_bench
+[ -x "$bench" ] || { echo "peers: $bench is not built (run scripts/bench)" >&2; exit 1; }
+rounds=5
+# runs_in_rounds NAME RUNS CMD...: $rounds rounds of hyperfine over the
+# commands in turn, RUNS runs each, each run through sh (whose start-up
+# hyperfine takes off); the JSON of round r in $work/NAME-r.json.
+runs_in_rounds() {
+  local name=$1 runs=$2 r
+  shift 2
+  for r in $(seq "$rounds"); do
+    if ! hyperfine --style none --warmup 2 --runs "$runs" --export-json "$work/$name-$r.json" "$@" \
+         >"$work/$name.log" 2>&1; then
+      echo "peers: timing failed: $*" >&2
+      cat "$work/$name.log" >&2
+      exit 1
+    fi
+  done
+}
+# figure NAME INDEX KEY: over every round of NAME, command INDEX: KEY is
+# median (seconds), spread ("q1-q3 ms") or cpu (mean user + system over
+# mean wall).
+figure() {
+  "$python" - "$work" "$1" "$rounds" "$2" "$3" <<'PY'
+import json, statistics, sys
+work, name, rounds, index, key = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+results = [json.load(open(f"{work}/{name}-{r}.json"))["results"][index] for r in range(1, rounds + 1)]
+times = sorted(t for res in results for t in res["times"])
+if key == "median":
+    print(statistics.median(times))
+elif key == "spread":
+    q = statistics.quantiles(times, n=4)
+    print("%.1f-%.1f ms" % (q[0] * 1000, q[2] * 1000))
+else:
+    cpu = sum(res["user"] + res["system"] for res in results) / len(results)
+    print(cpu / (sum(res["mean"] for res in results) / len(results)))
+PY
+}
+ratio2() { "$python" -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
+
+echo "== PNG on busy pictures, threads, the heart's floor (medians of $rounds rounds; quartiles)"
+
+# The 100,000-command noise picture (scn_gencmds 100000: short lines and
+# circles in 16 colours, 1024 x 768): its save in the process, as the viewer
+# saves it, pinned to one CPU (so with one thread), and its size.
+cpu=$("$python" -c 'import os; print(max(os.sched_getaffinity(0)))')
+taskset -c "$cpu" "$bench" --benchmark_filter='^BM_PngSaveNoise/' --benchmark_repetitions=20 \
+  --benchmark_format=json >"$work/save.json" 2>"$work/save.log" || { cat "$work/save.log" >&2; exit 1; }
+read -r save_ms save_spread < <("$python" - "$work/save.json" <<'PY'
+import json, statistics, sys
+runs = [b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
+q = statistics.quantiles(runs, n=4)
+print("%.2f" % statistics.median(runs), "%.1f-%.1f" % (q[0], q[2]))
+PY
+)
+report "noise picture's save on one CPU" "$save_ms ms ($save_spread ms; need <= 15 ms)" "$(verdict "$save_ms" '<=' 15)"
+(cd "$work/ours" && "$scnplay" "$work/c100k.txt")
+noise_size=$(stat -c %s "$work/ours/bench.png")
+report "noise picture's size" "$noise_size bytes (need <= 379653, the size before)" \
+  "$(verdict "$noise_size" '<=' 379653)"
+
+# The same file's whole replay against Pillow's.
+runs_in_rounds noise 4 "cd '$work/ours' && '$scnplay' '$work/c100k.txt'" \
+  "cd '$work/peer' && $python '$root/bench/pil_replay.py' '$work/c100k.txt'"
+r=$(ratio "$(figure noise 1 median)" "$(figure noise 0 median)")
+report "noise replay vs Pillow" "$(ms "$(figure noise 0 median)") ($(figure noise 0 spread)) vs \
+$(ms "$(figure noise 1 median)"): ${r}x (need >= 25x)" "$(verdict "$r" '>=' 25)"
+
+# The whole heart run against its floor: hc27dem with a viewer that does
+# nothing (an empty main, first on PATH), in the same rounds.
+mkdir -p "$work/null"
+printf 'int main() { return 0; }\n' | c++ -O2 -x c++ - -o "$work/null/scnplay"
+runs_in_rounds floor 20 "cd '$work/ours' && PATH='$work/null:$PATH' '$hc27dem'" \
+  "cd '$work/ours' && PATH='$build/viewer:$PATH' '$hc27dem'"
+r=$(ratio2 "$(figure floor 1 median)" "$(figure floor 0 median)")
+report "heart run vs its floor" "$(ms "$(figure floor 1 median)") ($(figure floor 1 spread)) vs \
+$(ms "$(figure floor 0 median)") ($(figure floor 0 spread)): ${r}x (need <= 1.5x)" "$(verdict "$r" '<=' 1.5)"
+
+# The viewer's processor time on the heart against its wall time (through
+# sh: hyperfine takes the shell's own time off both).
+runs_in_rounds heartcpu 20 "cd '$work/ours' && '$scnplay' hc27dem.txt"
+r=$(ratio2 "$(figure heartcpu 0 cpu)" 1)
+report "heart's CPU time vs wall time" "user + system ${r}x of $(ms "$(figure heartcpu 0 median)") wall (need <= 1.2x)" \
+  "$(verdict "$r" '<=' 1.2)"
+
+echo "peers: $((9 - missed)) of 9 targets met"

@@ -1,6 +1,10 @@
-// PNG writing: the heart picture (indexed and RGB) and a noise-like one, on one thread and on all.
+// PNG writing: the heart (indexed and RGB) and a noise-like picture, on one thread and on all; the noise saved.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -107,5 +111,36 @@ void BM_PngEncodeNoise(benchmark::State& state) {
     encode(state, *noiseCanvas());
 }
 BENCHMARK(BM_PngEncodeNoise)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The noise-like picture saved as the viewer saves it (its threads, the
+// file's sync and rename), into a folder of its own under the temporary
+// folder. peers.sh runs it on one CPU.
+void BM_PngSaveNoise(benchmark::State& state) {
+    if (!noiseCanvas()) {
+        state.SkipWithError("the generated commands did not replay to a saved picture");
+        return;
+    }
+    std::string folder = (std::filesystem::temp_directory_path() / "scn_bench_XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = folder + "/noise.png";
+    for (auto _ : state) {
+        const scn::Status saved = scn::savePng(*noiseCanvas(), path);
+        if (!saved.ok()) {
+            state.SkipWithError(saved.message().c_str());
+            break;
+        }
+    }
+    std::error_code ignored;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ignored));
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_PngSaveNoise)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

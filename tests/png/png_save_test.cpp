@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/failing_allocation.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -133,6 +134,29 @@ TEST_F(SaveTest, SavesFromSeveralThreadsAtOnce) {
         expectSamePixels(canvases[i], decode(readFileBytes(path)));
     }
     EXPECT_EQ(entries(), expected);
+}
+
+// Memory for the save's threads that cannot be had: their own (they start,
+// but can neither have their encoders nor make the others), or the room for
+// as many segments' output as they would keep in hand (over a MiB for eight
+// threads). The save goes on with fewer threads, at worst the caller alone,
+// and the file is the one a single thread writes. A picture that streams,
+// in several segments.
+TEST_F(SaveTest, ThreadsWithoutMemoryLeaveTheSameFile) {
+    const Canvas canvas = largeCanvas();
+    const std::vector<unsigned char> oneThread = encode(canvas, 1);
+    const fs::path path = folder_ / "pic.png";
+    {
+        const hc::test::FailingAllocationsElsewhere onlyHere;
+        ASSERT_EQ(scn::savePng(canvas, path).message(), "") << "threads without memory";
+    }
+    EXPECT_TRUE(readFileBytes(path) == oneThread) << "threads without memory";
+    {
+        const hc::test::FailingAllocations noMiB(std::size_t{1} << 20);
+        ASSERT_EQ(scn::savePng(canvas, path).message(), "") << "room for fewer threads";
+    }
+    EXPECT_TRUE(readFileBytes(path) == oneThread) << "room for fewer threads";
+    EXPECT_EQ(entries(), std::vector<std::string>{"pic.png"});
 }
 
 // A picture kept private stays private when it is saved again.

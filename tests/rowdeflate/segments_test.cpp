@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <random>
 #include <span>
@@ -18,6 +19,7 @@
 
 #include "adler32_p.h"
 #include "deflate_support.h"
+#include "support/failing_allocation.h"
 
 namespace {
 
@@ -167,15 +169,18 @@ TEST(Segments, TheChecksumCoversAllSegments) {
     EXPECT_EQ(trailer, adler32(1, data.data(), static_cast<uInt>(data.size())));
 }
 
+// Random bytes, and bytes all 0xFF, whose sums grow fastest between the
+// reductions.
 TEST(Segments, AdlerSumsJoinAsZlibsDo) {
-    const Bytes data = randomBytes(300000, 27);
-    std::mt19937 random(28);
-    for (int i = 0; i < 200; ++i) {
-        const std::size_t cut = i < 3 ? std::size_t(i) * 65521 : random() % data.size();
-        const std::span<const unsigned char> a(data.data(), cut);
-        const std::span<const unsigned char> b(data.data() + cut, data.size() - cut);
-        const std::uint32_t joined = scn::adler32Combine(scn::adler32(1, a), scn::adler32(1, b), b.size());
-        EXPECT_EQ(joined, adler32(1, data.data(), static_cast<uInt>(data.size()))) << "cut at " << cut;
+    for (const Bytes& data : {randomBytes(300000, 27), Bytes(300000, 0xFF)}) {
+        std::mt19937 random(28);
+        for (int i = 0; i < 200; ++i) {
+            const std::size_t cut = i < 3 ? std::size_t(i) * 65521 : random() % data.size();
+            const std::span<const unsigned char> a(data.data(), cut);
+            const std::span<const unsigned char> b(data.data() + cut, data.size() - cut);
+            const std::uint32_t joined = scn::adler32Combine(scn::adler32(1, a), scn::adler32(1, b), b.size());
+            EXPECT_EQ(joined, adler32(1, data.data(), static_cast<uInt>(data.size()))) << "cut at " << cut;
+        }
     }
 }
 
@@ -198,6 +203,40 @@ TEST(Segments, ThreadsThatCannotBeMadeChangeNothing) {
         scn::WorkerTeam team(8, startSomeThreads);
         EXPECT_EQ(compressRows(data, how, team), expected) << allowed << " threads allowed";
     }
+}
+
+// A member whose memory cannot be had stays out and the others do its
+// share; a team with every member so, or whose slots can be had only for
+// fewer members, still gives the bytes one thread gives. The run fails only
+// where one thread would: when the caller's own memory cannot be had.
+std::thread startWithoutMemory(std::function<void()> body) {
+    const hc::test::FailingAllocations threadIsMade(SIZE_MAX);  // even from a member without memory
+    return std::thread([body = std::move(body)] {
+        const hc::test::FailingAllocations none;
+        body();
+    });
+}
+
+TEST(Segments, MembersWithoutMemoryChangeNothing) {
+    const Bytes data = drawingAndNoise();
+    const Layout how{1025, 1, scn::kSegmentBytes, 8};
+    ASSERT_GE(scn::segmentCount(streamOf(data, how)), 6u);
+    const Bytes expected = compressRows(data, {1025, 1, scn::kSegmentBytes, 1});
+    {
+        scn::WorkerTeam team(how.workers, startWithoutMemory);
+        EXPECT_EQ(compressRows(data, how, team), expected) << "members without memory";
+    }
+    {
+        // Room for the output of sixteen 64 KiB segments (two a member) is
+        // over half a MiB; for eight it is not.
+        scn::WorkerTeam team(how.workers);
+        const hc::test::FailingAllocations noHalfMiB(kMiB / 2);
+        EXPECT_EQ(compressRows(data, how, team), expected) << "slots for fewer members";
+    }
+    // Not even one segment's room on the caller.
+    scn::WorkerTeam team(how.workers);
+    const hc::test::FailingAllocations smallOnly(scn::kSegmentBytes);
+    EXPECT_THROW(compressRows(data, how, team), std::bad_alloc);
 }
 
 // A sink that fails stops the run: nothing more is handed to it, and the

@@ -2,6 +2,7 @@
 #include "png/byte_sink_p.h"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <span>
 
@@ -25,7 +26,22 @@ bool VectorSink::put(const unsigned char* data, std::size_t size) noexcept {
 }
 
 bool FileSink::put(const unsigned char* data, std::size_t size) noexcept {
-    failure = file.write(std::span(data, size));
+    if (size > kHeld - heldBytes_) {
+        if (!flush()) return false;
+        if (size >= kHeld) {
+            failure = file.write(std::span(data, size));
+            return failure.ok();
+        }
+    }
+    std::memcpy(held_.data() + heldBytes_, data, size);
+    heldBytes_ += size;
+    return true;
+}
+
+bool FileSink::flush() noexcept {
+    if (heldBytes_ == 0) return true;
+    failure = file.write(std::span(held_.data(), heldBytes_));
+    heldBytes_ = 0;
     return failure.ok();
 }
 

@@ -1,6 +1,7 @@
 // Where encoded PNG bytes go: a vector with a size limit, or a file being written.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -33,11 +34,20 @@ struct VectorSink final : ByteSink {
     bool overLimit = false;  // the failure was the limit, not the memory
 };
 
+// Holds small pieces back and writes them together: libpng writes a
+// chunk's length, type and checksum apart, and a palette three bytes at a
+// time, each a system call of its own otherwise. flush() writes what is held.
 struct FileSink final : ByteSink {
     explicit FileSink(AtomicFile& f) : file(f) {}
     bool put(const unsigned char* data, std::size_t size) noexcept override;
+    bool flush() noexcept;
 
     AtomicFile& file;
+
+private:
+    static constexpr std::size_t kHeld = 16 * 1024;
+    std::array<unsigned char, kHeld> held_;
+    std::size_t heldBytes_ = 0;
 };
 
 }  // namespace scn::pngout

@@ -40,6 +40,12 @@ public:
         return index;
     }
 
+    // True while every colour sits in its home slot, as a few colours
+    // mostly do: then a colour that was added is found without comparing.
+    bool everyColorAtHome() const { return longestProbe_ == 0; }
+    // indexOf() where everyColorAtHome(). Precondition: c was added.
+    unsigned char indexAtHome(Color c) const { return indexes_[home(c)]; }
+
     int count() const { return count_; }
     Color colorAt(int index) const { return palette_[static_cast<std::size_t>(index)]; }
 

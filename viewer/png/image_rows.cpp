@@ -33,21 +33,32 @@ void packRgbRow(const Color* pixels, int width, unsigned char* out) {
 }
 
 // Indexes of narrow depths share a byte, leftmost pixel in the high bits,
-// and the last byte is padded with zero bits.
-template <int Depth>
-void packPixels(const Color* pixels, int width, const ColorTable& palette, unsigned char* out) {
+// and the last byte is padded with zero bits. `indexOf` gives a pixel's.
+template <int Depth, class IndexOf>
+void packPixels(const Color* pixels, int width, IndexOf indexOf, unsigned char* out) {
     constexpr int kPerByte = 8 / Depth;
     int x = 0;
     for (; x + kPerByte <= width; x += kPerByte) {
         unsigned byte = 0;
-        for (int i = 0; i < kPerByte; ++i) byte = byte << Depth | palette.indexOf(pixelAt(pixels, x + i));
+        for (int i = 0; i < kPerByte; ++i) byte = byte << Depth | indexOf(pixelAt(pixels, x + i));
         *out++ = static_cast<unsigned char>(byte);
     }
     if (x == width) return;
     unsigned byte = 0;
     int i = 0;
-    for (; x < width; ++x, ++i) byte = byte << Depth | palette.indexOf(pixelAt(pixels, x));
+    for (; x < width; ++x, ++i) byte = byte << Depth | indexOf(pixelAt(pixels, x));
     *out = static_cast<unsigned char>(byte << (Depth * (kPerByte - i)));
+}
+
+// A pixel at a time, each looked up without a comparison where every colour
+// is in its home slot of the table (a few colours mostly are).
+template <int Depth>
+void packPixels(const Color* pixels, int width, const ColorTable& palette, unsigned char* out) {
+    if (palette.everyColorAtHome()) {
+        packPixels<Depth>(pixels, width, [&palette](Color c) { return palette.indexAtHome(c); }, out);
+    } else {
+        packPixels<Depth>(pixels, width, [&palette](Color c) { return palette.indexOf(c); }, out);
+    }
 }
 
 // Sets pixels [x, end) of a zeroed row to `index`: whole bytes at once.

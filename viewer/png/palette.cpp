@@ -18,16 +18,15 @@ constexpr int kTooManyColors = -1;
 // Adds the colours of a row to `table` a pixel at a time, with no test of
 // whether a pixel continues a run: on rows of short runs (noise-like
 // pixels) that test is a coin toss the processor keeps guessing wrong.
-// Returns the row's runs, or kTooManyColors.
+// The runs are counted in a loop of their own, which the compiler
+// vectorises. Returns the row's runs, or kTooManyColors.
 int addColorsByPixel(const Color* row, int width, ColorTable& table) {
-    int runs = 0;
-    Color previous = ~row[0];
     for (int x = 0; x < width; ++x) {
-        runs += row[x] != previous;
-        previous = row[x];
         if (!table.add(pixelAt(row, x))) return kTooManyColors;
     }
-    return runs;
+    int changes = 0;
+    for (int x = 1; x < width; ++x) changes += row[x] != row[x - 1];
+    return 1 + changes;
 }
 
 // The same a run at a time, one probe of the table per run: the walk that
@@ -114,6 +113,21 @@ bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette,
     shortRuns.assign(static_cast<std::size_t>(height), 0);  // bytes, not bits: bands write at once
     std::vector<BandColors> found(static_cast<std::size_t>((height + kPaletteBandRows - 1) / kPaletteBandRows));
     return collectBands(canvas, team, found, shortRuns) && mergeBands(found, palette);
+}
+
+std::int64_t encodingWork(const Canvas& canvas) {
+    const int width = canvas.width();
+    std::int64_t sampled = 0;
+    std::int64_t cost = 0;
+    for (int y = 0; y < canvas.height(); y += kWorkSampleStep) {
+        const Color* row = canvas.row(y);
+        int runs = 0;
+        for (int x = 0; x < width && !isShortRun(runs, width); x = nextColorChange(row, x, width)) ++runs;
+        cost += isShortRun(runs, width) ? kShortRunRowCost : 1;
+        ++sampled;
+    }
+    if (sampled == 0) return 0;
+    return std::int64_t{width} * canvas.height() * cost / sampled;
 }
 
 int bitDepthFor(int colorCount) {

@@ -1,6 +1,7 @@
 // The palette of a canvas, gathered on a team's threads, and the bit depth it needs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/canvas.h"
@@ -24,6 +25,15 @@ inline constexpr int kShortRunWidth = 8;
 // same palette as one pass would.
 bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette,
                     std::vector<unsigned char>& shortRuns);
+
+// What encoding the canvas will cost, in pixels of rows of long runs: a
+// row of short runs (noise-like) costs kShortRunRowCost as much, since
+// there the palette, the packing and the match search go pixel by pixel.
+// Estimated from every kWorkSampleStep-th row; the threads an encode uses
+// are chosen by it.
+inline constexpr std::int64_t kShortRunRowCost = 4;
+inline constexpr int kWorkSampleStep = 16;
+std::int64_t encodingWork(const Canvas& canvas);
 
 // The least indexed bit depth (1, 2, 4 or 8) that holds `colorCount` colours.
 int bitDepthFor(int colorCount);

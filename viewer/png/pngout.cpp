@@ -2,7 +2,6 @@
 #include "png/pngout.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include <workteam/worker_team.h>
@@ -11,23 +10,26 @@
 #include "png/byte_sink_p.h"
 #include "png/image_rows_p.h"
 #include "png/libpng_writer_p.h"
+#include "png/palette_p.h"
 
 namespace scn {
 namespace {
 
 using pngout::PreparedImage;
 
-// Threads for one encode: `asked` if not 0, else as many as the machine has
-// cores and the canvas has bands of kPixelsPerWorker pixels; kPngMaxWorkers
-// at most either way.
-constexpr std::int64_t kPixelsPerWorker = std::int64_t{1} << 16;
+// Threads for one encode: `asked` if not 0, else one per kWorkPerThread of
+// the canvas's encodingWork(), but no more than the process has cores to run
+// on and kPngMaxWorkers. A thread costs ~0.1 ms to make and some page faults
+// to start, and gives back only what it takes of the rest: so the heart, in
+// long runs, gets two, and a noise-like picture of the same size six.
+constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 19;
 
 std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
     if (asked != 0) return std::min(asked, kPngMaxWorkers);
-    const std::int64_t pixels = std::int64_t{canvas.width()} * canvas.height();
-    const auto bands = static_cast<std::size_t>((pixels + kPixelsPerWorker - 1) / kPixelsPerWorker);
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min({cores, bands, kPngMaxWorkers});
+    const std::int64_t work = pngout::encodingWork(canvas);
+    const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
+    const auto wanted = static_cast<std::size_t>(threads);
+    return std::min({WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
 }
 
 // A small canvas is encoded in memory, each trial in turn, and the smallest
@@ -36,10 +38,13 @@ std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
 // (pngout.h).
 Status writeImage(AtomicFile& file, const PreparedImage& image) {
     pngout::FileSink sink(file);
-    if (image.streams()) return pngout::encodeStreaming(image, sink);
+    if (image.streams()) {
+        if (Status encoded = pngout::encodeStreaming(image, sink); !encoded.ok()) return encoded;
+        return sink.flush() ? Status{} : sink.failure;
+    }
     std::vector<unsigned char> bytes;
     if (Status encoded = pngout::encodeSmallest(image, bytes); !encoded.ok()) return encoded;
-    if (!sink.put(bytes.data(), bytes.size())) return sink.failure;
+    if (!sink.put(bytes.data(), bytes.size()) || !sink.flush()) return sink.failure;
     return {};
 }
 

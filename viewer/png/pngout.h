@@ -35,10 +35,13 @@ namespace scn {
 // greedy matching with one-step lazy evaluation, no zopfli-style search, no
 // palette reordering.
 //
-// Threads: one per 64 Ki pixels of the canvas, the caller's among them, but
-// no more than the machine has cores and kPngMaxWorkers. Each encode or
-// save makes its threads and ends them; one that cannot be made is done
-// without, and the file is the same.
+// Threads: as many as the work is estimated to need (a sample of rows says
+// how much of the canvas is noise-like: two for the heart, six for a busy
+// picture of the same size), the caller's among them, but no more than the
+// process has cores to run on (its affinity) and kPngMaxWorkers. Each
+// encode or save makes its threads and ends them; a thread that cannot be
+// made, or cannot have its memory, is done without, and the file is the
+// same. Threads that wait sleep.
 //
 // Memory, candidly: the canvas, and per thread an encoder's 176 KiB of
 // tables, a segment with the 32 KiB before it, and room for three segments'

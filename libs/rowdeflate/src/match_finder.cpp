@@ -108,10 +108,13 @@ std::size_t runAt(const unsigned char* p, std::size_t limit) {
 
 }  // namespace
 
-void ZlibEncoder::rebuildHashOfHistory() {
+// The chains of the segment's window, made the first time its search needs
+// them: a segment that is noise from its start never walks a chain.
+void ZlibEncoder::buildChainsOnce() {
+    if (chainsBuilt_) return;
     std::fill_n(head_, kHashSlots, -1);
-    recentCleared_ = false;
     insertRange(0, history_, history_);
+    chainsBuilt_ = true;
 }
 
 // The table of recent positions, made and cleared only when a block of

@@ -47,8 +47,10 @@ void ZlibEncoder::placeTables(unsigned char* block) {
     symbols_ = reinterpret_cast<Symbol*>(block + kHeadBytes + kPrevBytes + kRecentBytes);
 }
 
-std::span<unsigned char> ZlibEncoder::segmentSpace(std::size_t bytes) {
+std::span<unsigned char> ZlibEncoder::segmentSpace(std::size_t bytes, std::size_t kept) {
     if (bytes + kPadding > capacity_) throw std::length_error("segment larger than its encoder's storage");
+    if (kept > filled_ || kept > bytes) throw std::logic_error("kept more than the encoder holds");
+    if (kept > 0) std::memmove(base_, base_ + filled_ - kept, kept);
     history_ = 0;
     filled_ = bytes;
     return {base_, bytes};
@@ -85,17 +87,18 @@ void ZlibEncoder::keepReachableHistory(std::size_t historyBytes) {
     history_ = historyBytes - unreachable;
 }
 
-// The output, the block and the search begin afresh; the hash chains hold
-// the history.
+// The output, the block and the search begin afresh; the tables hold
+// nothing of the segment before.
 void ZlibEncoder::startSegment() {
     std::memset(base_ + filled_, 0, kPadding);
     out_.clear();
     bitBuffer_ = 0;
     bitCount_ = 0;
     clearSymbols(history_);
-    beginSearch(history_ > 0);
+    chainsBuilt_ = false;
+    recentCleared_ = false;
     adler_ = scn::adler32(1, {base_ + history_, filled_ - history_});
-    rebuildHashOfHistory();
+    beginSearch(history_ > 0);
 }
 
 // The stream's final block, or the block so far and a sync flush.

@@ -2,7 +2,7 @@
 #include <rowdeflate/rowdeflate.h>
 
 #include <algorithm>
-#include <any>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <workteam/worker_team.h>
 
 #include "adler32_p.h"
+#include "segment_memory_p.h"
 #include "zlib_encoder_p.h"
 
 namespace scn {
@@ -42,55 +43,6 @@ struct Slot {
     bool done = false;
 };
 
-// What the members of a run use: an encoder each and room for each slot's
-// output, all allocated by the calling thread before any member starts
-// (see ZlibEncoder::reserveOutputFor) and only touched by the members.
-// It is kept on the team for its next run of the same shape (the second
-// trial of a small picture), and freed only once the threads are gone:
-// unmapping memory while they run costs each of them an interrupt.
-struct SegmentMemory {
-    struct Shape {
-        std::size_t stride, pixelBytes, perSegment, historyRows, members;
-        int maxChain, goodLength, lazyLength, niceLength;
-        bool operator==(const Shape&) const = default;
-    };
-
-    // One block holds every encoder's tables and buffer, then every slot:
-    // one mapping, not a handful of system calls and page faults each.
-    explicit SegmentMemory(const Shape& s) : shape(s) {
-        // Both factors are small: a window's rows and a segment's.
-        const std::size_t segment = s.perSegment * s.stride;
-        const std::size_t most = (s.historyRows + s.perSegment) * s.stride;
-        const std::size_t storage = roundUp(ZlibEncoder::storageFor(most));
-        slotBytes = roundUp(ZlibEncoder::segmentOutputBound(segment));
-        block = std::make_unique_for_overwrite<unsigned char[]>(s.members * storage + 2 * s.members * slotBytes);
-        slots = block.get() + s.members * storage;
-        const DeflateEffort effort{s.maxChain, s.goodLength, s.lazyLength, s.niceLength};
-        encoders.reserve(s.members);
-        for (std::size_t m = 0; m < s.members; ++m) {
-            const std::span<unsigned char> mine(block.get() + m * storage, storage);
-            encoders.push_back(std::make_unique<ZlibEncoder>(s.stride, s.pixelBytes, effort, mine));
-            encoders.back()->reserveOutputFor(segment);
-        }
-    }
-
-    static std::size_t roundUp(std::size_t bytes) { return (bytes + 15) / 16 * 16; }
-
-    Shape shape;
-    std::unique_ptr<unsigned char[]> block;
-    std::vector<std::unique_ptr<ZlibEncoder>> encoders;  // one per member
-    std::size_t slotBytes = 0;                           // room for one segment's output
-    unsigned char* slots = nullptr;                      // every slot's room, two a member
-};
-
-SegmentMemory& memoryFor(WorkerTeam& team, const SegmentMemory::Shape& shape) {
-    auto* kept = std::any_cast<std::shared_ptr<SegmentMemory>>(&team.kept());
-    if (kept && *kept && (*kept)->shape == shape) return **kept;
-    auto memory = std::make_shared<SegmentMemory>(shape);
-    team.kept() = memory;  // the old one, if any, goes now: a different shape
-    return *memory;
-}
-
 // The shared state of one compressRows call. Segment k lives in slot
 // k % slots_.size() from being taken until it is written; a segment may be
 // taken only while its slot is free, which is what bounds the memory. There
@@ -100,16 +52,15 @@ class SegmentRun {
 public:
     SegmentRun(const RowStream& stream, const RowSource& source, SegmentMemory& memory)
         : stream_(stream),
-          perSegment_(memory.shape.perSegment),
+          perSegment_(memory.shape().perSegment),
           segments_(segmentCount(stream)),
-          historyRows_(memory.shape.historyRows),
+          historyRows_(memory.shape().historyRows),
           source_(source),
-          encoders_(memory.encoders),
-          slotBytes_(memory.slotBytes),
-          slotBlock_(memory.slots),
-          slots_(2 * memory.encoders.size()) {}
+          memory_(memory),
+          slots_(memory.slotCount()),
+          lastDone_(memory.members(), kNone) {}
 
-    std::size_t members() const { return encoders_.size(); }
+    std::size_t members() const { return memory_.members(); }
 
     // Member 0's part: writes the segments out in order as they are done,
     // and compresses one itself whenever none is ready to write.
@@ -128,7 +79,7 @@ public:
             Slot& slot = slots_[index];
             if (slot.done) {
                 adler = adler32Combine(adler, slot.adler, slot.length);
-                const std::span<const unsigned char> bytes(slotBlock_ + index * slotBytes_, slot.size);
+                const std::span<const unsigned char> bytes(memory_.slot(index), slot.size);
                 lock.unlock();
                 const bool ok = sink(bytes);
                 lock.lock();
@@ -139,7 +90,7 @@ public:
                 if (!ok) stopped_ = true;
                 continue;
             }
-            if (!takeAndCompress(lock, *encoders_[0])) changed_.waitPast(lock, changed_.version());
+            if (!takeAndCompress(lock, 0)) changed_.waitPast(lock, changed_.version());
         }
         if (stopped_) return false;
         lock.unlock();
@@ -148,11 +99,17 @@ public:
         return sink(trailer);
     }
 
-    // Every other member's part: compresses segments while any are left.
+    // Every other member's part: compresses segments while any are left,
+    // if its encoder can be had.
     void compress(std::size_t member) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopped_ || claimed_ >= segments_) return;  // nothing left: no memory needed
+        }
+        if (memory_.encoderFor(member) == nullptr) return;  // the others do without it
         std::unique_lock lock(mutex_);
         while (!stopped_ && claimed_ < segments_) {
-            if (!takeAndCompress(lock, *encoders_[member])) changed_.waitPast(lock, changed_.version());
+            if (!takeAndCompress(lock, member)) changed_.waitPast(lock, changed_.version());
         }
     }
 
@@ -170,16 +127,17 @@ public:
 private:
     // Takes the next segment if its slot is free, and compresses it with
     // the lock released. False if there was none to take.
-    bool takeAndCompress(std::unique_lock<std::mutex>& lock, ZlibEncoder& encoder) {
+    bool takeAndCompress(std::unique_lock<std::mutex>& lock, std::size_t member) {
+        ZlibEncoder& encoder = *memory_.encoderFor(member);  // made already
         if (claimed_ >= segments_ || claimed_ >= written_ + slots_.size()) return false;
         const std::size_t k = claimed_++;
         const std::size_t index = k % slots_.size();
         lock.unlock();
-        const std::uint64_t length = compressSegment(k, encoder);
+        const std::uint64_t length = compressSegment(k, encoder, lastDone_[member]);
         // The slot is this member's until it is marked done.
         const std::vector<unsigned char>& out = encoder.output();
-        if (out.size() > slotBytes_) throw std::logic_error("segment output past its bound");
-        if (!out.empty()) std::memcpy(slotBlock_ + index * slotBytes_, out.data(), out.size());
+        if (out.size() > memory_.slotBytes()) throw std::logic_error("segment output past its bound");
+        if (!out.empty()) std::memcpy(memory_.slot(index), out.data(), out.size());
         lock.lock();
         Slot& slot = slots_[index];
         slot.size = out.size();
@@ -191,28 +149,35 @@ private:
     }
 
     // Prepares segment k, the rows before it that hold its window too, in
-    // the encoder's buffer and compresses it there. Returns its length.
-    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder) const {
+    // the encoder's buffer and compresses it there. Returns its length. If
+    // the encoder's last segment was k - 1, the window's rows are the end of
+    // it, still in the encoder's buffer: only the segment's own are made.
+    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder, std::size_t& lastDone) const {
         const std::size_t stride = stream_.stride;
         const std::size_t first = k * perSegment_;
         const std::size_t count = std::min(perSegment_, stream_.rows - first);
         const std::size_t before = std::min(first, historyRows_);
-        source_(first - before, before + count, encoder.segmentSpace((before + count) * stride).data());
+        const std::size_t kept = k > 0 && lastDone == k - 1 && before <= perSegment_ ? before : 0;
+        lastDone = kNone;  // until this one is done: the buffer is being changed
+        unsigned char* space = encoder.segmentSpace((before + count) * stride, kept * stride).data();
+        source_(first - before + kept, before - kept + count, space + kept * stride);
         encoder.compressSegment(before * stride, k + 1 == segments_);
+        lastDone = k;
         return std::uint64_t{count} * stride;
     }
+
+    static constexpr std::size_t kNone = SIZE_MAX;
 
     const RowStream& stream_;
     const std::size_t perSegment_;
     const std::size_t segments_;
     const std::size_t historyRows_;  // rows before a segment that hold its window
     const RowSource& source_;
-    std::vector<std::unique_ptr<ZlibEncoder>>& encoders_;
-    const std::size_t slotBytes_;
-    unsigned char* const slotBlock_;
+    SegmentMemory& memory_;
     std::mutex mutex_;
     ChangeSignal changed_;  // a segment done or written, or the run stopped
     std::vector<Slot> slots_;
+    std::vector<std::size_t> lastDone_;  // per member, the segment its encoder holds, or kNone
     std::size_t claimed_ = 0;
     std::size_t written_ = 0;
     bool stopped_ = false;
@@ -225,15 +190,15 @@ bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& so
     RowStream checked = stream;
     checked.stride = std::max<std::size_t>(stream.stride, 1);
     const std::size_t historyRows = (ZlibEncoder::kWindow + checked.stride - 1) / checked.stride;
-    const SegmentMemory::Shape shape{checked.stride,
-                                     checked.pixelBytes,
-                                     rowsPerSegment(checked),
-                                     std::min(historyRows, checked.rows),
-                                     std::min(team.size(), segmentCount(checked)),
-                                     checked.effort.maxChain,
-                                     checked.effort.goodLength,
-                                     checked.effort.lazyLength,
-                                     checked.effort.niceLength};
+    const SegmentShape shape{checked.stride,
+                             checked.pixelBytes,
+                             rowsPerSegment(checked),
+                             std::min(historyRows, checked.rows),
+                             std::min(team.size(), segmentCount(checked)),
+                             checked.effort.maxChain,
+                             checked.effort.goodLength,
+                             checked.effort.lazyLength,
+                             checked.effort.niceLength};
     SegmentRun run(checked, source, memoryFor(team, shape));
     bool ok = false;
     team.run([&](std::size_t member) {

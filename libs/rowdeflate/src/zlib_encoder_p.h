@@ -14,11 +14,15 @@
 namespace scn {
 
 struct DynamicCodes;
+class NearbyScan;
 
 // Deflates the segments of a stream compressed in pieces (compressRows),
 // one after another on one encoder, its tables kept. segmentSpace() gives
 // room for `bytes` (and the padding the search reads past them), for the
-// caller to fill with the data just before the segment, then the segment.
+// caller to fill with the data just before the segment, then the segment;
+// its first `kept` bytes already hold the last `kept` bytes of the data the
+// encoder was given before, so that a segment that follows the one before on
+// the same encoder need not have its window prepared again.
 // compressSegment() makes the segment, what follows the first
 // `historyBytes`, a bare deflate piece without the zlib header: its matches
 // may reach into the last kWindow bytes before it, and it ends on a byte
@@ -41,7 +45,10 @@ struct DynamicCodes;
 // byte and pixel before and the rows above, where the few matches in such
 // pictures are, and now and then at a small table of recent positions for a
 // long repeat. Such a block ends after 32 KiB of input at most, and the
-// first one that matches well again brings the full search back.
+// first one that matches well again brings the full search back. A segment
+// chooses how it starts from a sample of its first 4 KiB, matched that
+// cheaper way: one that matches poorly there starts without hash chains,
+// which are then never made unless a later block needs them.
 //
 // A block ends after kBlockSymbols symbols (and with the segment), and is
 // sent with whichever of its own Huffman codes, the fixed codes or stored
@@ -64,8 +71,9 @@ public:
                 std::span<unsigned char> storage);
     static std::size_t storageFor(std::size_t bytes);
 
-    // Throws std::length_error if `bytes` is more than the storage was made for.
-    std::span<unsigned char> segmentSpace(std::size_t bytes);
+    // Throws std::length_error if `bytes` is more than the storage was made
+    // for, std::logic_error if `kept` is more than the encoder was given.
+    std::span<unsigned char> segmentSpace(std::size_t bytes, std::size_t kept = 0);
     void compressSegment(std::size_t historyBytes, bool last);
 
     // Makes room for the output of segments of up to `segmentBytes`, so that
@@ -100,7 +108,7 @@ private:
     void endSegment(bool last);
 
     // match_finder.cpp (insert in match_finder_p.h): the hash chains and the search.
-    void rebuildHashOfHistory();
+    void buildChainsOnce();
     void clearRecentOnce();
     void insert(std::size_t pos, std::size_t end);
     void insertRange(std::size_t from, std::size_t to, std::size_t end);
@@ -108,8 +116,12 @@ private:
 
     // parser.cpp: which matches are taken, and how each block searches.
     void beginSearch(bool windowPrimed);
+    bool startsInNoise();
+    void recordWindowAsRecent();
+    bool sampleMatchesPoorly(bool repeats) const;
     void parse(std::size_t from, std::size_t to);
     void parseNearby(std::size_t from, std::size_t to);
+    std::size_t addQuietLiterals(NearbyScan& scan, std::size_t pos, std::size_t end);
     bool fullBlockEnds(std::size_t pos);
     bool endsWithNoise(std::size_t pos);
     void startNextBlock(std::size_t rawEnd);
@@ -138,6 +150,7 @@ private:
     std::int32_t* head_ = nullptr;  // per hash: the latest position, or -1
     // Per position modulo kWindow: how far back the one before with its hash is, 0 for none.
     std::uint16_t* prev_ = nullptr;
+    bool chainsBuilt_ = false;        // head_ and prev_ hold the window's positions
     std::int32_t* recent_ = nullptr;  // for noise-like blocks: per 4-byte hash, the latest position
     bool recentCleared_ = false;      // recent_ holds only positions of the bytes in the buffer
     Symbol* symbols_ = nullptr;       // kBlockSymbols of room

@@ -13,14 +13,15 @@
 namespace scn {
 
 void ChangeSignal::waitPast(std::unique_lock<std::mutex>& lock, std::uint64_t seen) {
-    lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (unsigned i = 1; version() == seen; ++i) {
-        std::this_thread::yield();
-        if (i % 16 == 0 && std::chrono::steady_clock::now() > until) break;
-    }
-    lock.lock();
     changed_.wait(lock, [&] { return version() != seen; });
+}
+
+std::size_t WorkerTeam::usableCores() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::thread WorkerTeam::startThread(std::function<void()> body) {

@@ -70,12 +70,15 @@ using CompressedSink = std::function<bool(std::span<const unsigned char> bytes)>
 // the one above); on noise-like pixels it gives up the hash chains and looks
 // only nearby. A segment is compressed in one go, so segmentBytes bounds the
 // memory: per member, one encoder (176 KiB of tables, a segment and its
-// window: ~100 KiB with the default cut, its output) and two more segments'
-// output in hand at most, all allocated here before any member starts, and
-// touched only as used. Members beyond the number of segments stay out.
+// window: ~100 KiB with the default cut, its output), made by the member
+// when it first takes part, and two more segments' output in hand at most,
+// allocated here, all touched only as used. Members beyond the number of
+// segments stay out, and so does a member whose memory cannot be had; if the
+// room for the output cannot be had for every member, it is had for fewer.
 //
 // Returns false if `sink` did; an exception from `source` or from
-// compressing (std::bad_alloc) comes out here, once every member has stopped.
+// compressing (std::bad_alloc where not even the caller's memory can be had)
+// comes out here, once every member has stopped.
 bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink);
 
 }  // namespace scn

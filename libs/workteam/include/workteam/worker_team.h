@@ -3,7 +3,6 @@
 
 #include <any>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,17 +19,11 @@
 namespace scn {
 
 // A condition to wait for among threads sharing a mutex, with a version
-// bumped at every change of what they share. Waiting spins for up to kSpin,
-// the mutex released and the processor yielded at every turn, before it
-// sleeps: a thread woken from sleep can take longer to run again than most
-// waits here last, and a spinning thread that yields never keeps a working
-// one that shares its CPU waiting. The price: each waiting thread may burn
-// up to kSpin of processor time per wait, so a run takes more processor
-// time than wall time.
+// bumped at every change of what they share. A waiting thread sleeps until
+// the version moves: it costs no processor time, and is woken within a few
+// microseconds (docs/performance.md has the figures, and what spinning cost).
 class ChangeSignal {
 public:
-    static constexpr std::chrono::microseconds kSpin{500};
-
     // Call with the mutex held, after changing what the waiters look at.
     void notify() {
         version_.fetch_add(1, std::memory_order_release);
@@ -69,6 +62,10 @@ class WorkerTeam {
 public:
     // How a member thread is started; tests pass one that fails.
     using Starter = std::thread (*)(std::function<void()> body);
+
+    // The CPUs this process may run on (its affinity, which taskset and
+    // cgroups' cpusets narrow), at least 1.
+    static std::size_t usableCores();
 
     // Makes a thread that does not start queued behind its maker: Linux
     // often puts a new thread on the CPU of the thread that made it, where
