@@ -168,6 +168,35 @@ TEST(TextDraw, SameInkWhereverTheLineStarts) {
     }
 }
 
+// A line drawn again is laid out from what the renderer kept: the same ink
+// as the first time, also after so many other sizes that every size (and
+// everything looked up with them) was dropped. Forty heights of a Latin face
+// with hanzi from another make 80 sizes, more than the face cache keeps,
+// and fewer strikes than are kept, so that the line's own strike survives.
+TEST(TextDraw, ALineDrawnAgainInksTheSameAfterOtherSizesWereDropped) {
+    const std::u32string line = U"AV To, 宋体 Wave";
+    const Canvas blank(400, 60, 0xFFFFFF);
+    Canvas first = blank;
+    TextRenderer r;
+    r.setFont(28, 0, U"DejaVu Serif");
+    ASSERT_EQ(r.draw(first, 5, 10, line, 0x334455).message(), "");
+    ASSERT_GT(changed(blank, first).count, 200);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int h = 8; h < 8 + 40; ++h) {
+            r.setFont(h, 0, U"DejaVu Sans");
+            Canvas scratch = blank;
+            ASSERT_EQ(r.draw(scratch, 0, 0, U"x" + line, 0).message(), "");
+        }
+        r.setFont(28, 0, U"DejaVu Serif");
+        for (int again = 0; again < 3; ++again) {
+            Canvas c = blank;
+            ASSERT_EQ(r.draw(c, 5, 10, line, 0x334455).message(), "");
+            ASSERT_EQ(c.pixels(), first.pixels()) << "drawn again, " << again;
+        }
+    }
+}
+
 TEST(TextDraw, TallerFontTallerInk) {
     TextRenderer r;
     std::int64_t previous = 0;

@@ -73,14 +73,22 @@ std::int64_t GlyphRasteriser::advance(GlyphRef ref, const SizedFace& size) {
     return std::max<FT_Fixed>(advance, 0);
 }
 
-Status GlyphRasteriser::image(GlyphRef ref, const SizedFace& size, FontSize fontSize, Glyph*& out) {
-    const GlyphKey key{ref.face, ref.glyph, static_cast<std::uint16_t>(fontSize.height),
+Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize) {
+    if (g.imageGeneration == cache_.generation()) {
+        cache_.markUsed(*g.image);
+        return {};
+    }
+    const GlyphKey key{g.ref.face, g.ref.glyph, static_cast<std::uint16_t>(fontSize.height),
                        static_cast<std::uint16_t>(fontSize.avgWidth)};
-    out = cache_.find(key);
-    if (out != nullptr) return {};
-    Glyph fresh;
-    const Status status = renderCoverage(faces_.activated(ref.face, size), ref.glyph, fresh);
-    out = &cache_.put(key, std::move(fresh));
+    Status status;
+    g.image = cache_.find(key);
+    if (g.image == nullptr) {
+        Glyph fresh;
+        status = renderCoverage(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, fresh);
+        g.image = &cache_.put(key, std::move(fresh));
+    }
+    g.view = g.image->view();
+    g.imageGeneration = cache_.keeps(*g.image) ? cache_.generation() : 0;
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "text/face_cache_p.h"
 #include "text/glyph_cache.h"
+#include "text/strike_p.h"
 
 namespace scn {
 
@@ -21,21 +22,22 @@ public:
     static constexpr std::size_t kCacheBytes = std::size_t{128} << 20;
     static constexpr std::int64_t kMaxGlyphPixels = std::int64_t{1} << 24;
 
-    explicit GlyphRasteriser(FaceCache& faces) : faces_(faces) {}
+    explicit GlyphRasteriser(FaceCache& faces, std::size_t cacheBytes = kCacheBytes)
+        : faces_(faces), cache_(cacheBytes) {}
 
     // The glyph's unhinted advance at `size`, in 1/65536 pixel, so that a
     // line's layout is the same wherever it starts.
     std::int64_t advance(GlyphRef ref, const SizedFace& size);
 
-    // The rendered glyph into `out`, rendered once and then kept: one that
-    // fails to render stays blank, the failure returned that once.
-    Status image(GlyphRef ref, const SizedFace& size, FontSize fontSize, Glyph*& out);
-
-    GlyphCache& cache() { return cache_; }
+    // The rendered glyph into `g.view`, rendered once and then kept: one that
+    // fails to render stays blank, the failure returned that once. The view
+    // stays valid while the cache keeps the glyph, which g notes, so that
+    // asking again costs a compare until the cache drops glyphs.
+    Status imageOf(StrikeGlyph& g, FontSize fontSize);
 
 private:
     FaceCache& faces_;
-    GlyphCache cache_{kCacheBytes};
+    GlyphCache cache_;
 };
 
 }  // namespace scn

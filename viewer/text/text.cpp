@@ -155,16 +155,7 @@ std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, cha
 // time; false once the line's ink is spent.
 bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX) {
     if (penX + g.sized->inkRight <= 0) return true;
-    GlyphCache& cache = glyphs.cache();
-    if (g.imageGeneration != cache.generation()) {
-        Glyph* image = nullptr;
-        line.note(glyphs.image(g.ref, *g.sized, size, image));
-        g.view = image->view();
-        g.image = image;
-        g.imageGeneration = cache.keeps(*image) ? cache.generation() : 0;
-    } else {
-        cache.markUsed(*g.image);
-    }
+    line.note(glyphs.imageOf(g, size));
     return line.blit(g.view, penX);
 }
 
