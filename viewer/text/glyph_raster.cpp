@@ -5,9 +5,9 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "text/ink_runs_p.h"
 
@@ -33,15 +33,16 @@ void keepCoverage(const FT_GlyphSlot slot, Glyph& out) {
     out.width = static_cast<int>(bitmap.width);
     out.rows = static_cast<int>(bitmap.rows);
     const std::ptrdiff_t pitch = bitmap.pitch;
-    std::vector<std::uint8_t> ink(inkRowBound(bitmap.width) * bitmap.rows);
-    std::uint8_t* at = ink.data();
+    // Written first into room for the worst case, left unfilled until then.
+    const auto ink = std::make_unique_for_overwrite<std::uint8_t[]>(inkRowBound(bitmap.width) * bitmap.rows);
+    std::uint8_t* at = ink.get();
     for (int r = 0; r < out.rows; ++r) {
         const unsigned char* src =
             pitch >= 0 ? bitmap.buffer + r * pitch
                        : bitmap.buffer + (static_cast<std::ptrdiff_t>(out.rows) - 1 - r) * -pitch;
         at = writeInkRow(src, bitmap.width, at);
     }
-    out.ink.assign(ink.data(), at);
+    out.ink.assign(ink.get(), at);
 }
 
 // Renders the glyph's outline into `out`; a glyph that fails stays empty

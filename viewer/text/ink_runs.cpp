@@ -30,12 +30,22 @@ std::size_t runEnd(const std::uint8_t* coverage, std::size_t start, std::size_t 
     return end;
 }
 
+// The first covered pixel from `x` on, or `width`; eight pixels a step
+// across the blank parts.
+std::size_t nextCovered(const std::uint8_t* coverage, std::size_t x, std::size_t width) {
+    for (std::uint64_t eight = 0; x + 8 <= width; x += 8) {
+        std::memcpy(&eight, coverage + x, 8);
+        if (eight != 0) break;
+    }
+    while (x < width && coverage[x] == 0) ++x;
+    return x;
+}
+
 }  // namespace
 
 std::uint8_t* writeInkRow(const std::uint8_t* coverage, std::size_t width, std::uint8_t* at) {
     std::size_t x = 0;  // where the last run ended, padding included
-    for (std::size_t start = 0; start < width; ++start) {
-        if (coverage[start] == 0) continue;
+    for (std::size_t start = nextCovered(coverage, 0, width); start < width;) {
         const std::size_t end = runEnd(coverage, start, width);
         const std::size_t length = (end - start + kRunPadding) / (kRunPadding + 1) * (kRunPadding + 1);
         at = writeRunNumber(length, at);
@@ -44,7 +54,7 @@ std::uint8_t* writeInkRow(const std::uint8_t* coverage, std::size_t width, std::
         std::memset(at + (end - start), 0, length - (end - start));
         at += length;
         x = start + length;
-        start = end - 1;
+        start = nextCovered(coverage, end, width);
     }
     *at++ = 0;
     return at;
