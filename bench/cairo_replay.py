@@ -20,6 +20,8 @@ import sys
 
 import cairo
 
+from command_lines import DrawingState, replay_file
+
 
 def rgb(value):
     v = int(value)
@@ -78,7 +80,7 @@ class Fonts:
         return primary, runs
 
 
-class Replay:
+class Replay(DrawingState):
     def __init__(self, faces):
         self.fonts = Fonts(faces)
         self.surface = None
@@ -125,14 +127,7 @@ class Replay:
         r, g, b = (round(v * 255) for v in color)
         return (r << 16) | (g << 8) | b
 
-    def setcolor(self, c):
-        self.color = rgb(c)
-
-    def setfillcolor(self, c):
-        self.fill_color = rgb(c)
-
-    def setlinewidth(self, w):
-        self.width = max(1, int(w))
+    colour = staticmethod(rgb)
 
     def _stroke(self, cap):
         ctx = self.ctx
@@ -195,9 +190,6 @@ class Replay:
         self.surface.write_to_png(name)
 
 
-TEXT_FIELDS = {"setfont": 2, "outtextxy": 2, "saveimg": 0}
-
-
 def parse_faces(args):
     faces = {}
     for arg in args:
@@ -210,22 +202,7 @@ def parse_faces(args):
 
 
 def main(argv):
-    path, faces = argv[1], parse_faces(a for a in argv[2:] if a != "--face")
-    replay = Replay(faces)
-    with open(path, "rb") as f:
-        for raw in f:
-            line = raw.rstrip(b"\n").rstrip(b"\r").decode("gb18030", "replace")
-            if not line:
-                continue
-            word, _, rest = line.partition(" ")
-            method = getattr(replay, word, None)
-            if method is None or word.startswith("_"):
-                continue
-            parts = rest.split(" ", TEXT_FIELDS[word]) if word in TEXT_FIELDS else rest.split(" ")
-            try:
-                method(*parts)
-            except (TypeError, ValueError, AttributeError):
-                pass
+    replay_file(argv[1], Replay(parse_faces(a for a in argv[2:] if a != "--face")))
 
 
 if __name__ == "__main__":
