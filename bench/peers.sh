@@ -10,10 +10,13 @@
 #   - the 100,000-command noise picture's save on one CPU and its size, and
 #     its whole replay against Pillow's; the heart run against hc27dem with
 #     a viewer that does nothing; the viewer's processor time on the heart
-#     against its wall time.
+#     against its wall time;
+#   - text, arcs, wide lines and filled ellipses against pycairo replaying
+#     the same files (bench/cairo_replay.py), all taken in turn in one run.
 #   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay,
-#                                 scn_gencmds and scn_bench must be built
-#                                 there, Release)
+#                                 scn_gencmds, scn_bench and scn_workload
+#                                 must be built there, Release)
+# PEER_ROUNDS sets the rounds of the pycairo comparison (default 10).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/bench}" && pwd)
@@ -29,7 +32,8 @@ gnutime=/usr/bin/time
 hc27dem=$build/heartplot/hc27dem
 scnplay=$build/viewer/scnplay
 gencmds=$build/bench/scn_gencmds
-for program in "$hc27dem" "$scnplay" "$gencmds"; do
+workload=$build/bench/scn_workload
+for program in "$hc27dem" "$scnplay" "$gencmds" "$workload"; do
   [ -x "$program" ] || { echo "peers: $program is not built (run scripts/bench)" >&2; exit 1; }
 done
 
@@ -60,8 +64,10 @@ print("PASS" if (v >= t if op == ">=" else v <= t) else "MISS")' "$1" "$2" "$3"
 }
 ratio() { "$python" -c 'import sys; print("%.1f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
 missed=0
+targets=0
 report() {  # label, figures, verdict
   printf '%-34s %-52s %s\n' "$1" "$2" "$3"
+  targets=$((targets + 1))
   [ "$3" = PASS ] || missed=$((missed + 1))
 }
 
@@ -214,4 +220,94 @@ r=$(ratio2 "$(figure heartcpu 0 cpu)" 1)
 report "heart's CPU time vs wall time" "user + system ${r}x of $(ms "$(figure heartcpu 0 median)") wall (need <= 1.2x)" \
   "$(verdict "$r" '<=' 1.2)"
 
-echo "peers: $((9 - missed)) of 9 targets met"
+
+# ================================================ workloads against pycairo
+# Text, arcs, wide lines and filled ellipses (scn_workload), each replayed by
+# scnplay and by pycairo with the same pixel rules: shapes without
+# anti-aliasing on pixel centres, text with grey anti-aliasing and light
+# hinting, from the font files fontconfig gives the viewer. Every command is
+# timed once a round, all of them in turn (bench/interleaved.py), and the
+# ratio is of the medians; the spread is the interquartile range.
+cairo_rounds=${PEER_ROUNDS:-10}
+cairo_workloads=("text 10000" "text 100000" "thin-arcs 100000" "wide-arcs 100000" "wide-lines 100000"
+                 "ellipses 100000" "gb2312 10000")
+mkdir -p "$work/cairo"
+for spec in "${cairo_workloads[@]}"; do
+  set -- $spec
+  "$workload" "$1" "$2" "$1.png" >"$work/$1-$2.txt"
+done
+
+# cairo would draw the embedded bitmaps of a Song face at small sizes, black
+# and white; the viewer never uses them (FreeType's FT_LOAD_NO_BITMAP).
+export CAIRO_FONTS=$work/cairo-fonts.conf
+cat >"$CAIRO_FONTS" <<'CONF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+  <match target="font"><edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit></match>
+</fontconfig>
+CONF
+# face_families PATTERN: FAMILY/FALLBACK for pycairo, the family fontconfig
+# puts first for the viewer's query and the first in its sorted list that
+# has the hanzi (where the viewer takes the characters its face lacks); each
+# must be the font file that cairo's toy face of that name opens.
+hanzi_fonts=$(fc-list ':charset=4e00' file index -f '%{file}:%{index}\n')
+cairo_opens() {  # FAMILY FILE:INDEX
+  [ "$(FONTCONFIG_FILE=$CAIRO_FONTS fc-match -f '%{file}:%{index}' "$1")" = "$2" ] ||
+    { echo "peers: cairo's face \"$1\" is not $2" >&2; exit 1; }
+}
+face_families() {
+  local first file family
+  first=$(fc-match -f '%{file}:%{index}|%{family[0]}' "$1")
+  cairo_opens "${first#*|}" "${first%%|*}"
+  while IFS='|' read -r file family; do
+    if grep -qxF "$file" <<<"$hanzi_fonts"; then
+      cairo_opens "$family" "$file"
+      echo "${first#*|}/$family"
+      return
+    fi
+  done < <(fc-match -s -f '%{file}:%{index}|%{family[0]}\n' "$1")
+  echo "peers: no font with hanzi for $1" >&2
+  exit 1
+}
+# The viewer asks for zh-cn for 宋体, and for any face when the text has hanzi.
+song=$(face_families 'serif:lang=zh-cn')
+sans=$(face_families 'DejaVu Sans:lang=zh-cn')
+serif=$(face_families 'DejaVu Serif:lang=zh-cn')
+faces=(--face "宋体=$song" --face "DejaVu Sans=$sans" --face "DejaVu Serif=$serif")
+commands=()
+for spec in "${cairo_workloads[@]}"; do
+  set -- $spec
+  commands+=("ours-$1-$2=cd '$work/ours' && '$scnplay' '$work/$1-$2.txt'")
+  commands+=("cairo-$1-$2=cd '$work/cairo' && FONTCONFIG_FILE='$CAIRO_FONTS' $python '$root/bench/cairo_replay.py' \
+'$work/$1-$2.txt' $(printf "'%s' " "${faces[@]}")")
+done
+"$python" "$root/bench/interleaved.py" "$cairo_rounds" "$work/cairo.json" "${commands[@]}" ||
+  { echo "peers: the pycairo comparison failed" >&2; exit 1; }
+# cairo_figures WORKLOAD: "OURS|CAIRO|RATIO", the medians and their spread.
+cairo_figures() {
+  "$python" - "$work/cairo.json" "$1" <<'PY'
+import json, statistics, sys
+runs = json.load(open(sys.argv[1]))
+def figure(name):
+    wall = sorted(runs[name]["wall"])
+    q = statistics.quantiles(wall, n=4) if len(wall) > 1 else [wall[0]] * 3
+    return statistics.median(wall), "%.3f s (%.3f-%.3f)" % (statistics.median(wall), q[0], q[2])
+ours, ours_text = figure("ours-" + sys.argv[2])
+cairo, cairo_text = figure("cairo-" + sys.argv[2])
+print("%s|%s|%.1f" % (ours_text, cairo_text, cairo / ours))
+PY
+}
+echo "== pycairo: same files, $cairo_rounds rounds in turn, medians (interquartile range)"
+for spec in "text 10000|10k text lines" "text 100000|100k text lines" "thin-arcs 100000|100k thin arcs" \
+            "wide-arcs 100000|100k wide arcs" "wide-lines 100000|100k wide lines" \
+            "ellipses 100000|100k filled ellipses"; do
+  name=${spec%%|*}
+  IFS='|' read -r ours peer r <<<"$(cairo_figures "${name/ /-}")"
+  report "${spec#*|} vs pycairo" "$ours vs $peer: ${r}x (need >= 5x)" "$(verdict "$r" '>=' 5)"
+done
+IFS='|' read -r ours peer r <<<"$(cairo_figures gb2312-10000)"
+printf '%-34s %s\n' "  10k lines of all GB2312's hanzi" "$ours vs $peer: ${r}x (not a target)"
+
+echo "peers: $((targets - missed)) of $targets targets met"

@@ -6,6 +6,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+from command_lines import DrawingState, replay_file
+
 SONG_FONT = "/usr/share/fonts/truetype/arphic/uming.ttc"
 
 
@@ -14,7 +16,7 @@ def rgb(value):
     return ((v >> 16) & 255, (v >> 8) & 255, v & 255)
 
 
-class Replay:
+class Replay(DrawingState):
     def __init__(self):
         self.image = None
         self.draw = None
@@ -45,14 +47,7 @@ class Replay:
                         pixels[x, y] = new
         self.background = new
 
-    def setcolor(self, c):
-        self.color = rgb(c)
-
-    def setfillcolor(self, c):
-        self.fill_color = rgb(c)
-
-    def setlinewidth(self, w):
-        self.width = max(1, int(w))
+    colour = staticmethod(rgb)
 
     def line(self, x1, y1, x2, y2):
         self.draw.line([(int(x1), int(y1)), (int(x2), int(y2))], fill=self.color, width=self.width)
@@ -97,28 +92,8 @@ class Replay:
         self.image.save(name)
 
 
-TEXT_FIELDS = {"setfont": 2, "outtextxy": 2, "saveimg": 0}
-
-
 def main(path):
-    replay = Replay()
-    with open(path, "rb") as f:
-        for raw in f:
-            line = raw.rstrip(b"\n").rstrip(b"\r").decode("gb18030", "replace")
-            if not line:
-                continue
-            word, _, rest = line.partition(" ")
-            method = getattr(replay, word, None)
-            if method is None or word.startswith("_"):
-                continue
-            if word in TEXT_FIELDS:
-                parts = rest.split(" ", TEXT_FIELDS[word])
-            else:
-                parts = rest.split(" ")
-            try:
-                method(*parts)
-            except (TypeError, ValueError, AttributeError):
-                pass
+    replay_file(path, Replay())
 
 
 if __name__ == "__main__":

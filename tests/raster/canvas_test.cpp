@@ -1,4 +1,4 @@
-// The canvas: colour replacement over every pixel, and pixel memory of every size, large or small.
+// The canvas: colour replacement over every pixel, blended rows of coverage, and pixel memory of every size.
 #include "raster_checks.h"
 #include "core/canvas.h"
 
@@ -52,6 +52,75 @@ TEST(Canvas, LargeAndSmallCanvasesHoldTheirPixels) {
         EXPECT_EQ(moved.get(w - 1, h - 1), kFill);
         moved = c;
         EXPECT_EQ(moved.pixels(), c.pixels());
+    }
+}
+
+// Rounded (ink * c + under * (255 - c)) / 255, channel by channel, with
+// halves rounded up: the rule text has always been blended by.
+Color roundedMix(Color under, Color ink, unsigned c) {
+    Color out = 0;
+    for (const int shift : {0, 8, 16}) {
+        const unsigned x = ((ink >> shift) & 0xFF) * c + ((under >> shift) & 0xFF) * (255 - c);
+        out |= static_cast<Color>((2 * x + 255) / 510) << shift;
+    }
+    return out;
+}
+
+TEST(Canvas, BlendRowIsTheRoundedMixForEveryCoverageAndChannelValue) {
+    // Every value of a channel under the ink meets every coverage, for inks
+    // across the range. Rows of one coverage take the shortcuts for none and
+    // full; the mixed rows change coverage pixel by pixel, start at odd
+    // places and end in every tail length.
+    constexpr int kWidth = 256 + 7;
+    Canvas c(kWidth, 1, 0);
+    std::vector<std::uint8_t> coverage(kWidth);
+    for (unsigned ink = 0; ink < 256; ink += 5) {
+        const Color inkColour = ink << 16 | (255 - ink) << 8 | (ink ^ 0x5A);
+        for (int pattern = 0; pattern < 256 + 16; ++pattern) {
+            for (int x = 0; x < kWidth; ++x) {
+                c.set(x, 0, static_cast<Color>((x & 0xFF) << 16 | ((x * 7) & 0xFF) << 8 | (255 - (x & 0xFF))));
+                coverage[x] = static_cast<std::uint8_t>(pattern < 256 ? pattern : (x * 37 + pattern * 11) % 256);
+            }
+            const Canvas before = c;
+            const int start = pattern % 5, count = kWidth - start - pattern % 7;
+            c.blendRow(start, 0, coverage.data() + start, count, inkColour);
+            for (int x = 0; x < kWidth; ++x) {
+                const bool blended = x >= start && x < start + count;
+                const Color want = blended ? roundedMix(before.get(x, 0), inkColour, coverage[x]) : before.get(x, 0);
+                ASSERT_EQ(c.get(x, 0), want) << "ink " << ink << ", pattern " << pattern << ", x " << x;
+            }
+        }
+    }
+}
+
+TEST(Canvas, BlendRowKeepsToTheCanvas) {
+    const std::vector<std::uint8_t> full(64, 255);
+    const struct {
+        const char* name;
+        int64_t x, y, count;
+        int firstChanged, lastChanged;  // on row 2 of a 10 x 4 canvas; -1: none
+    } cases[] = {
+        {"inside", 2, 2, 5, 2, 6},
+        {"over the left edge", -3, 2, 5, 0, 1},
+        {"over the right edge", 8, 2, 5, 8, 9},
+        {"over both", -20, 2, 64, 0, 9},
+        {"wholly left", -64, 2, 64, -1, -1},
+        {"wholly right", 10, 2, 5, -1, -1},
+        {"far left", std::numeric_limits<int64_t>::min() / 2, 2, 64, -1, -1},
+        {"above", 0, -1, 10, -1, -1},
+        {"below", 0, 4, 10, -1, -1},
+        {"no pixels", 3, 2, 0, -1, -1},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        Canvas c(10, 4, kPaper);
+        c.blendRow(t.x, t.y, full.data(), t.count, kInk);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const bool inked = y == 2 && t.firstChanged >= 0 && x >= t.firstChanged && x <= t.lastChanged;
+                ASSERT_EQ(c.get(x, y), inked ? kInk : kPaper) << x << "," << y;
+            }
+        }
     }
 }
 

@@ -108,6 +108,33 @@ TEST(TextDraw, InkStaysInTheLineBoxInTheGivenColourOverWhatIsThere) {
     EXPECT_GT(solid, 20) << "stems of a 24 px face are fully covered";
 }
 
+// The exact bytes of blending: partly covered pixels of a Latin glyph cut
+// by the left edge and of thin-stroked hanzi, over a background whose every
+// pixel differs, pinned as the renderer has always made them.
+TEST(TextDraw, BlendedPixelsKeepTheirExactValues) {
+    Canvas c = asymmetricCanvas(120, 40);
+    const Canvas before = c;
+    TextRenderer r;
+    r.setFont(24, 0, U"DejaVu Sans");
+    ASSERT_EQ(r.draw(c, -3, 4, U"eg", 0x2060E0).message(), "");
+    r.setFont(16, 0, U"宋体");
+    ASSERT_EQ(r.draw(c, 40, 6, U"水木", 0x2060E0).message(), "");
+    const struct {
+        int x, y;
+        Color expected;
+    } pins[] = {
+        {0, 14, 0x1F61DD},  {1, 14, 0x0E7469},  {8, 14, 0x287D36},  {19, 14, 0x2060E0},
+        {3, 12, 0x2060DC},  {6, 12, 0x1E6A51},  {12, 18, 0x2060E0}, {13, 18, 0x3E9C41},
+        {44, 14, 0x5669AE}, {50, 14, 0xF57D34}, {61, 14, 0x317D34}, {48, 12, 0x8B6686},
+        {41, 18, 0xB0974E}, {69, 18, 0x4C9359},
+    };
+    for (const auto& p : pins) {
+        EXPECT_EQ(c.get(p.x, p.y), p.expected) << std::hex << "pixel " << std::dec << p.x << "," << p.y
+                                               << " over " << std::hex << before.get(p.x, p.y);
+    }
+    EXPECT_EQ(c.get(30, 30), before.get(30, 30));
+}
+
 TEST(TextDraw, BaselineSitsAtTheAscender) {
     TextRenderer r;
     r.setFont(40, 0, U"DejaVu Sans");
@@ -139,6 +166,35 @@ TEST(TextDraw, SameInkWhereverTheLineStarts) {
             if (x >= 70) {
                 ASSERT_EQ(clipped.get(x - 70, y), inA) << x << "," << y;
             }
+        }
+    }
+}
+
+// A line drawn again is laid out from what the renderer kept: the same ink
+// as the first time, also after so many other sizes that every size (and
+// everything looked up with them) was dropped. Forty heights of a Latin face
+// with hanzi from another make 80 sizes, more than the face cache keeps,
+// and fewer strikes than are kept, so that the line's own strike survives.
+TEST(TextDraw, ALineDrawnAgainInksTheSameAfterOtherSizesWereDropped) {
+    const std::u32string line = U"AV To, 宋体 Wave";
+    const Canvas blank(400, 60, 0xFFFFFF);
+    Canvas first = blank;
+    TextRenderer r;
+    r.setFont(28, 0, U"DejaVu Serif");
+    ASSERT_EQ(r.draw(first, 5, 10, line, 0x334455).message(), "");
+    ASSERT_GT(changed(blank, first).count, 200);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int h = 8; h < 8 + 40; ++h) {
+            r.setFont(h, 0, U"DejaVu Sans");
+            Canvas scratch = blank;
+            ASSERT_EQ(r.draw(scratch, 0, 0, U"x" + line, 0).message(), "");
+        }
+        r.setFont(28, 0, U"DejaVu Serif");
+        for (int again = 0; again < 3; ++again) {
+            Canvas c = blank;
+            ASSERT_EQ(r.draw(c, 5, 10, line, 0x334455).message(), "");
+            ASSERT_EQ(c.pixels(), first.pixels()) << "drawn again, " << again;
         }
     }
 }

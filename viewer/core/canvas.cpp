@@ -11,21 +11,7 @@ Canvas::Canvas(int width, int height, Color background)
       pixels_(width_ * height_, background) {}
 
 void Canvas::blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage) {
-    if (!contains(x, y) || coverage == 0) return;
-    if (coverage >= 255) {
-        pixels_[index(x, y)] = c;
-        return;
-    }
-    const Color old = pixels_[index(x, y)];
-    Color mixed = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const unsigned a = (c >> shift) & 0xFF;
-        const unsigned b = (old >> shift) & 0xFF;
-        // Rounded (a * coverage + b * (255 - coverage)) / 255.
-        const unsigned v = (a * coverage + b * (255 - coverage) + 127) / 255;
-        mixed |= static_cast<Color>(v) << shift;
-    }
-    pixels_[index(x, y)] = mixed;
+    if (contains(x, y)) pixels_[index(x, y)] = mixPixel(pixels_[index(x, y)], c, std::min(coverage, 255u));
 }
 
 void Canvas::replace(Color from, Color to) {

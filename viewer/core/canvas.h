@@ -2,9 +2,9 @@
 #pragma once
 
 // The pixel canvas: one 0xRRGGBB word per pixel, with all clipping done here.
-// Its pixel memory is core/pixel_memory.h; Status, AtomicFile, the output
-// folder and the file helpers are status.h, atomic_file.h, output_folder.h
-// and files.h.
+// Its pixel memory is core/pixel_memory.h, the rounding of blended ink
+// blend.h; Status, AtomicFile, the output folder and the file helpers are
+// status.h, atomic_file.h, output_folder.h and files.h.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,11 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/blend.h"
 #include "core/pixel_memory.h"
 
 namespace scn {
-
-using Color = std::uint32_t;  // 0xRRGGBB; the top byte is always zero
 
 // Limits of one canvas. 2^28 pixels of four bytes is a 1 GiB canvas: the
 // largest picture this viewer agrees to hold in memory at once.
@@ -61,8 +60,19 @@ public:
         std::fill(p, p + (x1 - x0 + 1), c);
     }
 
-    // Mixes c over the pixel with coverage 0 (nothing) to 255 (all of c).
+    // Mixes c over the pixel with coverage 0 (nothing) to 255 (all of c), as mixPixel().
     void blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage);
+
+    // Blends c over `count` pixels of row y from x on, pixel x + i with
+    // coverage[i], clipped like set(): glyphs draw through this, a row or a
+    // run of ink at a time.
+    void blendRow(std::int64_t x, std::int64_t y, const std::uint8_t* coverage, std::int64_t count, Color c) {
+        if (static_cast<std::uint64_t>(y) >= height_) return;
+        const std::int64_t x0 = std::max<std::int64_t>(x, 0);
+        const std::int64_t x1 = std::min(x + count, static_cast<std::int64_t>(width_));
+        if (x0 >= x1) return;
+        blendCoverage(pixels_.data() + index(x0, y), coverage + (x0 - x), static_cast<std::size_t>(x1 - x0), c);
+    }
 
     // Precondition: contains(x, y).
     Color get(std::int64_t x, std::int64_t y) const { return pixels_[index(x, y)]; }

@@ -59,10 +59,11 @@ std::int64_t FaceCache::kerning(std::uint32_t number, std::uint32_t left, std::u
     return std::int64_t{FT_MulFix(kern.x, size.xScale)} * 1024;  // 1/64 to 1/65536
 }
 
-void FaceCache::dropSizesIfMany() {
-    if (sizes_.size() < kMaxSizes) return;
+bool FaceCache::dropSizesIfMany() {
+    if (sizes_.size() < kMaxSizes) return false;
     sizes_.clear();
     for (OpenFace& f : faces_) f.activeSize = nullptr;
+    return true;
 }
 
 // The face's own average character width: the OS/2 table's figure (what

@@ -78,8 +78,8 @@ public:
     std::int64_t kerning(std::uint32_t face, std::uint32_t left, std::uint32_t right, const SizedFace& size) const;
 
     // Drops every size once kMaxSizes are kept, so that no size is dropped
-    // while a line that uses it is being drawn.
-    void dropSizesIfMany();
+    // while a line that uses it is being drawn; true when it did.
+    bool dropSizesIfMany();
 
 private:
     // The face is done before the bytes it reads from are unmapped.

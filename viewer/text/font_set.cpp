@@ -29,6 +29,7 @@ Status FontSet::startFontconfig() {
 std::unique_ptr<FontChoice> FontSet::choiceOf(const FontQuery& query, std::vector<FontCandidate> candidates) {
     auto choice = std::make_unique<FontChoice>();
     choice->query = query;
+    choice->serial = ++serials_;
     choice->candidates = std::move(candidates);
     for (const FontCandidate& c : choice->candidates) {
         const std::int64_t number = faces_.open(c.file, c.index);

@@ -20,6 +20,7 @@ struct FontChoice {
     FontQuery query;
     std::vector<FontCandidate> candidates;
     std::uint32_t primary = 0;  // face number of the first candidate that opened
+    std::uint64_t serial = 0;   // different for every choice the set makes
     std::unordered_map<char32_t, GlyphRef> lookups;
     bool fromMemo = false;  // the memo's answer, not yet checked against fontconfig
 };
@@ -72,6 +73,7 @@ private:
     Status fontconfigFailure_;
     FcConfigHandle config_;
     std::vector<std::unique_ptr<FontChoice>> choices_;  // front: most recently used
+    std::uint64_t serials_ = 0;
 };
 
 }  // namespace scn

@@ -1,9 +1,8 @@
-// A byte-bounded, least-recently-used cache of rendered glyphs.
+// A byte-bounded cache of rendered glyphs, the least recently used going first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -26,49 +25,72 @@ struct GlyphKeyHash {
     }
 };
 
-struct Glyph {
-    std::int64_t advance = 0;  // in 1/65536 pixel
-    bool rendered = false;     // false: only the advance is known so far
-    int left = 0;              // bitmap's left edge relative to the pen
-    int top = 0;               // bitmap's top row above the baseline
-    int width = 0;
-    int rows = 0;
-    std::vector<std::uint8_t> coverage;  // rows * width bytes, 0..255
+// What drawing a rendered glyph reads: its box and its ink.
+struct GlyphView {
+    std::int32_t left = 0;  // bitmap's left edge relative to the pen
+    std::int32_t top = 0;   // bitmap's top row above the baseline
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    const std::uint8_t* ink = nullptr;  // the coverage as runs of ink (text/ink_runs_p.h)
 };
 
+// A rendered glyph; a blank one (a space, or one that would not render) has
+// no rows.
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> ink;
+    std::uint64_t lastUse = 0;  // the cache's clock when last drawn
+
+    GlyphView view() const { return GlyphView{left, top, width, rows, ink.data()}; }
+};
+
+// Memory, candidly: the ink bytes of the kept glyphs plus kEntryCharge for
+// each stay within the limit given, and nothing else grows with them.
 class GlyphCache {
 public:
-    // Bitmap bytes plus a fixed charge per entry stay within `byteLimit`.
+    // A rough charge for the map node, the glyph's fields and the
+    // allocations' own overhead.
+    static constexpr std::size_t kEntryCharge = 128;
+
     explicit GlyphCache(std::size_t byteLimit) : limit_(byteLimit) {}
 
-    // The cached glyph, marked as most recently used; null when absent. The
-    // pointer stays valid until the next put().
+    // The cached glyph, marked as just used; null when absent. The pointer
+    // stays valid while generation() stays the same.
     Glyph* find(const GlyphKey& key);
 
-    // Stores (or replaces) a glyph and returns it. Least recently used
-    // glyphs are dropped to stay within the limit; a glyph bigger than a
-    // quarter of the limit is returned without being kept.
+    // Marks a glyph that find() or put() gave earlier as just used.
+    void markUsed(Glyph& g) { g.lastUse = ++clock_; }
+
+    // Stores (or replaces) a glyph and returns it. A glyph that would take
+    // the bytes past the limit first makes the least recently used glyphs go,
+    // down to three quarters of it, so that the pointers given out are
+    // invalidated in rare batches rather than one by one. A glyph bigger than
+    // a quarter of the limit is returned without being kept, valid until the
+    // next put().
     Glyph& put(const GlyphKey& key, Glyph glyph);
+
+    // False for the glyph too big to keep.
+    bool keeps(const Glyph& g) const { return &g != &uncached_; }
+
+    // Changes whenever a glyph leaves the cache.
+    std::uint64_t generation() const { return generation_; }
 
     std::size_t bytes() const { return bytes_; }
     std::size_t size() const { return entries_.size(); }
 
 private:
-    struct Entry {
-        Glyph glyph;
-        std::list<GlyphKey>::iterator order;
-    };
-    static std::size_t cost(const Glyph& g) { return g.coverage.size() + kEntryOverhead; }
-    void erase(std::unordered_map<GlyphKey, Entry, GlyphKeyHash>::iterator it);
-
-    // A rough charge for the map node, list node and glyph header.
-    static constexpr std::size_t kEntryOverhead = 128;
+    static std::size_t cost(const Glyph& g) { return g.ink.size() + kEntryCharge; }
+    void dropLeastRecentlyUsed(std::size_t keep);
 
     std::size_t limit_;
     std::size_t bytes_ = 0;
-    std::list<GlyphKey> order_;  // front: most recently used
-    std::unordered_map<GlyphKey, Entry, GlyphKeyHash> entries_;
-    Glyph uncached_;             // the last glyph too big to keep
+    std::uint64_t clock_ = 0;
+    std::uint64_t generation_ = 1;
+    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> entries_;
+    Glyph uncached_;  // the last glyph too big to keep
 };
 
 }  // namespace scn

@@ -1,25 +1,20 @@
-// Glyph advances and coverage bitmaps: unhinted advances, outlines rendered to 256 grey levels.
+// Glyph advances and coverage: unhinted advances, outlines rendered to 256 grey levels and kept as runs of ink.
 #include "text/glyph_raster_p.h"
 
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
+
+#include "text/ink_runs_p.h"
 
 namespace scn {
 namespace {
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
-
-// Unhinted advances, so a line's layout is the same wherever it starts and
-// whether or not a glyph is on the canvas.
-std::int64_t advanceOf(FT_Face face, FT_UInt index) {
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(face, index, kLoadFlags, &advance) != 0) return 0;
-    return std::max<FT_Fixed>(advance, 0);
-}
 
 // Whole pixels the outline's box covers, across and down.
 std::pair<std::int64_t, std::int64_t> pixelExtent(const FT_Outline& outline) {
@@ -30,27 +25,29 @@ std::pair<std::int64_t, std::int64_t> pixelExtent(const FT_Outline& outline) {
     return {w, h};
 }
 
-// Copies a grey bitmap top row first; a negative pitch stores the rows bottom-up.
-void copyCoverage(const FT_GlyphSlot slot, Glyph& out) {
+// Keeps a grey bitmap top row first; a negative pitch stores the rows bottom-up.
+void keepCoverage(const FT_GlyphSlot slot, Glyph& out) {
     const FT_Bitmap& bitmap = slot->bitmap;
     out.left = slot->bitmap_left;
     out.top = slot->bitmap_top;
     out.width = static_cast<int>(bitmap.width);
     out.rows = static_cast<int>(bitmap.rows);
-    out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.rows));
     const std::ptrdiff_t pitch = bitmap.pitch;
+    // Written first into room for the worst case, left unfilled until then.
+    const auto ink = std::make_unique_for_overwrite<std::uint8_t[]>(inkRowBound(bitmap.width) * bitmap.rows);
+    std::uint8_t* at = ink.get();
     for (int r = 0; r < out.rows; ++r) {
         const unsigned char* src =
             pitch >= 0 ? bitmap.buffer + r * pitch
                        : bitmap.buffer + (static_cast<std::ptrdiff_t>(out.rows) - 1 - r) * -pitch;
-        std::copy(src, src + out.width, out.coverage.begin() + static_cast<std::ptrdiff_t>(r) * out.width);
+        at = writeInkRow(src, bitmap.width, at);
     }
+    out.ink.assign(ink.get(), at);
 }
 
 // Renders the glyph's outline into `out`; a glyph that fails stays empty
 // instead of failing again.
 Status renderCoverage(FT_Face face, FT_UInt index, Glyph& out) {
-    out.rendered = true;
     if (const FT_Error e = FT_Load_Glyph(face, index, kLoadFlags); e != 0) {
         return Status::failure("cannot load glyph " + std::to_string(index) + ": " + freetypeError(e));
     }
@@ -65,27 +62,34 @@ Status renderCoverage(FT_Face face, FT_UInt index, Glyph& out) {
     if (const FT_Error e = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL); e != 0) {
         return Status::failure("cannot render glyph " + std::to_string(index) + ": " + freetypeError(e));
     }
-    if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && slot->bitmap.num_grays == 256) copyCoverage(slot, out);
+    if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && slot->bitmap.num_grays == 256) keepCoverage(slot, out);
     return {};
 }
 
 }  // namespace
 
-Status GlyphRasteriser::glyph(GlyphRef ref, const SizedFace& size, FontSize fontSize, bool withImage,
-                              const Glyph*& out) {
-    const GlyphKey key{ref.face, ref.glyph, static_cast<std::uint16_t>(fontSize.height),
-                       static_cast<std::uint16_t>(fontSize.avgWidth)};
-    Glyph* cached = cache_.find(key);
-    if (cached != nullptr && (cached->rendered || !withImage)) {
-        out = cached;
+std::int64_t GlyphRasteriser::advance(GlyphRef ref, const SizedFace& size) {
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(faces_.activated(ref.face, size), ref.glyph, kLoadFlags, &advance) != 0) return 0;
+    return std::max<FT_Fixed>(advance, 0);
+}
+
+Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize) {
+    if (g.imageGeneration == cache_.generation()) {
+        cache_.markUsed(*g.image);
         return {};
     }
-    FT_Face face = faces_.activated(ref.face, size);
-    Glyph fresh;
-    fresh.advance = cached != nullptr ? cached->advance : advanceOf(face, ref.glyph);
+    const GlyphKey key{g.ref.face, g.ref.glyph, static_cast<std::uint16_t>(fontSize.height),
+                       static_cast<std::uint16_t>(fontSize.avgWidth)};
     Status status;
-    if (withImage) status = renderCoverage(face, ref.glyph, fresh);
-    out = &cache_.put(key, std::move(fresh));
+    g.image = cache_.find(key);
+    if (g.image == nullptr) {
+        Glyph fresh;
+        status = renderCoverage(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, fresh);
+        g.image = &cache_.put(key, std::move(fresh));
+    }
+    g.view = g.image->view();
+    g.imageGeneration = cache_.keeps(*g.image) ? cache_.generation() : 0;
     return status;
 }
 

@@ -1,11 +1,14 @@
-// Drawing text: the font set, the face cache and the glyph rasteriser, tied into lines of glyphs.
+// Drawing text: the font set, the face cache, strikes and the glyph rasteriser, tied into lines of glyphs.
 #include "text/text.h"
 
 #include <algorithm>
 
+#include "text/blit_p.h"
 #include "text/face_cache_p.h"
 #include "text/font_set_p.h"
 #include "text/glyph_raster_p.h"
+#include "text/shaped_lines_p.h"
+#include "text/strike_p.h"
 
 namespace scn {
 namespace {
@@ -54,55 +57,44 @@ std::int64_t justifiedLeft(std::int64_t x, std::int64_t advance, JustifyAcross a
     return x;
 }
 
-// Blends the glyph with its pen at (penX, baseline); returns the pixels visited.
-std::int64_t blitGlyph(Canvas& canvas, const Glyph& g, std::int64_t penX, std::int64_t baseline,
-                       Color color) {
-    const std::int64_t left = penX + g.left;
-    const std::int64_t top = baseline - g.top;
-    const std::int64_t c0 = std::max<std::int64_t>(0, -left);
-    const std::int64_t c1 = std::min<std::int64_t>(g.width, canvas.width() - left);
-    const std::int64_t r0 = std::max<std::int64_t>(0, -top);
-    const std::int64_t r1 = std::min<std::int64_t>(g.rows, canvas.height() - top);
-    if (c0 >= c1 || r0 >= r1) return 0;
-    for (std::int64_t r = r0; r < r1; ++r) {
-        const std::uint8_t* coverage = g.coverage.data() + r * g.width;
-        for (std::int64_t c = c0; c < c1; ++c) {
-            if (coverage[c] != 0) canvas.blend(left + c, top + r, color, coverage[c]);
-        }
-    }
-    return (r1 - r0) * (c1 - c0);
-}
-
-// One line of text as its glyphs go onto the canvas: the pen, the glyph
-// before it, the ink left to spend and the first thing that went wrong. A
-// line without a canvas only measures: its pen goes the same way, nothing is
-// drawn and no glyph is rendered.
+// One line of text as its glyphs go onto the canvas: the pen (kept from the
+// line's start, so that a shaped line fits any start), the glyph before it,
+// the ink left to spend and the first thing that went wrong. A line without
+// a canvas only measures: its pen goes the same way and nothing is drawn.
 class Line {
 public:
     Line(Canvas& canvas, Color color, std::int64_t x, std::int64_t baseline)
         : canvas_(&canvas),
           color_(color),
+          x_(x),
           baseline_(baseline),
           inkBudget_(std::max(kMinInkBudget, std::int64_t{canvas.width()} * canvas.height() * kInkPassesPerPixel)),
-          pen_(x * kFixedOne) {}  // |x| <= 2^40 keeps this far from overflow
+          // However long the text, negative kerning cannot run the pen
+          // further than this left of the canvas (|x| <= 2^40 keeps it far
+          // from overflow).
+          lowestPen_(-(kFarAway + x) * kFixedOne) {}
 
     // A line that measures, its pen starting at 0.
-    Line() : color_(0), baseline_(0), inkBudget_(0), pen_(0) {}
+    Line() : color_(0), x_(0), baseline_(0), inkBudget_(0), lowestPen_(-kFarAway * kFixedOne) {}
 
     // Kerning applies between neighbours from one face only.
     void kern(const FaceCache& faces, GlyphRef next, const SizedFace& size) {
         if (!hasPrevious_ || previous_.face != next.face) return;
-        // However long the text, negative kerning cannot run the pen away.
-        pen_ = std::max(pen_ + faces.kerning(next.face, previous_.glyph, next.glyph, size), -kFarAway * kFixedOne);
+        pen_ += faces.kerning(next.face, previous_.glyph, next.glyph, size);
+        if (pen_ < lowestPen_) {
+            pen_ = lowestPen_;
+            heldBack_ = true;
+        }
     }
 
-    std::int64_t penX() const { return roundToPixel(pen_); }
-    bool pastTheRightEdge(std::int64_t penX) const { return canvas_ != nullptr && penX >= canvas_->width(); }
-    // Whether a glyph whose ink ends at inkRight from a pen at penX shows.
-    bool shows(std::int64_t penX, std::int64_t inkRight) const { return canvas_ != nullptr && penX + inkRight > 0; }
+    std::int64_t pen() const { return pen_; }
+    std::int64_t penX(std::int64_t pen) const { return x_ + roundToPixel(pen); }
+    bool pastTheRightEdge(std::int64_t penX) const { return penX >= canvas_->width(); }
+    // True once kerning held the pen back: the pens are then not the line's own.
+    bool heldBack() const { return heldBack_; }
 
     // False once the line has spent its ink: the rest of it is cut.
-    bool blit(const Glyph& g, std::int64_t penX) {
+    bool blit(const GlyphView& g, std::int64_t penX) {
         inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline_, color_);
         if (inkBudget_ >= 0) return true;
         problem_ = Status::failure("text cut short: its glyphs pile up over more than " +
@@ -130,11 +122,14 @@ public:
 private:
     Canvas* const canvas_ = nullptr;
     const Color color_;
+    const std::int64_t x_;
     const std::int64_t baseline_;
     std::int64_t inkBudget_;
-    std::int64_t pen_;
+    const std::int64_t lowestPen_;
+    std::int64_t pen_ = 0;  // 1/65536 pixel right of x
     GlyphRef previous_{};
     bool hasPrevious_ = false;
+    bool heldBack_ = false;
     Status problem_;
 };
 
@@ -150,12 +145,26 @@ struct TextRenderer::Impl {
     FaceCache faces;
     FontSet fonts;
     GlyphRasteriser glyphs{faces};
+    StrikeSet strikes;
+    ShapedLines shapes;
 
     explicit Impl(std::string memoPath) : fonts(faces, std::move(memoPath)) {}
 
+    // What drawing or measuring a line needs: its fonts, the primary face
+    // sized (for the baseline) and the strike of its characters.
+    struct Prepared {
+        FontChoice* choice = nullptr;
+        const SizedFace* primary = nullptr;
+        Strike* strike = nullptr;
+    };
+
     Status chooseFonts(std::u32string_view text, FontChoice*& out);
-    Status prepare(std::u32string_view text, FontChoice*& choice, const SizedFace*& primary);
-    Status drawGlyphs(Line& line, FontChoice& choice, std::u32string_view text);
+    Status prepare(std::u32string_view text, Prepared& out);
+    Status measureLine(const Prepared& p, std::u32string_view text, std::int64_t& advance);
+    std::int64_t glyphOf(Strike& strike, FontChoice& choice, char32_t c, Status& why);
+    bool drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX);
+    Status drawAndShape(Line& line, Strike& strike, FontChoice& choice, std::u32string_view text, bool keep);
+    Status drawShaped(Line& line, Strike& strike, const std::vector<PlacedGlyph>& placed);
 };
 
 // The face as set, asking for Chinese when the text has Chinese characters.
@@ -165,30 +174,100 @@ Status TextRenderer::Impl::chooseFonts(std::u32string_view text, FontChoice*& ou
     return fonts.choose(query, out);
 }
 
-// FreeType started, the fonts for `text` chosen and its primary face sized.
-Status TextRenderer::Impl::prepare(std::u32string_view text, FontChoice*& choice, const SizedFace*& primary) {
+// FreeType started, the fonts for `text` chosen, its primary face sized and
+// its strike found.
+Status TextRenderer::Impl::prepare(std::u32string_view text, Prepared& out) {
     if (Status s = faces.start(); !s.ok()) return s;
-    faces.dropSizesIfMany();  // here only, so that no size in use during a line goes
-    if (Status s = chooseFonts(text, choice); !s.ok()) return s;
-    return faces.sized(choice->primary, size, primary);
+    // Here only, so that no size in use during a line goes; the strikes
+    // and the lines shaped with them point to the sizes.
+    if (faces.dropSizesIfMany()) {
+        strikes.clear();
+        shapes.clear();
+    }
+    if (Status s = chooseFonts(text, out.choice); !s.ok()) return s;
+    if (Status s = faces.sized(out.choice->primary, size, out.primary); !s.ok()) return s;
+    out.strike = &strikes.strikeFor(out.choice->serial, size);
+    return {};
 }
 
-Status TextRenderer::Impl::drawGlyphs(Line& line, FontChoice& choice, std::u32string_view text) {
+// How far the pen goes over `text`, kerning included, in whole pixels; no
+// glyph is rendered for it.
+Status TextRenderer::Impl::measureLine(const Prepared& p, std::u32string_view text, std::int64_t& advance) {
+    Line line;
     for (const char32_t c : text) {
-        const GlyphRef ref = fonts.glyphFor(choice, c);
-        const SizedFace* sized = nullptr;
-        if (Status s = faces.sized(ref.face, size, sized); !s.ok()) {
-            line.skip(std::move(s));
+        Status why;
+        const std::int64_t number = glyphOf(*p.strike, *p.choice, c, why);
+        if (number < 0) {
+            line.skip(std::move(why));
             continue;
         }
-        line.kern(faces, ref, *sized);
-        const std::int64_t penX = line.penX();
-        if (line.pastTheRightEdge(penX)) break;
-        const bool visible = line.shows(penX, sized->inkRight);
-        const Glyph* glyph = nullptr;
-        line.note(glyphs.glyph(ref, *sized, size, visible, glyph));
-        if (visible && !line.blit(*glyph, penX)) break;
-        line.advance(ref, glyph->advance);
+        const StrikeGlyph& g = p.strike->at(number);
+        line.kern(faces, g.ref, *g.sized);
+        line.advance(g.ref, g.advance);
+    }
+    advance = line.penX(line.pen());
+    return line.result();
+}
+
+// The number of c's glyph in the strike, looked up the first time; -1 when
+// its face cannot be sized, with why.
+std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, char32_t c, Status& why) {
+    if (const std::int64_t known = strike.find(c); known >= 0) return known;
+    const GlyphRef ref = fonts.glyphFor(choice, c);
+    const SizedFace* sized = nullptr;
+    why = faces.sized(ref.face, size, sized);
+    if (!why.ok()) return -1;
+    StrikeGlyph g;
+    g.ref = ref;
+    g.sized = sized;
+    g.advance = glyphs.advance(ref, *sized);
+    return strikes.add(strike, c, g);
+}
+
+// Draws the glyph unless it lies left of the canvas, rendering it the first
+// time; false once the line's ink is spent.
+bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX) {
+    if (penX + g.sized->inkRight <= 0) return true;
+    line.note(glyphs.imageOf(g, size));
+    return line.blit(g.view, penX);
+}
+
+// Looks each character up, draws it and, when `keep`, keeps the line's
+// shape if the whole line was laid out without a fault.
+Status TextRenderer::Impl::drawAndShape(Line& line, Strike& strike, FontChoice& choice, std::u32string_view text,
+                                        bool keep) {
+    const std::uint64_t serial = strike.serial();
+    std::vector<PlacedGlyph> placed;
+    bool whole = true;
+    for (const char32_t c : text) {
+        Status why;
+        const std::int64_t number = glyphOf(strike, choice, c, why);
+        if (number < 0) {
+            line.skip(std::move(why));
+            keep = false;
+            continue;
+        }
+        StrikeGlyph& g = strike.at(number);
+        line.kern(faces, g.ref, *g.sized);
+        const std::int64_t penX = line.penX(line.pen());
+        if (line.pastTheRightEdge(penX) || !drawGlyph(line, g, penX)) {
+            whole = false;
+            break;
+        }
+        if (keep) placed.push_back(PlacedGlyph{static_cast<std::uint32_t>(number), line.pen()});
+        line.advance(g.ref, g.advance);
+    }
+    // A strike that had to forget its glyphs during the line renumbered them.
+    if (keep && whole && !line.heldBack() && strike.serial() == serial) {
+        shapes.keep(serial, text, std::move(placed));
+    }
+    return line.result();
+}
+
+Status TextRenderer::Impl::drawShaped(Line& line, Strike& strike, const std::vector<PlacedGlyph>& placed) {
+    for (const PlacedGlyph& p : placed) {
+        const std::int64_t penX = line.penX(p.pen);
+        if (line.pastTheRightEdge(penX) || !drawGlyph(line, strike.at(p.glyph), penX)) break;
     }
     return line.result();
 }
@@ -210,31 +289,28 @@ Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u
     y = justifiedTop(y, m.size.height, justify.down);
     if (!mayTouchRows(canvas, y, m.size.height, text)) return {};
     if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, m.size.height, text)) return {};
-    FontChoice* choice = nullptr;
-    const SizedFace* primary = nullptr;
-    if (Status s = m.prepare(text, choice, primary); !s.ok()) return s;
+    Impl::Prepared p;
+    if (Status s = m.prepare(text, p); !s.ok()) return s;
     Status measured;
     if (justify.across != JustifyAcross::Left) {
-        Line measuring;
-        measured = m.drawGlyphs(measuring, *choice, text);
-        x = justifiedLeft(x, measuring.penX(), justify.across);
+        std::int64_t advance = 0;
+        measured = m.measureLine(p, text, advance);
+        x = justifiedLeft(x, advance, justify.across);
         if (!mayTouch(canvas, x, y, m.size.height, text)) return measured;
     }
-    Line line(canvas, color, x, y + primary->ascender);
-    Status drawn = m.drawGlyphs(line, *choice, text);
+    Line line(canvas, color, x, y + p.primary->ascender);
+    const ShapedLines::Found shaped = m.shapes.find(p.strike->serial(), text);
+    Status drawn = shaped.glyphs != nullptr ? m.drawShaped(line, *p.strike, *shaped.glyphs)
+                                            : m.drawAndShape(line, *p.strike, *p.choice, text, shaped.keepIt);
     return measured.ok() ? drawn : measured;
 }
 
 Status TextRenderer::measure(std::u32string_view text, std::int64_t& advance) {
     advance = 0;
     if (text.empty()) return {};
-    FontChoice* choice = nullptr;
-    const SizedFace* primary = nullptr;
-    if (Status s = impl_->prepare(text, choice, primary); !s.ok()) return s;
-    Line measuring;
-    Status s = impl_->drawGlyphs(measuring, *choice, text);
-    advance = measuring.penX();
-    return s;
+    Impl::Prepared p;
+    if (Status s = impl_->prepare(text, p); !s.ok()) return s;
+    return impl_->measureLine(p, text, advance);
 }
 
 int TextRenderer::lineHeight() const { return impl_->size.height; }

@@ -79,6 +79,9 @@ struct TextJustify {
 // drawing them where they fall); a draw blends at most 8 times the canvas's
 // pixels (at least 2^22) and is cut short past that; glyphs without
 // outlines (colour emoji) draw nothing, and bitmap-only fonts are passed over.
+// Memory: what the renderer keeps between draws is bounded by its caches,
+// about 150 MiB at most: rendered glyphs 128 MiB, the characters' lookups
+// 22 MiB, lines shaped before 1.3 MiB (each cache's header says how).
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
