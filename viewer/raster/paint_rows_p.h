@@ -11,19 +11,26 @@
 
 namespace scn::raster_detail {
 
+// Paints the parts of `spans` (x offsets from cx) on canvas row y that lie
+// in `inside`, a sector's part of the row.
+inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y, const RowSpans& spans,
+                        const SpanPair& inside, Color color) {
+    for (int i = 0; i < spans.count; ++i)
+        for (const Span& part : {inside.first, inside.second}) {
+            const Span cut = intersect(spans.span[i], part);
+            if (!cut.empty()) canvas.span(cx + cut.lo, cx + cut.hi, y, color);
+        }
+}
+
 // Paints the spans of x offsets from cx on canvas row y, only inside the
-// sector if there is one. Without one, the canvas span's own clip is all it needs.
+// sector if there is one, whose part of the row is found once for all the
+// spans. Without one, the canvas span's own clip is all it needs.
 inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
                        const RowSpans& spans, const Sector* sector, Color color) {
-    for (int i = 0; i < spans.count; ++i) {
-        if (!sector) {
-            canvas.span(cx + spans.span[i].lo, cx + spans.span[i].hi, y, color);
-            continue;
-        }
-        const Span visible = intersect(spans.span[i], Span{-cx, canvas.width() - 1 - cx});
-        if (visible.empty()) continue;
-        const RowSpans cut = sector->clip(visible, cy - y);
-        for (int j = 0; j < cut.count; ++j) canvas.span(cx + cut.span[j].lo, cx + cut.span[j].hi, y, color);
+    if (!sector) {
+        for (int i = 0; i < spans.count; ++i) canvas.span(cx + spans.span[i].lo, cx + spans.span[i].hi, y, color);
+    } else if (spans.count > 0) {
+        paintWithin(canvas, cx, y, spans, sector->row(cy - y), color);
     }
 }
 
