@@ -19,7 +19,18 @@ using std::int64_t;
 // the pattern is read from its top bit down, as it is written.
 bool dashOn(std::uint16_t dash, int64_t k) { return (dash >> (15 - k % 16)) & 1U; }
 
-void drawThinDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
+// With both ends on the canvas the steps walk the pixels unclipped
+// (walkWithin), each written whatever its bit, which chooses between the
+// pixel and a sink: a branch on a user's pattern of random bits was
+// mispredicted step after step.
+void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
+    if (canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
+        Color sink;
+        walkWithin(canvas, x1, y1, x2, y2,
+                   [&](int64_t k, Color* pixel) { *(dashOn(pen.dash, k) ? pixel : &sink) = pen.color; });
+        return;
+    }
+    const OrderedLine line = ordered(x1, y1, x2, y2);
     forSteps(line, stepsNearCanvas(line, canvas.width(), canvas.height(), 0),
              [&](int64_t k, int64_t x, int64_t y) {
                  if (dashOn(pen.dash, k)) canvas.set(x, y, pen.color);
@@ -129,9 +140,8 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
 
 void drawDashedLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
     if (pen.dash == 0) return;
-    const OrderedLine line = ordered(x1, y1, x2, y2);
-    if (pen.width <= 1) drawThinDashed(canvas, line, pen);
-    else drawWideDashed(canvas, line, pen);
+    if (pen.width <= 1) drawThinDashed(canvas, x1, y1, x2, y2, pen);
+    else drawWideDashed(canvas, ordered(x1, y1, x2, y2), pen);
 }
 
 }  // namespace raster_detail
