@@ -71,12 +71,6 @@ private:
     std::int64_t levelSign_;   // q for a level ray
 };
 
-// Two spans of a row, either or both empty.
-struct SpanPair {
-    Span first;
-    Span second;
-};
-
 // The sweep counter-clockwise from a1 to a2 (degrees in [0, 360), a1 != a2).
 // A point q is past the start ray when cross(u1, q) >= 0 and before the end
 // ray when cross(q, u2) >= 0; a sweep up to a half turn needs both, a wider
@@ -89,7 +83,7 @@ public:
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
-    SpanPair row(std::int64_t y) const {
+    RowSpans row(std::int64_t y) const {
         const Span pastStart = pastStart_.row(y);
         const Span beforeEnd = beforeEnd_.row(y);
         if (!wide_) return {intersect(pastStart, beforeEnd), Span{}};

@@ -52,7 +52,7 @@ void paintThinSlice(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse
     OutlineRows outline(inside);
     forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
                     [&](int64_t y, const OutlineRows::Row& row) {
-                        const SpanPair cut = sector.row(cy - y);
+                        const RowSpans cut = sector.row(cy - y);
                         if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
                         paintWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
                     });

@@ -118,8 +118,7 @@ void paintCapsuleInSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, in
     for (int64_t y = rows.lo; y <= rows.hi; ++y) {
         const WideSpan span = capsule.row(y);
         if (span.empty()) continue;
-        RowSpans offsets;
-        offsets.add({static_cast<int64_t>(span.lo - cx), static_cast<int64_t>(span.hi - cx)});
+        const RowSpans offsets{{static_cast<int64_t>(span.lo - cx), static_cast<int64_t>(span.hi - cx)}, Span{}};
         paintSpans(canvas, cx, cy, y, offsets, &sector, pen.color);
     }
 }

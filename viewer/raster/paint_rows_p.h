@@ -11,25 +11,30 @@
 
 namespace scn::raster_detail {
 
+// Paints x offsets lo..hi from cx on canvas row y, if any.
+inline void paintOffsets(Canvas& canvas, std::int64_t cx, std::int64_t y, Span s, Color color) {
+    if (!s.empty()) canvas.span(cx + s.lo, cx + s.hi, y, color);
+}
+
 // Paints the parts of `spans` (x offsets from cx) on canvas row y that lie
 // in `inside`, a sector's part of the row.
 inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y, const RowSpans& spans,
-                        const SpanPair& inside, Color color) {
-    for (int i = 0; i < spans.count; ++i)
-        for (const Span& part : {inside.first, inside.second}) {
-            const Span cut = intersect(spans.span[i], part);
-            if (!cut.empty()) canvas.span(cx + cut.lo, cx + cut.hi, y, color);
-        }
+                        const RowSpans& inside, Color color) {
+    paintOffsets(canvas, cx, y, intersect(spans.first, inside.first), color);
+    paintOffsets(canvas, cx, y, intersect(spans.first, inside.second), color);
+    paintOffsets(canvas, cx, y, intersect(spans.second, inside.first), color);
+    paintOffsets(canvas, cx, y, intersect(spans.second, inside.second), color);
 }
 
 // Paints the spans of x offsets from cx on canvas row y, only inside the
-// sector if there is one, whose part of the row is found once for all the
+// sector if there is one, whose part of the row is found once for both
 // spans. Without one, the canvas span's own clip is all it needs.
 inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
                        const RowSpans& spans, const Sector* sector, Color color) {
     if (!sector) {
-        for (int i = 0; i < spans.count; ++i) canvas.span(cx + spans.span[i].lo, cx + spans.span[i].hi, y, color);
-    } else if (spans.count > 0) {
+        paintOffsets(canvas, cx, y, spans.first, color);
+        paintOffsets(canvas, cx, y, spans.second, color);
+    } else if (!spans.first.empty() || !spans.second.empty()) {
         paintWithin(canvas, cx, y, spans, sector->row(cy - y), color);
     }
 }
