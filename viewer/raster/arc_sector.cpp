@@ -87,23 +87,32 @@ Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
     return {nearest(t * d.x), -nearest(t * d.y)};
 }
 
-HalfPlane::HalfPlane(long double p, long double q)
-    : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0),
-      exact_(isUnit(p) && isUnit(q)), fromCut_(p > 0), levelSign_(static_cast<int64_t>(q)) {}
+HalfPlane::HalfPlane(long double p, long double q, int64_t reach)
+    : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0), fromCut_(p > 0),
+      levelSign_(static_cast<int64_t>(q)) {
+    if (isUnit(p) && isUnit(q)) {
+        bias_ = fromCut_ ? -0.5 : 0.5;
+        nearness_ = -1;
+    } else {
+        bias_ = nearness_ = static_cast<double>(reach) * std::fabs(slope_) * 0x1p-47 + 0x1p-40;
+    }
+}
 
-bool HalfPlane::holds(int64_t x, int64_t y) const {
-    return p_ * static_cast<long double>(x) + q_ * static_cast<long double>(y) >= 0;
+int64_t HalfPlane::settle(int64_t n, int64_t y) const {
+    const bool holds = p_ * static_cast<long double>(n) + q_ * static_cast<long double>(y) >= 0;
+    if (fromCut_) return holds ? n - 1 : n;
+    return holds ? n : n - 1;
 }
 
 namespace {
 
-HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x}; }
-HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x}; }
+HalfPlane pastStartOf(const Direction& u, int64_t reach) { return {-u.y, u.x, reach}; }
+HalfPlane beforeEndOf(const Direction& u, int64_t reach) { return {u.y, -u.x, reach}; }
 
 }  // namespace
 
-Sector::Sector(int64_t a1, int64_t a2)
-    : pastStart_(pastStartOf(directionOf(a1))), beforeEnd_(beforeEndOf(directionOf(a2))),
+Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
+    : pastStart_(pastStartOf(directionOf(a1), reach)), beforeEnd_(beforeEndOf(directionOf(a2), reach)),
       wide_((a2 - a1 + 360) % 360 > 180) {}
 
 }  // namespace scn::raster_detail

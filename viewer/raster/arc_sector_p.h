@@ -35,40 +35,45 @@ inline std::int64_t floorToInt(double v) {
 // crosses row y at x* = slope * y; a double puts that within |x*| 2^-51 (two
 // roundings of slope, one of the product, as |y| < 2^53), and the rounded
 // products and sum of the rule differ from the exact sign of p (x - x*) only
-// when |x - x*| <= 2^-64 (|x| + |x*|). So an integer further than
-// margin = |x*| 2^-48 + 2^-40 from the estimate is on the side of x* it
-// seems to be, and at most one integer is nearer: only then is the rule
-// evaluated itself, for that integer. On the axes and diagonals p and q are
-// 0 or +-1, x* is that integer and the rule exact there: it holds on the ray.
-// Rays of other whole degrees come that close to a pixel centre only at
-// offsets in the millions, and then seldom: no stepping, and all but a few
-// rows in integer and double arithmetic.
+// when |x - x*| <= 2^-64 (|x| + |x*|). So an integer further than a margin
+// of |x*| 2^-47 + 2^-40 from the estimate, taken for the largest |y| asked
+// (the reach), is on the side of x* it seems to be, and at most one integer
+// is nearer (the margin stays below 2^-8 for |y| < 2^33): only then is the
+// rule evaluated itself, for that integer. Rays of other than multiples of
+// 45 degrees come that close to a pixel centre only at offsets in the
+// millions, and then seldom: no stepping, and all but a few rows in integer
+// and double arithmetic. On the axes and diagonals p and q are 0 or +-1,
+// x* is that integer and the rule exact there: it holds on the ray.
 class HalfPlane {
 public:
-    HalfPlane(long double p, long double q);
+    // Rows y with |y| <= reach < 2^33 may be asked for.
+    HalfPlane(long double p, long double q, std::int64_t reach);
 
     // The x offsets of row y on this side: a half-line, the whole row or none.
     Span row(std::int64_t y) const {
         if (level_) return y * levelSign_ >= 0 ? Span{-kFar, kFar} : Span{};
         const double at = static_cast<double>(y) * slope_;
-        const double margin = std::fabs(at) * 0x1p-48 + 0x1p-40;
-        const std::int64_t n = floorToInt(at + margin);
-        // n is the one integer that may lie nearer, or the last below x*.
-        const bool near = static_cast<double>(n) >= at - margin;
-        if (fromCut_) return {near && (exact_ || holds(n, y)) ? n : n + 1, kFar};
-        return {-kFar, near && !exact_ && !holds(n, y) ? n - 1 : n};
+        // The last integer off the side (from a cut) or on it (up to one).
+        std::int64_t n = floorToInt(at + bias_);
+        if (static_cast<double>(n) >= at - nearness_) [[unlikely]] n = settle(n, y);
+        return fromCut_ ? Span{n + 1, kFar} : Span{-kFar, n};
     }
 
 private:
-    bool holds(std::int64_t x, std::int64_t y) const;
+    // n lies within the margin of x*, so the rule itself says where it is.
+    std::int64_t settle(std::int64_t n, std::int64_t y) const;
 
     long double p_;
     long double q_;
-    double slope_;             // -q / p
-    bool level_;               // p = 0: the rule is q * y >= 0
-    bool exact_;               // p and q are 0 or +-1: the rule is exact
-    bool fromCut_;             // p > 0
-    std::int64_t levelSign_;   // q for a level ray
+    double slope_;            // -q / p
+    // Added to x* before the floor, and how near that leaves n to x* when it
+    // is within the margin: the margin and the margin again, but for exact
+    // rays -1/2 or 1/2 (to land on or below x* itself) and never near.
+    double bias_;
+    double nearness_;
+    bool level_;              // p = 0: the rule is q * y >= 0
+    bool fromCut_;            // p > 0
+    std::int64_t levelSign_;  // q for a level ray
 };
 
 // The sweep counter-clockwise from a1 to a2 (degrees in [0, 360), a1 != a2).
@@ -78,7 +83,8 @@ private:
 // meet exactly on the axes and diagonals.
 class Sector {
 public:
-    Sector(std::int64_t a1, std::int64_t a2);
+    // Rows y with |y| <= reach < 2^33 may be asked for (HalfPlane).
+    Sector(std::int64_t a1, std::int64_t a2, std::int64_t reach);
 
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose

@@ -29,7 +29,7 @@ inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y, const R
 // Paints the spans of x offsets from cx on canvas row y, only inside the
 // sector if there is one, whose part of the row is found once for both
 // spans. Without one, the canvas span's own clip is all it needs.
-inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
+__attribute__((always_inline)) inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
                        const RowSpans& spans, const Sector* sector, Color color) {
     if (!sector) {
         paintOffsets(canvas, cx, y, spans.first, color);

@@ -97,7 +97,8 @@ public:
         const Word dx = x2 - x1;
         const Word dy = dy_;
         const Word length2 = dx * dx + dy * dy;
-        if (length2 == 0) return;  // a dot: no band
+        dot_ = length2 == 0;
+        if (dot_) return;  // one disc, no band
         bandFrom_ = INT64_MIN;
         bandTo_ = INT64_MAX;
         const auto across = static_cast<Word>(isqrt(static_cast<UInt128>(Word{w} * w) * static_cast<UInt128>(length2) / 4));
@@ -133,7 +134,7 @@ public:
             if (lo <= hi) all = {x1_ + lo, x1_ + hi};
         }
         uniteDisc(all, x1_, v_);
-        uniteDisc(all, x2_, v_ - dy_);
+        if (!dot_) uniteDisc(all, x2_, v_ - dy_);
         return all;
     }
 
@@ -210,6 +211,7 @@ private:
     std::int64_t radius_ = 0;
     std::int64_t lim_ = 0;
     std::int64_t v_ = 0;
+    bool dot_ = false;
     // The rows (as v) where the band may lie: none for a dot, all of them
     // unless the segment is level or upright.
     std::int64_t bandFrom_ = 1;
