@@ -12,57 +12,51 @@ namespace {
 
 using std::int64_t;
 
+// cos and sin of 0 .. 89 degrees in long double, as std::cos and std::sin
+// give them: worked out once, since libm's long double argument reduction
+// costs more than a thousand instructions a call, more than a small pie slice.
+const Direction& cosSinOf(int64_t within) {
+    struct Table {
+        Direction at[90];
+    };
+    static const Table table = [] {
+        Table t{};
+        for (int64_t a = 0; a < 90; ++a) {
+            const long double radians = static_cast<long double>(a) * 3.14159265358979323846264338327950288L / 180;
+            t.at[a] = {std::cos(radians), std::sin(radians)};
+        }
+        return t;
+    }();
+    return table.at[within];
+}
+
+// d turned counter-clockwise by `turns` quarter turns, exactly.
+Direction turned(Direction d, int64_t turns) {
+    for (int64_t turn = 0; turn < turns; ++turn) d = {-d.y, d.x};
+    return d;
+}
+
 // The direction of `degrees` in [0, 360). Quarter turns are exact, and so are
 // multiples of 45 degrees, so sectors meet exactly on the axes and diagonals.
 Direction directionOf(int64_t degrees) {
     const int64_t within = degrees % 90;
     Direction d{1, 0};
-    if (within == 45) {
-        d = {1, 1};
-    } else if (within != 0) {
-        const long double radians = static_cast<long double>(within) * 3.14159265358979323846264338327950288L / 180;
-        d = {std::cos(radians), std::sin(radians)};
-    }
-    for (int64_t turn = 0; turn < degrees / 90; ++turn) d = {-d.y, d.x};
-    return d;
+    if (within == 45) d = {1, 1};
+    else if (within != 0) d = cosSinOf(within);
+    return turned(d, degrees / 90);
 }
 
-// The integer x in `within` with p * x + q >= 0, where p * x + q is evaluated
-// in long double exactly as it is here (monotone in x, so one cut). The root
-// places the cut roughly; the loops settle it where that evaluation changes sign.
-Span halfPlane(long double p, long double q, Span within) {
-    if (within.empty() || p == 0) return (p == 0 && q < 0) ? Span{} : within;
-    auto holds = [&](int64_t x) { return p * static_cast<long double>(x) + q >= 0; };
-    const long double root = -q / p;
-    const auto lo = static_cast<long double>(within.lo);
-    const auto hi = static_cast<long double>(within.hi);
-    if (p > 0) {  // holds from a cut upwards
-        int64_t cut = root <= lo ? within.lo : root > hi ? within.hi + 1 : static_cast<int64_t>(std::ceil(root));
-        while (cut > within.lo && holds(cut - 1)) --cut;
-        while (cut <= within.hi && !holds(cut)) ++cut;
-        return {cut, within.hi};
-    }
-    int64_t cut = root >= hi ? within.hi : root < lo ? within.lo - 1 : static_cast<int64_t>(std::floor(root));
-    while (cut < within.hi && holds(cut + 1)) ++cut;
-    while (cut >= within.lo && !holds(cut)) --cut;
-    return {within.lo, cut};
-}
-
-// Two spans of one row as one when they overlap or touch.
-bool joinable(Span a, Span b) {
-    return !a.empty() && !b.empty() && std::max(a.lo, b.lo) <= std::min(a.hi, b.hi) + 1;
-}
+bool isUnit(long double v) { return v == 0 || v == 1 || v == -1; }
 
 // The unit direction of `degrees` in [0, 360), exact where it is rational:
 // on the axes, and the half in the directions of multiples of 30 degrees, so
 // that a circle's end there rounds its exact half.
 Direction unitDirectionOf(int64_t degrees) {
     const int64_t within = degrees % 90;
-    const long double radians = static_cast<long double>(within) * 3.14159265358979323846264338327950288L / 180;
-    Direction d{within == 60 ? 0.5L : std::cos(radians), within == 30 ? 0.5L : std::sin(radians)};
+    const Direction& cs = cosSinOf(within);
+    Direction d{within == 60 ? 0.5L : cs.x, within == 30 ? 0.5L : cs.y};
     if (within == 0) d = {1, 0};
-    for (int64_t turn = 0; turn < degrees / 90; ++turn) d = {-d.y, d.x};
-    return d;
+    return turned(d, degrees / 90);
 }
 
 // v rounded to the nearest integer, halves away from zero (the centre).
@@ -93,23 +87,32 @@ Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
     return {nearest(t * d.x), -nearest(t * d.y)};
 }
 
-Sector::Sector(int64_t a1, int64_t a2)
-    : start_(directionOf(a1)), end_(directionOf(a2)), wide_((a2 - a1 + 360) % 360 > 180) {}
-
-RowSpans Sector::clip(Span span, int64_t y) const {
-    const auto ly = static_cast<long double>(y);
-    const Span pastStart = halfPlane(-start_.y, start_.x * ly, span);
-    const Span beforeEnd = halfPlane(end_.y, -end_.x * ly, span);
-    RowSpans spans;
-    if (!wide_) {
-        spans.add(intersect(pastStart, beforeEnd));
-    } else if (joinable(pastStart, beforeEnd)) {
-        spans.add({std::min(pastStart.lo, beforeEnd.lo), std::max(pastStart.hi, beforeEnd.hi)});
+HalfPlane::HalfPlane(long double p, long double q, int64_t reach)
+    : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0), fromCut_(p > 0),
+      levelSign_(static_cast<int64_t>(q)) {
+    if (isUnit(p) && isUnit(q)) {
+        bias_ = fromCut_ ? -0.5 : 0.5;
+        nearness_ = -1;
     } else {
-        spans.add(pastStart);
-        spans.add(beforeEnd);
+        bias_ = nearness_ = static_cast<double>(reach) * std::fabs(slope_) * 0x1p-47 + 0x1p-40;
     }
-    return spans;
 }
+
+int64_t HalfPlane::settle(int64_t n, int64_t y) const {
+    const bool holds = p_ * static_cast<long double>(n) + q_ * static_cast<long double>(y) >= 0;
+    if (fromCut_) return holds ? n - 1 : n;
+    return holds ? n : n - 1;
+}
+
+namespace {
+
+HalfPlane pastStartOf(const Direction& u, int64_t reach) { return {-u.y, u.x, reach}; }
+HalfPlane beforeEndOf(const Direction& u, int64_t reach) { return {u.y, -u.x, reach}; }
+
+}  // namespace
+
+Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
+    : pastStart_(pastStartOf(directionOf(a1), reach)), beforeEnd_(beforeEndOf(directionOf(a2), reach)),
+      wide_((a2 - a1 + 360) % 360 > 180) {}
 
 }  // namespace scn::raster_detail

@@ -1,6 +1,8 @@
 // The sector of an arc: what two angles sweep, which x offsets of a row lie between its rays, and where an arc ends.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "raster/row_spans_p.h"
@@ -13,20 +15,93 @@ struct Direction {
     long double y;
 };
 
+// Beyond any offset of a pixel from a curve's centre: a sector row's missing end.
+inline constexpr std::int64_t kFar = std::int64_t{1} << 62;
+
+// floor(v) for |v| < 2^62, without a call for std::floor.
+inline std::int64_t floorToInt(double v) {
+    const auto t = static_cast<std::int64_t>(v);  // towards zero
+    return t - (static_cast<double>(t) > v);
+}
+
+// The pixels on one side of a boundary ray: offset (x, y), y up, is on it
+// when p * x + q * y >= 0 as long double evaluates that, each product
+// rounded, then the sum. The rule is the long double one because the
+// directions of most angles are long double cosines and sines; but a row
+// needs no long double arithmetic to find where the rule changes along it.
+//
+// Along a row the rule holds from a cut on (p > 0) or up to one (p < 0),
+// or, for a level ray (p = 0), on the whole row or none of it. The ray
+// crosses row y at x* = slope * y; a double puts that within |x*| 2^-51 (two
+// roundings of slope, one of the product, as |y| < 2^53), and the rounded
+// products and sum of the rule differ from the exact sign of p (x - x*) only
+// when |x - x*| <= 2^-64 (|x| + |x*|). So an integer further than a margin
+// of |x*| 2^-47 + 2^-40 from the estimate, taken for the largest |y| asked
+// (the reach), is on the side of x* it seems to be, and at most one integer
+// is nearer (the margin stays below 2^-8 for |y| < 2^33): only then is the
+// rule evaluated itself, for that integer. Rays of other than multiples of
+// 45 degrees come that close to a pixel centre only at offsets in the
+// millions, and then seldom: no stepping, and all but a few rows in integer
+// and double arithmetic. On the axes and diagonals p and q are 0 or +-1,
+// x* is that integer and the rule exact there: it holds on the ray.
+class HalfPlane {
+public:
+    // Rows y with |y| <= reach < 2^33 may be asked for.
+    HalfPlane(long double p, long double q, std::int64_t reach);
+
+    // The x offsets of row y on this side: a half-line, the whole row or none.
+    Span row(std::int64_t y) const {
+        if (level_) return y * levelSign_ >= 0 ? Span{-kFar, kFar} : Span{};
+        const double at = static_cast<double>(y) * slope_;
+        // The last integer off the side (from a cut) or on it (up to one).
+        std::int64_t n = floorToInt(at + bias_);
+        if (static_cast<double>(n) >= at - nearness_) [[unlikely]] n = settle(n, y);
+        return fromCut_ ? Span{n + 1, kFar} : Span{-kFar, n};
+    }
+
+private:
+    // n lies within the margin of x*, so the rule itself says where it is.
+    std::int64_t settle(std::int64_t n, std::int64_t y) const;
+
+    long double p_;
+    long double q_;
+    double slope_;            // -q / p
+    // Added to x* before the floor, and how near that leaves n to x* when it
+    // is within the margin: the margin and the margin again, but for exact
+    // rays -1/2 or 1/2 (to land on or below x* itself) and never near.
+    double bias_;
+    double nearness_;
+    bool level_;              // p = 0: the rule is q * y >= 0
+    bool fromCut_;            // p > 0
+    std::int64_t levelSign_;  // q for a level ray
+};
+
 // The sweep counter-clockwise from a1 to a2 (degrees in [0, 360), a1 != a2).
 // A point q is past the start ray when cross(u1, q) >= 0 and before the end
 // ray when cross(q, u2) >= 0; a sweep up to a half turn needs both, a wider
-// one either.
+// one either. Multiples of 45 degrees have exact directions, so sectors
+// meet exactly on the axes and diagonals.
 class Sector {
 public:
-    Sector(std::int64_t a1, std::int64_t a2);
+    // Rows y with |y| <= reach < 2^33 may be asked for (HalfPlane).
+    Sector(std::int64_t a1, std::int64_t a2, std::int64_t reach);
 
-    // The x offsets of `span` on row y (y up, from the centre) inside the sector.
-    RowSpans clip(Span span, std::int64_t y) const;
+    // The x offsets of row y (y up, from the centre) inside the sector, with
+    // kFar for no end: one span, or two for a sweep past a half turn whose
+    // rays cut the row apart.
+    RowSpans row(std::int64_t y) const {
+        const Span pastStart = pastStart_.row(y);
+        const Span beforeEnd = beforeEnd_.row(y);
+        if (!wide_) return {intersect(pastStart, beforeEnd), Span{}};
+        const bool joined = !pastStart.empty() && !beforeEnd.empty() &&
+                            std::max(pastStart.lo, beforeEnd.lo) <= std::min(pastStart.hi, beforeEnd.hi) + 1;
+        if (!joined) return {pastStart, beforeEnd};
+        return {{std::min(pastStart.lo, beforeEnd.lo), std::max(pastStart.hi, beforeEnd.hi)}, Span{}};
+    }
 
 private:
-    Direction start_;
-    Direction end_;
+    HalfPlane pastStart_;
+    HalfPlane beforeEnd_;
     bool wide_;
 };
 

@@ -39,9 +39,23 @@ void paintArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2
         paintEllipse(canvas, cx, cy, rx, ry, pen, nullptr);
         return;
     }
-    const Sector sector(sweep.a1, sweep.a2);
+    const Sector sector(sweep.a1, sweep.a2, ry + pen.width / 2);
     paintEllipse(canvas, cx, cy, rx, ry, pen, &sector);
     if (pen.width > 1) paintRoundEnds(canvas, cx, cy, sweep, rx, ry, pen);
+}
+
+// The slice with a thin pen, row by row as fillEllipse's thin pen paints:
+// the fill inside the outline, then the outline, both cut by the sector,
+// whose part of each row is found once for the two.
+void paintThinSlice(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, const Sector& sector,
+                         Color fill, Color ink) {
+    OutlineRows outline(inside);
+    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
+                    [&](int64_t y, const OutlineRows::Row& row) {
+                        const RowSpans cut = sector.row(cy - y);
+                        if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
+                        paintWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
+                    });
 }
 
 }  // namespace
@@ -66,11 +80,15 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
         fillEllipse(canvas, cx, cy, rx, ry, fill, solid);
         return;
     }
-    const Sector sector(sweep.a1, sweep.a2);
+    const Sector sector(sweep.a1, sweep.a2, ry + pen.width / 2);
     const DigitalEllipse inside(rx, ry);
-    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
-                    [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
-    paintEllipse(canvas, cx, cy, rx, ry, solid, &sector);
+    if (pen.width <= 1) {
+        paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
+    } else {
+        forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
+                        [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
+        paintEllipse(canvas, cx, cy, rx, ry, solid, &sector);
+    }
     // The radii to the arc's ends; with a wide pen their capsules hold the arc's round ends.
     for (const int64_t a : {sweep.a1, sweep.a2}) {
         const Offset end = arcEnd(a, rx, ry);

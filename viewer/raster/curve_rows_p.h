@@ -80,15 +80,22 @@ private:
 };
 
 // Pixels p with | |p| - r | <= w/2: 4|p|^2 <= (2r + w)^2 and, when the hole
-// exists, not 4|p|^2 < (2r - w)^2.
+// exists, not 4|p|^2 < (2r - w)^2. With 2r + w < 2^31, as for every circle
+// of everyday size, the squares and 4y^2 fit 64-bit words.
 class CircleBand {
 public:
     CircleBand(std::int64_t r, std::int64_t w)
-        : outer_(sq(2 * r + w)), hole_(2 * r > w ? sq(2 * r - w) - 1 : -1), reach_(r + w / 2) {}
+        : outer_(sq(2 * r + w)), hole_(2 * r > w ? sq(2 * r - w) - 1 : -1), reach_(r + w / 2),
+          fits64_(2 * r + w < (std::int64_t{1} << 31)) {}
 
     std::int64_t reach() const { return reach_; }
 
     RowSpans spans(std::int64_t y) const {
+        if (fits64_) {
+            const auto outer = static_cast<std::int64_t>(outer_);
+            const auto hole = static_cast<std::int64_t>(hole_);
+            return ring(hole < 0 ? -1 : halfChord(hole, y), halfChord(outer, y));
+        }
         return ring(hole_ < 0 ? -1 : halfChord(hole_, y), halfChord(outer_, y));
     }
 
@@ -98,6 +105,7 @@ private:
     Int128 outer_;
     Int128 hole_;
     std::int64_t reach_;
+    bool fits64_;
 };
 
 }  // namespace scn::raster_detail

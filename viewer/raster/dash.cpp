@@ -7,6 +7,7 @@
 #include "raster/line_steps_p.h"
 #include "raster/raster.h"
 #include "raster/row_spans_p.h"
+#include "raster/scratch_p.h"
 #include "raster/wide_line_p.h"
 
 namespace scn {
@@ -19,7 +20,20 @@ using std::int64_t;
 // the pattern is read from its top bit down, as it is written.
 bool dashOn(std::uint16_t dash, int64_t k) { return (dash >> (15 - k % 16)) & 1U; }
 
-void drawThinDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
+// With both ends on the canvas the steps walk the pixels unclipped
+// (walkWithin), each written whatever its bit, which chooses between the
+// pixel and a sink: a branch on a user's pattern of random bits was
+// mispredicted step after step.
+void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
+    if (canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
+        // The pen's fields copied: a pixel written could be the pen's own colour, for all the compiler knows.
+        const std::uint16_t dash = pen.dash;
+        const Color color = pen.color;
+        Color sink;
+        walkWithin(canvas, x1, y1, x2, y2, [&](int64_t k, Color* pixel) { *(dashOn(dash, k) ? pixel : &sink) = color; });
+        return;
+    }
+    const OrderedLine line = ordered(x1, y1, x2, y2);
     forSteps(line, stepsNearCanvas(line, canvas.width(), canvas.height(), 0),
              [&](int64_t k, int64_t x, int64_t y) {
                  if (dashOn(pen.dash, k)) canvas.set(x, y, pen.color);
@@ -39,10 +53,9 @@ struct Run {
 // canvas has a centre pixel within w/2 + 2 of it on both axes. A pattern
 // other than solid has a clear bit, so a run holds at most 15 steps: walking
 // 15 steps past those near the canvas finds every such run whole.
-std::vector<Run> runsNearCanvas(const Canvas& canvas, const OrderedLine& line, const Pen& pen) {
+void runsNearCanvas(const Canvas& canvas, const OrderedLine& line, const Pen& pen, std::vector<Run>& runs) {
     const Span near = stepsNearCanvas(line, canvas.width(), canvas.height(), pen.width / 2 + 2);
-    std::vector<Run> runs;
-    if (near.empty()) return runs;
+    if (near.empty()) return;
     bool inRun = false;
     forSteps(line, {std::max<int64_t>(0, near.lo - 15), std::min(line.da, near.hi + 15)},
              [&](int64_t k, int64_t x, int64_t y) {
@@ -52,7 +65,6 @@ std::vector<Run> runsNearCanvas(const Canvas& canvas, const OrderedLine& line, c
                  inRun = on;
              });
     std::erase_if(runs, [&](const Run& r) { return r.k2 < near.lo || r.k1 > near.hi; });
-    return runs;
 }
 
 // The union of spans of one canvas row, painted without painting a pixel
@@ -61,7 +73,8 @@ std::vector<Run> runsNearCanvas(const Canvas& canvas, const OrderedLine& line, c
 // painted. Linear in the spans and that stretch, never in their overlaps.
 class RowUnion {
 public:
-    explicit RowUnion(int64_t width) : width_(width) {}
+    RowUnion(int64_t width, std::vector<WordSpan<int64_t>>& spans, std::vector<std::int32_t>& starts)
+        : width_(width), spans_(spans), starts_(starts) {}
 
     // Cut to the canvas's columns, which bounds the stretch counted (the
     // canvas still clips what is painted, as everywhere).
@@ -94,34 +107,60 @@ public:
 
 private:
     int64_t width_;
-    std::vector<WordSpan<int64_t>> spans_;
-    std::vector<std::int32_t> starts_;  // at x - lo: spans starting there less those ended just before
+    std::vector<WordSpan<int64_t>>& spans_;
+    std::vector<std::int32_t>& starts_;  // at x - lo: spans starting there less those ended just before
     int64_t lo_ = width_;
     int64_t hi_ = -1;
 };
+
+// A run's capsule, stepped from the first row it reaches on the canvas.
+struct RunCapsule {
+    Span reach;
+    CapsuleRows<int64_t> rows;
+};
+
+// Each thread's scratch for the wide dashes (scratch_p.h): the runs, their
+// capsules, and a row's spans and the counts that unite them.
+thread_local std::vector<Run> tRuns;
+thread_local std::vector<RunCapsule> tCapsules;
+thread_local std::vector<WordSpan<int64_t>> tSpans;
+thread_local std::vector<std::int32_t> tStarts;
 
 // Each run is the capsule between its first and last centre pixel. They
 // overlap when the pen is wider than the gaps, so each row paints the union
 // of the spans of the runs that reach it: a row step for each row of each
 // run, as if each were a line of its own, but each pixel painted once.
 void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
-    std::vector<Run> runs = runsNearCanvas(canvas, line, pen);
-    if (runs.empty()) return;
-    if (line.alongX && line.db < 0) std::reverse(runs.begin(), runs.end());  // rows downwards
+    const ScratchUse<Run> runs(tRuns);
+    runsNearCanvas(canvas, line, pen, *runs);
+    if (runs->empty()) return;
+    if (line.alongX && line.db < 0) std::reverse(runs->begin(), runs->end());  // rows downwards
+    // Both ends of the capsules' reaches grow along the runs: the capsules
+    // reaching row y are a window that only moves forwards, and each steps
+    // row by row from the first it reaches.
+    const Span rows = onAxis(CapsuleRows<int64_t>::reach(runs->front().y1, runs->front().y2, pen.width).lo,
+                             CapsuleRows<int64_t>::reach(runs->back().y1, runs->back().y2, pen.width).hi,
+                             canvas.height());
+    if (rows.empty()) return;
+    const ScratchUse<RunCapsule> capsules(tCapsules);
     // A run's ends differ by at most 15 steps: 64-bit words hold its capsule.
-    std::vector<BasicCapsule<int64_t>> capsules;
-    capsules.reserve(runs.size());
-    for (const Run& r : runs) capsules.emplace_back(r.x1, r.y1, r.x2, r.y2, pen.width);
-    // Both ends of the capsules' reaches grow along the vector: the capsules
-    // reaching row y are a window that only moves forwards.
-    const Span rows = onAxis(capsules.front().reach().lo, capsules.back().reach().hi, canvas.height());
+    for (const Run& r : *runs) {
+        const Span reach = CapsuleRows<int64_t>::reach(r.y1, r.y2, pen.width);
+        if (reach.hi < rows.lo) continue;  // above the canvas, as all before it are
+        capsules->push_back({reach, {r.x1, r.y1, r.x2, r.y2, pen.width, std::max(reach.lo, rows.lo)}});
+    }
+    const ScratchUse<WordSpan<int64_t>> spans(tSpans);
+    const ScratchUse<std::int32_t> starts(tStarts);
+    RowUnion row(canvas.width(), *spans, *starts);
     std::size_t begin = 0, end = 0;
-    RowUnion spans(canvas.width());
     for (int64_t y = rows.lo; y <= rows.hi; ++y) {
-        while (end < capsules.size() && capsules[end].reach().lo <= y) ++end;
-        while (begin < end && capsules[begin].reach().hi < y) ++begin;
-        for (std::size_t i = begin; i < end; ++i) spans.add(capsules[i].row(y));
-        spans.paint(canvas, y, pen.color);
+        while (end < capsules->size() && (*capsules)[end].reach.lo <= y) ++end;
+        while (begin < end && (*capsules)[begin].reach.hi < y) ++begin;
+        for (std::size_t i = begin; i < end; ++i) {
+            row.add((*capsules)[i].rows.span());
+            (*capsules)[i].rows.next();
+        }
+        row.paint(canvas, y, pen.color);
     }
 }
 
@@ -129,9 +168,8 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
 
 void drawDashedLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
     if (pen.dash == 0) return;
-    const OrderedLine line = ordered(x1, y1, x2, y2);
-    if (pen.width <= 1) drawThinDashed(canvas, line, pen);
-    else drawWideDashed(canvas, line, pen);
+    if (pen.width <= 1) drawThinDashed(canvas, x1, y1, x2, y2, pen);
+    else drawWideDashed(canvas, ordered(x1, y1, x2, y2), pen);
 }
 
 }  // namespace raster_detail

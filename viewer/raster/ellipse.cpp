@@ -113,15 +113,9 @@ void fillWithThinOutline(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEl
 // The capsule between the ends of an ellipse with a zero radius, cut by the sector.
 void paintCapsuleInSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Pen& pen,
                           const Sector& sector) {
-    const Capsule capsule(cx - rx, cy - ry, cx + rx, cy + ry, pen.width);
-    const Span rows = capsule.rows(canvas.height());
-    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
-        const WideSpan span = capsule.row(y);
-        if (span.empty()) continue;
-        RowSpans offsets;
-        offsets.add({static_cast<int64_t>(span.lo - cx), static_cast<int64_t>(span.hi - cx)});
-        paintSpans(canvas, cx, cy, y, offsets, &sector, pen.color);
-    }
+    forCapsuleRows(canvas, cx - rx, cy - ry, cx + rx, cy + ry, pen.width, [&](int64_t y, int64_t lo, int64_t hi) {
+        paintSpans(canvas, cx, cy, y, RowSpans{{lo - cx, hi - cx}, Span{}}, &sector, pen.color);
+    });
 }
 
 }  // namespace

@@ -16,40 +16,13 @@ namespace {
 using namespace raster_detail;
 using std::int64_t;
 
-// A thin line with both ends on the canvas, which is most lines of a plot.
-// Every pixel of it lies between its ends on both axes, so on the canvas too:
-// that one check of the ends stands in for set()'s clip on each pixel, and
-// the steps need no bisection, no quotients and no coordinates, only an
-// index into the pixels moved by the error term of LineSteps (at step 0 the
-// remainder is da, mirrored da - 1). Line.WholeOnCanvasMatchesTheClippedPath
-// pins it to the clipped path. Kept out of line so that drawLine's entry does
-// not pay the general path's register saves.
+// A thin line with both ends on the canvas, which is most lines of a plot,
+// needs no clip (walkWithin). Line.WholeOnCanvasMatchesTheClippedPath pins it
+// to the clipped path. Kept out of line so that drawLine's entry does not pay
+// the general path's register saves.
 __attribute__((noinline)) void drawLineWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                                               Color color) {
-    const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    if (alongX ? x2 < x1 : y2 < y1) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int64_t da = alongX ? x2 - x1 : y2 - y1;
-    const int64_t db = alongX ? y2 - y1 : x2 - x1;
-    const int64_t width = canvas.width();
-    const int64_t majorStride = alongX ? 1 : width;
-    const int64_t minorStride = (alongX ? width : 1) * (db >= 0 ? 1 : -1);
-    const int64_t grow = 2 * std::abs(db);
-    const int64_t wrap = 2 * da;
-    int64_t rem = db >= 0 ? da : da - 1;
-    Color* const pixels = canvas.row(0);
-    int64_t at = y1 * width + x1;
-    for (int64_t left = da; left >= 0; --left) {  // da + 1 pixels
-        pixels[at] = color;
-        at += majorStride;
-        rem += grow;
-        if (rem >= wrap) {
-            rem -= wrap;
-            at += minorStride;
-        }
-    }
+    walkWithin(canvas, x1, y1, x2, y2, [color](int64_t, Color* pixel) { *pixel = color; });
 }
 
 // A thin line through the clip: its steps whose pixels lie on the canvas.
@@ -63,8 +36,9 @@ void drawThinLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2
 
 void raster_detail::drawSegment(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
     if (pen.dash != kSolidDash) drawDashedLine(canvas, x1, y1, x2, y2, pen);
-    else if (pen.width <= 1) drawThinLine(canvas, x1, y1, x2, y2, pen.color);
-    else drawWideLine(canvas, x1, y1, x2, y2, pen);
+    else if (pen.width > 1) drawWideLine(canvas, x1, y1, x2, y2, pen);
+    else if (canvas.contains(x1, y1) && canvas.contains(x2, y2)) drawLineWithin(canvas, x1, y1, x2, y2, pen.color);
+    else drawThinLine(canvas, x1, y1, x2, y2, pen.color);
 }
 
 void drawLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
+#include "core/canvas.h"
 #include "raster/row_spans_p.h"
 #include "raster/wide_math_p.h"
 
@@ -41,13 +43,14 @@ struct LineSteps {
         const std::int64_t grow = 2 * std::abs(db);
         const std::int64_t wrap = 2 * da;
         const std::int64_t carry = db >= 0 ? 1 : -1;
+        // Without a branch: over lines of many slopes the carries follow no
+        // pattern a branch predictor could learn.
         for (const std::int64_t end = a + count; a < end; ++a) {
             plot(a, s.minor);
             s.rem += grow;  // grow <= wrap: one carry at most
-            if (s.rem >= wrap) {
-                s.rem -= wrap;
-                s.minor += carry;
-            }
+            const std::int64_t carried = -static_cast<std::int64_t>(s.rem >= wrap);
+            s.rem -= wrap & carried;
+            s.minor += carry & carried;
         }
     }
 };
@@ -105,6 +108,41 @@ inline Span stepsNearCanvas(const OrderedLine& line, std::int64_t width, std::in
     const LineSteps steps{line.da, line.db};
     if (line.da < (std::int64_t{1} << 30)) return stepsInBox<std::int64_t>(steps, a1, b1, majorSize, minorSize);
     return stepsInBox<Int128>(steps, a1, b1, majorSize, minorSize);
+}
+
+// Calls plot(k, pixel) for every step k of a line whose ends are both on the
+// canvas, with a pointer to its pixel. Every pixel of such a line lies
+// between its ends on both axes, so on the canvas too: that one check of the
+// ends stands in for the canvas's clip on each pixel, and the steps need no
+// bisection, no quotients and no coordinates, only an index into the pixels
+// moved by the error term of LineSteps (at step 0 the remainder is da,
+// mirrored da - 1).
+template <class Plot>
+void walkWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Plot plot) {
+    const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    if (alongX ? x2 < x1 : y2 < y1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const std::int64_t da = alongX ? x2 - x1 : y2 - y1;
+    const std::int64_t db = alongX ? y2 - y1 : x2 - x1;
+    const std::int64_t width = canvas.width();
+    const std::int64_t majorStride = alongX ? 1 : width;
+    const std::int64_t minorStride = (alongX ? width : 1) * (db >= 0 ? 1 : -1);
+    const std::int64_t grow = 2 * std::abs(db);
+    const std::int64_t wrap = 2 * da;
+    std::int64_t rem = db >= 0 ? da : da - 1;
+    Color* const pixels = canvas.row(0);
+    std::int64_t at = y1 * width + x1;
+    for (std::int64_t left = da; left >= 0; --left) {  // da + 1 pixels
+        plot(da - left, pixels + at);
+        at += majorStride;
+        rem += grow;
+        if (rem >= wrap) {
+            rem -= wrap;
+            at += minorStride;
+        }
+    }
 }
 
 // Calls plot(k, x, y) for the steps k in `steps`, the error term set up

@@ -11,19 +11,31 @@
 
 namespace scn::raster_detail {
 
+// Paints x offsets lo..hi from cx on canvas row y, if any.
+inline void paintOffsets(Canvas& canvas, std::int64_t cx, std::int64_t y, Span s, Color color) {
+    if (!s.empty()) canvas.span(cx + s.lo, cx + s.hi, y, color);
+}
+
+// Paints the parts of `spans` (x offsets from cx) on canvas row y that lie
+// in `inside`, a sector's part of the row.
+inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y, const RowSpans& spans,
+                        const RowSpans& inside, Color color) {
+    paintOffsets(canvas, cx, y, intersect(spans.first, inside.first), color);
+    paintOffsets(canvas, cx, y, intersect(spans.first, inside.second), color);
+    paintOffsets(canvas, cx, y, intersect(spans.second, inside.first), color);
+    paintOffsets(canvas, cx, y, intersect(spans.second, inside.second), color);
+}
+
 // Paints the spans of x offsets from cx on canvas row y, only inside the
-// sector if there is one. Without one, the canvas span's own clip is all it needs.
-inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
+// sector if there is one, whose part of the row is found once for both
+// spans. Without one, the canvas span's own clip is all it needs.
+__attribute__((always_inline)) inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
                        const RowSpans& spans, const Sector* sector, Color color) {
-    for (int i = 0; i < spans.count; ++i) {
-        if (!sector) {
-            canvas.span(cx + spans.span[i].lo, cx + spans.span[i].hi, y, color);
-            continue;
-        }
-        const Span visible = intersect(spans.span[i], Span{-cx, canvas.width() - 1 - cx});
-        if (visible.empty()) continue;
-        const RowSpans cut = sector->clip(visible, cy - y);
-        for (int j = 0; j < cut.count; ++j) canvas.span(cx + cut.span[j].lo, cx + cut.span[j].hi, y, color);
+    if (!sector) {
+        paintOffsets(canvas, cx, y, spans.first, color);
+        paintOffsets(canvas, cx, y, spans.second, color);
+    } else if (!spans.first.empty() || !spans.second.empty()) {
+        paintWithin(canvas, cx, y, spans, sector->row(cy - y), color);
     }
 }
 

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "raster/row_spans_p.h"
+#include "raster/scratch_p.h"
 #include "raster/shapes.h"
 #include "raster/shapes_p.h"
 #include "raster/wide_math_p.h"
@@ -35,6 +37,14 @@ public:
     Crossing(const Edge& e, int64_t y)
         : dy_(e.dy), stepQ_(raster_detail::floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
           bottom_(e.bottom) {
+        // n = x0 dy + (y - top) dx with 0 <= y - top < dy < 2^32: below 2^63
+        // when |x0| + |dx| < 2^31, as for every polygon of everyday size.
+        if (std::abs(e.x0) + std::abs(e.dx) < (int64_t{1} << 31)) {
+            const int64_t n = e.x0 * e.dy + (y - e.top) * e.dx;
+            q_ = raster_detail::floorDivPositive(n, e.dy);
+            r_ = n - q_ * e.dy;
+            return;
+        }
         const Int128 n = Int128{e.x0} * e.dy + Int128{y - e.top} * e.dx;
         q_ = static_cast<int64_t>(raster_detail::floorDivPositive(n, Int128{e.dy}));
         r_ = static_cast<int64_t>(n - Int128{q_} * e.dy);
@@ -62,9 +72,7 @@ private:
 };
 
 // The polygon's edges, closing it from the last point to the first, top first.
-std::vector<Edge> edgesOf(std::span<const Point> points) {
-    std::vector<Edge> edges;
-    edges.reserve(points.size());
+void edgesOf(std::span<const Point> points, std::vector<Edge>& edges) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         Point a = points[i];
         Point b = points[(i + 1) % points.size()];
@@ -73,30 +81,28 @@ std::vector<Edge> edgesOf(std::span<const Point> points) {
         edges.push_back({a.y, b.y, a.x, b.x - a.x, b.y - a.y});
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
-    return edges;
 }
 
 // A row met by at most this many edges sorts their crossings; more flip the
 // parity of the pixels they start at instead.
 constexpr std::size_t kSortedCrossings = 16;
 
-// Crossings in order of their ceilings. From one row to the next they keep
-// their order but where edges cross, so an insertion sort mostly passes over
-// them once.
-void sortCrossings(std::vector<Crossing>& row) {
-    for (std::size_t i = 1; i < row.size(); ++i)
-        for (std::size_t j = i; j > 0 && row[j - 1].ceiling() > row[j].ceiling(); --j) std::swap(row[j - 1], row[j]);
-}
-
 // Pixel centres inside by the even-odd rule: pixel x of row y is inside when
 // an odd number of crossings of that row lie right of it, so the pixels from
-// the ceiling of each odd crossing up to before that of the next.
+// the ceiling of each odd crossing up to before that of the next, in order.
+// The ceilings are sorted, not the crossings: a few words each, moved in a
+// small array, where swapping whole crossings cost more than the fill.
 void paintSorted(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill) {
-    for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
-        const int64_t from = row[i].ceiling();
-        const int64_t to = row[i + 1].ceiling() - 1;
-        if (from <= to) canvas.span(from, to, y, fill);
+    int64_t at[kSortedCrossings];
+    std::size_t count = 0;
+    for (const Crossing& c : row) {
+        const int64_t v = c.ceiling();
+        std::size_t j = count++;
+        for (; j > 0 && at[j - 1] > v; --j) at[j] = at[j - 1];
+        at[j] = v;
     }
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
 }
 
 // The same rule without sorting: each crossing flips the parity of the
@@ -126,27 +132,33 @@ void paintByParity(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, 
     if (inside) canvas.span(from, width - 1, y, fill);
 }
 
+// Each thread's scratch for the fill (scratch_p.h): the edges, the
+// crossings of the current row and a canvas row's parity bytes.
+thread_local std::vector<Edge> tEdges;
+thread_local std::vector<Crossing> tRow;
+thread_local std::vector<std::uint8_t> tFlips;
+
 void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
-    const std::vector<Edge> edges = edgesOf(points);
-    if (edges.empty()) return;
-    int64_t lowest = edges.front().bottom;
-    for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
-    const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
-    std::vector<Crossing> row;
-    std::vector<std::uint8_t> flips;
+    const raster_detail::ScratchUse<Edge> edges(tEdges);
+    edgesOf(points, *edges);
+    if (edges->empty()) return;
+    int64_t lowest = edges->front().bottom;
+    for (const Edge& e : *edges) lowest = std::max(lowest, e.bottom);
+    const raster_detail::Span rows = raster_detail::onAxis(edges->front().top, lowest - 1, canvas.height());
+    const raster_detail::ScratchUse<Crossing> row(tRow);
+    const raster_detail::ScratchUse<std::uint8_t> flips(tFlips);
     std::size_t next = 0;  // the first edge not yet met
     for (int64_t y = rows.lo; y <= rows.hi; ++y) {
-        for (; next < edges.size() && edges[next].top <= y; ++next)
-            if (edges[next].bottom > y) row.emplace_back(edges[next], y);
-        std::erase_if(row, [&](const Crossing& c) { return c.endsBefore(y); });
-        if (row.size() <= kSortedCrossings) {
-            sortCrossings(row);
-            paintSorted(canvas, row, y, fill);
+        for (; next < edges->size() && (*edges)[next].top <= y; ++next)
+            if ((*edges)[next].bottom > y) row->emplace_back((*edges)[next], y);
+        std::erase_if(*row, [&](const Crossing& c) { return c.endsBefore(y); });
+        if (row->size() <= kSortedCrossings) {
+            paintSorted(canvas, *row, y, fill);
         } else {
-            flips.resize(static_cast<std::size_t>(canvas.width()));
-            paintByParity(canvas, row, y, fill, flips);
+            flips->resize(static_cast<std::size_t>(canvas.width()));
+            paintByParity(canvas, *row, y, fill, *flips);
         }
-        for (Crossing& c : row) c.nextRow();
+        for (Crossing& c : *row) c.nextRow();
     }
 }
 

@@ -23,26 +23,20 @@ inline Span onAxis(std::int64_t from, std::int64_t to, std::int64_t size) {
     return {std::max<std::int64_t>(from, 0), std::min<std::int64_t>(to, size - 1)};
 }
 
-// What one row of a curve covers: at most two spans of x offsets from the centre.
+// What one row of a curve covers: two spans of x offsets from the centre,
+// either or both empty. Two named spans, not an array and a count: a row
+// then stays in registers, where a count-indexed array went through memory
+// and cost a stalled load for every span read back.
 struct RowSpans {
-    Span span[2];
-    int count = 0;
-    void add(Span s) {
-        if (!s.empty()) span[count++] = s;
-    }
+    Span first;
+    Span second;
 };
 
 // The ring between |x| <= inner (excluded; -1 for none) and |x| <= outer.
 inline RowSpans ring(std::int64_t inner, std::int64_t outer) {
-    RowSpans spans;
-    if (outer < 0) return spans;
-    if (inner < 0) {
-        spans.add({-outer, outer});
-    } else {
-        spans.add({-outer, -inner - 1});
-        spans.add({inner + 1, outer});
-    }
-    return spans;
+    if (outer < 0) return {};
+    if (inner < 0) return {{-outer, outer}, Span{}};
+    return {{-outer, -inner - 1}, {inner + 1, outer}};
 }
 
 // Calls paint(y, row) for every canvas row y = cy - t and cy + t that a

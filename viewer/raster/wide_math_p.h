@@ -58,7 +58,14 @@ Int floorDivPositive(Int a, Int b) {
 }
 
 // The largest x >= 0 with 4 * (x^2 + v^2) <= limit, or -1 if there is none:
-// the half-width at offset v of the disc of diameter sqrt(limit).
+// the half-width at offset v of the disc of diameter sqrt(limit). In 64-bit
+// words for limit < 2^62 and |v| < 2^30, as for discs of everyday size.
+inline std::int64_t halfChord(std::int64_t limit, std::int64_t v) {
+    const std::int64_t rest = limit - 4 * v * v;
+    if (rest < 0) return -1;
+    return static_cast<std::int64_t>(isqrtSmall(static_cast<std::uint64_t>(rest) / 4));
+}
+
 inline std::int64_t halfChord(Int128 limit, std::int64_t v) {
     const Int128 rest = limit - 4 * Int128{v} * v;
     if (rest < 0) return -1;
