@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                  kByteOrderMark + "initgraph 40 30\nouttextxy 1 1 a\xFF\nouttextxy 1 1 " + kSongGbk +
                      "\nsaveimg a.png\n",
                  true, "scnplay: t.txt:2: warning: text " + kNotUtf8 + "scnplay: t.txt:3: warning: text " + kNotUtf8},
+        // 十 and 匹 in GBK (CA AE, C6 A5) are also valid UTF-8: a GBK file's
+        // one-character labels must not be taken for UTF-8.
+        Messages{"gbkLabelsThatAreValidUtf8AreNotWarnedOf",
+                 "initgraph 40 30\nouttextxy 1 1 \xCA\xAE\nouttextxy 1 1 \xC6\xA5\nsaveimg a.png\n", true, ""},
         Messages{"utf8WithoutTheMarkIsWarnedOfOnce",
                  "initgraph 40 30\nouttextxy 1 1 ok\nsetfont 16 0 " + kSongTiUtf8 + "\nouttextxy 1 1 " + kSongUtf8 +
                      "\nsaveimg a.png\n",

@@ -1,4 +1,4 @@
-// Text: UTF-8 decoding, the test for text that looks like UTF-8, and UTF-8 for fontconfig.
+// Text: UTF-8 decoding, the test for text meant as UTF-8, and UTF-8 for fontconfig.
 // Fonts: none.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct Utf8Case {
     std::string bytes;
     std::u32string text;  // as decodeUtf8 gives it
     bool invalid;
-    bool looksLikeUtf8;
+    bool meantAsUtf8;  // as looksMeantAsUtf8 says
 };
 
 TEST(DecodeUtf8, Table) {
@@ -21,7 +21,12 @@ TEST(DecodeUtf8, Table) {
         {"empty", "", U"", false, false},
         {"ascii", "hc27dem X", U"hc27dem X", false, false},
         {"song ti", "\xE5\xAE\x8B\xE4\xBD\x93", U"宋体", false, true},
-        {"two-byte", "caf\xC3\xA9", U"caf\u00E9", false, true},
+        {"two-byte", "\xC3\x80 la", U"\u00C0 la", false, true},
+        // Valid UTF-8 that is also GB2312 stays GBK: 匹 (C6 A5) is U+01A5 and
+        // 十 (CA AE) is U+02AE; é (C3 A9) is 脙.
+        {"gbk pi", "\xC6\xA5", U"\u01A5", false, false},
+        {"gbk shi", "\xCA\xAE", U"\u02AE", false, false},
+        {"accent read as gb2312", "caf\xC3\xA9", U"caf\u00E9", false, false},
         {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600", false, true},
         {"last code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF", false, true},
         // Each bad byte alone becomes U+FFFD, and what follows it is read again.
@@ -41,7 +46,7 @@ TEST(DecodeUtf8, Table) {
         const scn::DecodedText d = scn::decodeUtf8(c.bytes);
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(d.hadInvalidBytes, c.invalid);
-        EXPECT_EQ(scn::looksLikeUtf8(c.bytes), c.looksLikeUtf8);
+        EXPECT_EQ(scn::looksMeantAsUtf8(c.bytes), c.meantAsUtf8);
     }
 }
 

@@ -295,11 +295,11 @@ TextRenderer& Replayer::text() {
 }
 
 // Texts are GBK, or UTF-8 in a file that starts with a byte-order mark. A
-// GBK text that is valid UTF-8 was very likely meant as UTF-8: it is drawn
-// as GBK all the same, but said so, once a file, with what to do.
+// GBK text that was very likely meant as UTF-8 is drawn as GBK all the
+// same, but said so, once a file, with what to do.
 std::u32string Replayer::decodeText(std::string_view bytes, std::string_view what) {
     DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
-    if (!utf8_ && looksLikeUtf8(bytes)) {
+    if (!utf8_ && looksMeantAsUtf8(bytes)) {
         if (!toldOfUtf8_) {
             reporter_.warning(lineNumber_, std::string(what) +
                                                " looks like UTF-8 but is read as GBK: save the file as GBK, or "

@@ -86,6 +86,17 @@ DecodedText decodeWithIconv(iconv_t cd, std::string_view bytes) {
 
 }  // namespace
 
+bool readsAsGb2312(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) continue;
+        if (lead < 0xA1 || lead > 0xF7 || i + 1 == bytes.size()) return false;
+        const auto trail = static_cast<unsigned char>(bytes[++i]);
+        if (trail < 0xA1 || trail > 0xFE) return false;
+    }
+    return true;
+}
+
 DecodedText decodeGbk(std::string_view bytes) {
     // GB18030 keeps ASCII as it is: most labels never need the converter.
     if (isAscii(bytes)) return {std::u32string(bytes.begin(), bytes.end()), false};

@@ -84,7 +84,8 @@ DecodedText decodeUtf8(std::string_view bytes) {
     return out;
 }
 
-bool looksLikeUtf8(std::string_view bytes) {
+bool looksMeantAsUtf8(std::string_view bytes) {
+    if (readsAsGb2312(bytes)) return false;
     bool multiByte = false;
     while (!bytes.empty()) {
         char32_t code = 0;
