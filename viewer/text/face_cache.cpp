@@ -31,7 +31,7 @@ std::int64_t FaceCache::open(const std::string& file, int index) {
         FtFaceHandle face(opened);
         if (FT_IS_SCALABLE(opened)) {
             number = static_cast<std::int64_t>(faces_.size());
-            faces_.push_back(OpenFace{std::move(bytes), std::move(face), file, nullptr, 0});
+            faces_.push_back(OpenFace{std::move(bytes), std::move(face), file, index, nullptr, 0});
         }
     }
     numbers_.emplace(key, number);

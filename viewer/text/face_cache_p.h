@@ -70,6 +70,12 @@ public:
     // rescales x alone so that the face's average character is that wide.
     Status sized(std::uint32_t face, FontSize size, const SizedFace*& out);
 
+    // The file and index the face was opened from: what another cache, on
+    // another thread, opens to render the same glyphs.
+    std::pair<const std::string&, int> source(std::uint32_t face) const {
+        return {faceAt(face).file, faceAt(face).index};
+    }
+
     // The face with `size` active, ready to measure or render glyphs at it.
     FT_Face activated(std::uint32_t face, const SizedFace& size);
 
@@ -87,6 +93,7 @@ private:
         MappedFile bytes;
         FtFaceHandle face;
         std::string file;
+        int index = 0;
         FT_Size activeSize = nullptr;
         FT_Long averageWidthUnits = 0;  // 0: not measured yet
     };
