@@ -312,9 +312,10 @@ TextRenderer& Replayer::text() {
 // as GBK all the same, but said so, once a file, with what to do.
 std::u32string Replayer::decodeText(std::string_view bytes, std::string_view what) {
     DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
-    const bool warn = (!utf8_ && looksLikeUtf8(bytes) && !toldOfUtf8_) || decoded.hadInvalidBytes;
-    if (warn) drawQueuedText();  // what the lines before this one have to say comes first
-    if (!utf8_ && looksLikeUtf8(bytes)) {
+    const bool looksUtf8 = !utf8_ && looksLikeUtf8(bytes);
+    // What the lines queued before this one have to say comes first.
+    if (looksUtf8 ? !toldOfUtf8_ : decoded.hadInvalidBytes) drawQueuedText();
+    if (looksUtf8) {
         if (!toldOfUtf8_) {
             reporter_.warning(lineNumber_, std::string(what) +
                                                " looks like UTF-8 but is read as GBK: save the file as GBK, or "

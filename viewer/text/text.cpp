@@ -56,12 +56,15 @@ struct TextRenderer::Impl {
     // may reach the canvas, fontconfig on the first query the memo cannot answer.
     FaceCache faces;
     FontSet fonts;
-    GlyphRasteriser glyphs{faces};
+    GlyphRasteriser glyphs;
     StrikeSet strikes;
     ShapedLines shapes;
     GlyphTeam team;
 
-    Impl(std::string memoPath, std::size_t threads) : fonts(faces, std::move(memoPath)), team(threads) {}
+    Impl(std::string memoPath, std::size_t threads, std::size_t cacheBytes)
+        : fonts(faces, std::move(memoPath)),
+          glyphs(faces, cacheBytes != 0 ? cacheBytes : GlyphRasteriser::kCacheBytes),
+          team(threads) {}
 
     // What drawing or measuring a line needs: its fonts, the primary face
     // sized (for the baseline) and the strike of its characters.
@@ -263,8 +266,8 @@ void TextRenderer::Impl::renderAhead(const Canvas& canvas, const std::vector<Que
 }
 
 TextRenderer::TextRenderer() : TextRenderer(std::string()) {}
-TextRenderer::TextRenderer(std::string fontMemoPath, std::size_t threads)
-    : impl_(std::make_unique<Impl>(std::move(fontMemoPath), threads)) {}
+TextRenderer::TextRenderer(std::string fontMemoPath, std::size_t threads, std::size_t glyphCacheBytes)
+    : impl_(std::make_unique<Impl>(std::move(fontMemoPath), threads, glyphCacheBytes)) {}
 TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {

@@ -93,8 +93,9 @@ public:
     // reading fontconfig's configuration; empty for no memo. `threads`: how
     // many may render the glyphs of queued lines at once, the caller's
     // included; 0 for as many as the process has cores to run on (at most
-    // 8), 1 to render each glyph where it is first drawn.
-    explicit TextRenderer(std::string fontMemoPath, std::size_t threads = 0);
+    // 8), 1 to render each glyph where it is first drawn. `glyphCacheBytes`:
+    // what the rendered glyphs kept may take, 0 for the 128 MiB below.
+    explicit TextRenderer(std::string fontMemoPath, std::size_t threads = 0, std::size_t glyphCacheBytes = 0);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
