@@ -50,6 +50,14 @@ std::string mixedScript() {
         default: break;
         }
     }
+    // A long stretch of text alone, so that its glyphs are blended in bands
+    // of rows: lines across the bands' edges and cut by the canvas's.
+    script += "setfont 30 0 DejaVu Sans\nsettextjustify 0 2\n";
+    for (int i = 0; i < 200; ++i) {
+        script += "setcolor " + std::to_string(next(0x1000000)) + "\nouttextxy " +
+                  std::to_string(static_cast<int>(next(240)) - 40) + " " + std::to_string(static_cast<int>(next(190)) - 35) +
+                  " Wavy" + hanziGbk(next(600)) + "\n";
+    }
     return script + "saveimg whole.png\n";
 }
 

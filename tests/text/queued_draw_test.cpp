@@ -133,12 +133,14 @@ TEST(QueuedText, EachLineKeepsItsFontAndTheLastFontStays) {
     q.queue(0, 0, U"Big", 0x102030, {}, 1);
     q.setFont(12, 0, U"DejaVu Sans");
     q.queue(0, 40, U"small", 0x405060, {}, 2);
+    q.setFont(20, 0, U"DejaVu Sans");
     q.drawQueued(queued, nothingFails);
     ASSERT_EQ(q.draw(queued, 100, 40, U"after", 0x708090).message(), "");
     d.setFont(30, 0, U"DejaVu Serif");
     ASSERT_EQ(d.draw(direct, 0, 0, U"Big", 0x102030).message(), "");
     d.setFont(12, 0, U"DejaVu Sans");
     ASSERT_EQ(d.draw(direct, 0, 40, U"small", 0x405060).message(), "");
+    d.setFont(20, 0, U"DejaVu Sans");
     ASSERT_EQ(d.draw(direct, 100, 40, U"after", 0x708090).message(), "");
     EXPECT_TRUE(queued.pixels() == direct.pixels());
 }

@@ -46,6 +46,13 @@ GlyphTeam::GlyphTeam(std::size_t threads)
 
 GlyphTeam::~GlyphTeam() = default;
 
+WorkerTeam& GlyphTeam::team() {
+    if (!team_) team_ = std::make_unique<WorkerTeam>(threads_);
+    return *team_;
+}
+
+void GlyphTeam::share(const std::function<void(std::size_t)>& job) { team().run(job); }
+
 void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
     std::vector<FaceSource> sources;
     for (const GlyphOrder& o : orders) {
@@ -55,7 +62,6 @@ void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
     }
     if (members_.empty()) {
         for (std::size_t m = 0; m < threads_; ++m) members_.push_back(std::make_unique<Member>());
-        team_ = std::make_unique<WorkerTeam>(threads_);
     }
     for (std::size_t m = 1; m < members_.size(); ++m) {
         Member& member = *members_[m];
@@ -63,7 +69,7 @@ void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
         if (member.numbers.size() < sources.size()) member.numbers.resize(sources.size(), kNotOpened);
     }
     std::atomic<std::size_t> next{0};
-    team_->run([&](std::size_t m) {
+    team().run([&](std::size_t m) {
         Member* member = m == 0 ? nullptr : members_[m].get();
         // A thread whose FreeType will not start leaves its share to the others.
         if (member != nullptr && !member->faces.start().ok()) return;

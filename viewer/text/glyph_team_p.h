@@ -1,8 +1,9 @@
-// Glyphs rendered on several threads at once, each thread with FreeType faces of its own (private to text).
+// The renderer's threads: glyphs rendered on several at once, each with FreeType faces of its own (private to text).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,8 +55,13 @@ public:
     // memory is left unrendered.
     void render(FaceCache& faces, std::vector<GlyphOrder>& orders);
 
+    // Calls job(m) on every thread of the team, m = 0 on the caller's, and
+    // returns when all have returned; the job shares its work out itself.
+    void share(const std::function<void(std::size_t member)>& job);
+
 private:
     struct Member;
+    WorkerTeam& team();
 
     const std::size_t threads_;
     std::vector<std::unique_ptr<Member>> members_;  // [0] unused: the caller renders with `faces`

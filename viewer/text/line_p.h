@@ -12,6 +12,7 @@
 #include "text/blit_p.h"
 #include "text/face_cache_p.h"
 #include "text/glyph_cache.h"
+#include "text/placed_ink_p.h"
 #include "text/text.h"
 
 namespace scn::textline {
@@ -66,8 +67,10 @@ inline std::int64_t justifiedLeft(std::int64_t x, std::int64_t advance, JustifyA
 // a canvas only measures: its pen goes the same way and nothing is drawn.
 class Line {
 public:
-    Line(Canvas& canvas, Color color, std::int64_t x, std::int64_t baseline)
+    // `placed`: where the glyphs go to be blended later; null to blend each now.
+    Line(Canvas& canvas, Color color, std::int64_t x, std::int64_t baseline, PlacedInk* placed = nullptr)
         : canvas_(&canvas),
+          placed_(placed),
           color_(color),
           x_(x),
           baseline_(baseline),
@@ -98,7 +101,12 @@ public:
 
     // False once the line has spent its ink: the rest of it is cut.
     bool blit(const GlyphView& g, std::int64_t penX) {
-        inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline_, color_);
+        if (placed_ != nullptr) {
+            placed_->add(InkPlacement{g, penX, baseline_, color_});
+            inkBudget_ -= inkOnCanvas(*canvas_, g, penX, baseline_);
+        } else {
+            inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline_, color_);
+        }
         if (inkBudget_ >= 0) return true;
         problem_ = Status::failure("text cut short: its glyphs pile up over more than " +
                                    std::to_string(kInkPassesPerPixel) + " times the canvas");
@@ -124,6 +132,7 @@ public:
 
 private:
     Canvas* const canvas_ = nullptr;
+    PlacedInk* const placed_ = nullptr;
     const Color color_;
     const std::int64_t x_;
     const std::int64_t baseline_;

@@ -60,6 +60,7 @@ struct TextRenderer::Impl {
     StrikeSet strikes;
     ShapedLines shapes;
     GlyphTeam team;
+    PlacedInk* placing = nullptr;  // while queued lines are drawn on several threads
 
     Impl(std::string memoPath, std::size_t threads, std::size_t cacheBytes)
         : fonts(faces, std::move(memoPath)),
@@ -153,6 +154,8 @@ std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, cha
 // time; false once the line's ink is spent.
 bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX) {
     if (penX + g.sized->inkRight <= 0) return true;
+    // Rendering may make the cache drop glyphs that placements still point to.
+    if (placing != nullptr && glyphs.mustRender(g, size)) placing->blend();
     line.note(glyphs.imageOf(g, size));
     return line.blit(g.view, penX);
 }
@@ -212,7 +215,7 @@ Status TextRenderer::Impl::drawLine(Canvas& canvas, std::int64_t x, std::int64_t
         x = justifiedLeft(x, advance, justify.across);
         if (!mayTouch(canvas, x, y, m.size.height, text)) return measured;
     }
-    Line line(canvas, color, x, y + p.primary->ascender);
+    Line line(canvas, color, x, y + p.primary->ascender, placing);
     const ShapedLines::Found shaped = m.shapes.find(p.strike->serial(), text);
     Status drawn = shaped.glyphs != nullptr ? m.drawShaped(line, *p.strike, *shaped.glyphs)
                                             : m.drawAndShape(line, *p.strike, *p.choice, text, shaped.keepIt);
@@ -305,17 +308,24 @@ void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int6
     const std::vector<QueuedLine> lines = std::exchange(m.queued, {});
     const std::vector<LineFont> fonts = std::exchange(m.queuedFonts, {});
     m.queuedCharacters = 0;
-    // The font as set stays for the lines queued next.
-    struct KeepFont {
+    // However the drawing ends, the font as set stays for the lines queued
+    // next, and later draws blend their glyphs at once.
+    struct Restore {
         Impl& m;
         const LineFont font;
-        ~KeepFont() { m.use(font); }
-    } keep{m, LineFont{m.size, m.faceQuery}};
+        ~Restore() {
+            m.use(font);
+            m.placing = nullptr;
+        }
+    } restore{m, LineFont{m.size, m.faceQuery}};
     m.renderAhead(canvas, lines, fonts);
+    PlacedInk placed(canvas, m.team);
+    if (m.team.threads() > 1) m.placing = &placed;
     for (const QueuedLine& q : lines) {
         m.use(fonts[q.font]);
         if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify); !s.ok()) failed(q.tag, std::move(s));
     }
+    placed.blend();
 }
 
 Status TextRenderer::measure(std::u32string_view text, std::int64_t& advance) {
