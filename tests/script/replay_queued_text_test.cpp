@@ -1,14 +1,10 @@
 // Text lines queued by the replay: drawn with the commands around them in file order, on any number of threads.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "script/replay_support.h"
-#include "support/files.h"
-#include "support/temp_folder.h"
+#include "support/without_fonts.h"
 
 namespace scn {
 namespace {
@@ -87,16 +83,13 @@ TEST(ReplayQueuedText, ThreadsDrawTheSameAsOneThread) {
 // A text line that fails is reported on its own line, before what later
 // lines have to say, though it is drawn only when the queue is.
 TEST(ReplayQueuedText, FailuresOfQueuedLinesComeInFileOrder) {
-    const hc::test::TempFolder folder("scn-queued-nofonts");
-    const std::filesystem::path conf = folder / "fonts.conf";
-    hc::test::writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
-    const char* old = getenv("FONTCONFIG_FILE");
-    const std::string saved = old ? old : "";
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-    const Outcome run = replayScript(
-        "initgraph 40 30\nouttextxy 1 1 a\nouttextxy 1 1 b\nbad line\nouttextxy 1 1 c\nouttextxy 1 1 d\xFF\n"
-        "saveimg a.png\n");
-    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
+    Outcome run;
+    {
+        const hc::test::WithoutFonts noFonts;
+        run = replayScript(
+            "initgraph 40 30\nouttextxy 1 1 a\nouttextxy 1 1 b\nbad line\nouttextxy 1 1 c\nouttextxy 1 1 d\xFF\n"
+            "saveimg a.png\n");
+    }
     const std::string noFonts = "no fonts found for \"sans-serif\": fontconfig lists none\n";
     EXPECT_EQ(run.diag, "scnplay: t.txt:2: " + noFonts + "scnplay: t.txt:3: " + noFonts +
                             "scnplay: t.txt:4: unknown command 'bad'; did you mean 'bar'?\n"
