@@ -9,15 +9,23 @@
 
 namespace scn {
 
+std::pair<std::int64_t, std::int64_t> PlacedInk::rowsOf(const InkPlacement& p) const {
+    const std::int64_t top = p.baseline - p.glyph.top;
+    return {std::max<std::int64_t>(top, 0), std::min<std::int64_t>(top + p.glyph.rows, canvas_.height())};
+}
+
+std::size_t PlacedInk::bandsTouched(const InkPlacement& p) const {
+    const auto [top, bottom] = rowsOf(p);
+    if (top >= bottom) return 0;
+    return static_cast<std::size_t>((bottom - 1) / kBandRows - top / kBandRows + 1);
+}
+
 // Lists each placement under every band its rows on the canvas touch.
 void PlacedInk::sortIntoBands() {
-    const std::int64_t height = canvas_.height();
-    bands_.resize(static_cast<std::size_t>((height + kBandRows - 1) / kBandRows));
+    bands_.resize(static_cast<std::size_t>((canvas_.height() + kBandRows - 1) / kBandRows));
     for (std::vector<std::uint32_t>& band : bands_) band.clear();
     for (std::size_t i = 0; i < placed_.size(); ++i) {
-        const InkPlacement& p = placed_[i];
-        const std::int64_t top = std::max<std::int64_t>(p.baseline - p.glyph.top, 0);
-        const std::int64_t bottom = std::min<std::int64_t>(p.baseline - p.glyph.top + p.glyph.rows, height);
+        const auto [top, bottom] = rowsOf(placed_[i]);
         for (std::int64_t b = top / kBandRows; b * kBandRows < bottom; ++b) {
             bands_[static_cast<std::size_t>(b)].push_back(static_cast<std::uint32_t>(i));
         }
@@ -27,7 +35,7 @@ void PlacedInk::sortIntoBands() {
 void PlacedInk::blend() {
     if (placed_.size() < kMinShared || team_.threads() < 2) {
         for (const InkPlacement& p : placed_) blitGlyph(canvas_, p.glyph, p.penX, p.baseline, p.color);
-        placed_.clear();
+        forget();
         return;
     }
     sortIntoBands();
@@ -41,7 +49,7 @@ void PlacedInk::blend() {
             }
         }
     });
-    placed_.clear();
+    forget();
 }
 
 }  // namespace scn

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
@@ -29,13 +30,15 @@ struct InkPlacement {
 // The ink a placement points to must stay until blend(): the renderer blends
 // before it renders a glyph, the only time the glyph cache drops any.
 //
-// Limits: at most kMaxPlacements are kept (48 bytes each, and 4 for each
-// band one touches: under 4 MiB), add() blending them when full; fewer than
-// kMinShared are blended on the caller's thread alone.
+// Limits: at most kMaxPlacements are kept (48 bytes each: 3 MiB) and
+// kMaxBandEntries entries in the bands' lists (4 bytes each: 1 MiB), add()
+// blending them when full; fewer than kMinShared are blended on the
+// caller's thread alone.
 class PlacedInk {
 public:
-    static constexpr int kBandRows = 16;
+    static constexpr int kBandRows = 32;
     static constexpr std::size_t kMaxPlacements = std::size_t{1} << 16;
+    static constexpr std::size_t kMaxBandEntries = std::size_t{1} << 18;
     static constexpr std::size_t kMinShared = 512;
 
     PlacedInk(Canvas& canvas, GlyphTeam& team) : canvas_(canvas), team_(team) {}
@@ -43,19 +46,29 @@ public:
     PlacedInk& operator=(const PlacedInk&) = delete;
 
     void add(const InkPlacement& p) {
-        if (placed_.size() >= kMaxPlacements) blend();
+        const std::size_t bands = bandsTouched(p);
+        if (placed_.size() >= kMaxPlacements || bandEntries_ + bands > kMaxBandEntries) blend();
         placed_.push_back(p);
+        bandEntries_ += bands;
     }
 
     // Blends every placement kept, and forgets them.
     void blend();
 
 private:
+    // The canvas rows the placement's box covers, first and one past the last.
+    std::pair<std::int64_t, std::int64_t> rowsOf(const InkPlacement& p) const;
+    std::size_t bandsTouched(const InkPlacement& p) const;
     void sortIntoBands();
+    void forget() {
+        placed_.clear();
+        bandEntries_ = 0;
+    }
 
     Canvas& canvas_;
     GlyphTeam& team_;
     std::vector<InkPlacement> placed_;
+    std::size_t bandEntries_ = 0;  // what sortIntoBands() will list
     std::vector<std::vector<std::uint32_t>> bands_;  // each band's placements, in order
 };
 

@@ -83,7 +83,11 @@ struct TextJustify {
 // outlines (colour emoji) draw nothing, and bitmap-only fonts are passed over.
 // Memory: what the renderer keeps between draws is bounded by its caches,
 // about 150 MiB at most: rendered glyphs 128 MiB, the characters' lookups
-// 22 MiB, lines shaped before 1.3 MiB (each cache's header says how).
+// 22 MiB, lines shaped before 1.3 MiB (each cache's header says how). Lines
+// queued take up to 1 MiB of text; while they are drawn, the glyphs rendered
+// ahead for them take up to a quarter of the glyph cache before they go into
+// it, and their placements 4 MiB (text/placed_ink_p.h); each thread but the
+// caller's keeps FreeType faces of its own (text/glyph_team_p.h).
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
