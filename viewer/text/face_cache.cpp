@@ -38,6 +38,16 @@ std::int64_t FaceCache::open(const std::string& file, int index) {
     return number;
 }
 
+std::int64_t FaceCache::openAgain(const Source& from) {
+    FT_Face opened = nullptr;
+    if (FT_New_Memory_Face(library_.get(), from.bytes, static_cast<FT_Long>(from.size), from.index, &opened) != 0) {
+        return -1;
+    }
+    const auto number = static_cast<std::int64_t>(faces_.size());
+    faces_.push_back(OpenFace{MappedFile{}, FtFaceHandle(opened), *from.file, from.index, nullptr, 0});
+    return number;
+}
+
 void FaceCache::activate(OpenFace& face, FT_Size size) {
     if (face.activeSize == size) return;
     FT_Activate_Size(size);

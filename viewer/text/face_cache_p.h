@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -70,11 +71,22 @@ public:
     // rescales x alone so that the face's average character is that wide.
     Status sized(std::uint32_t face, FontSize size, const SizedFace*& out);
 
-    // The file and index the face was opened from: what another cache, on
-    // another thread, opens to render the same glyphs.
-    std::pair<const std::string&, int> source(std::uint32_t face) const {
-        return {faceAt(face).file, faceAt(face).index};
+    // Where a face's bytes are, for another cache (on another thread) to
+    // open the same face over them: the mapping stays this cache's.
+    struct Source {
+        const unsigned char* bytes = nullptr;
+        std::size_t size = 0;
+        int index = 0;
+        const std::string* file = nullptr;
+    };
+    Source source(std::uint32_t face) const {
+        const OpenFace& f = faceAt(face);
+        return Source{f.bytes.bytes(), f.bytes.size(), f.index, &f.file};
     }
+
+    // Opens the face another cache's source() gave, over its bytes, which
+    // must outlive this cache; -1 when it does not open. Needs start().
+    std::int64_t openAgain(const Source& from);
 
     // The face with `size` active, ready to measure or render glyphs at it.
     FT_Face activated(std::uint32_t face, const SizedFace& size);

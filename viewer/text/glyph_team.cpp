@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <string>
 #include <utility>
 
 #include <workteam/worker_team.h>
@@ -23,13 +22,6 @@ struct GlyphTeam::Member {
 namespace {
 
 constexpr std::int64_t kNotOpened = -1;
-
-// Where each face of the renderer's cache was opened from, for the threads
-// to open it again.
-struct FaceSource {
-    std::string file;
-    int index = 0;
-};
 
 // Renders one order with `faces`, whose number for the order's face is `face`.
 void renderWith(FaceCache& faces, std::uint32_t face, GlyphOrder& order) {
@@ -54,11 +46,11 @@ WorkerTeam& GlyphTeam::team() {
 void GlyphTeam::share(const std::function<void(std::size_t)>& job) { team().run(job); }
 
 void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
-    std::vector<FaceSource> sources;
+    // Read here, before any thread uses `faces`.
+    std::vector<FaceCache::Source> sources;
     for (const GlyphOrder& o : orders) {
         if (o.key.face >= sources.size()) sources.resize(o.key.face + 1);
-        const auto [file, index] = faces.source(o.key.face);
-        sources[o.key.face] = FaceSource{file, index};
+        if (sources[o.key.face].bytes == nullptr) sources[o.key.face] = faces.source(o.key.face);
     }
     if (members_.empty()) {
         for (std::size_t m = 0; m < threads_; ++m) members_.push_back(std::make_unique<Member>());
@@ -82,8 +74,7 @@ void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
                 }
                 std::int64_t& number = member->numbers[order.key.face];
                 if (number == kNotOpened) {
-                    const FaceSource& s = sources[order.key.face];
-                    number = member->faces.open(s.file, s.index);
+                    number = member->faces.openAgain(sources[order.key.face]);
                     if (number < 0) number = -2;
                 }
                 if (number >= 0) renderWith(member->faces, static_cast<std::uint32_t>(number), order);

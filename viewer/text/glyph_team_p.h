@@ -23,15 +23,15 @@ struct GlyphOrder {
 
 // FreeType's objects are not safe to share between threads, and rendering a
 // glyph reads only its face, its size and its index: so each thread but the
-// caller opens the same font files into a face cache of its own (FreeType
-// started once a thread) and the glyphs come out the same bytes on any
-// thread. The caller's thread uses the renderer's own cache.
+// caller opens the same faces, over the bytes the renderer's face cache
+// mapped, into a face cache of its own (FreeType started once a thread), and
+// the glyphs come out the same bytes on any thread. The caller's thread
+// uses the renderer's own cache, which must outlive the team.
 //
 // Memory, candidly: a thread's faces cost what FreeType keeps for an opened
 // face (its tables and the autohinter's figures for the face, some tens to
-// a few hundred KiB each) plus one mapping of each font file, pages shared
-// with every other mapping of it; kept for the renderer's life, at most
-// kMaxThreads - 1 sets.
+// a few hundred KiB each; no second mapping of the file); kept for the
+// renderer's life, at most kMaxThreads - 1 sets.
 class GlyphTeam {
 public:
     static constexpr std::size_t kMaxThreads = 8;
