@@ -5,11 +5,9 @@
 // below are DejaVu's, and fontconfig must find UMing for "宋体" and zh-cn,
 // WenQuanYi for "黑体". scripts/setup installs all three.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -17,6 +15,7 @@
 
 #include "support/files.h"
 #include "support/temp_folder.h"
+#include "support/without_fonts.h"
 #include "text/text.h"
 
 namespace {
@@ -452,22 +451,16 @@ TEST(TextJustify, RightToTheCanvasEdgeEndsThere) {
 // fontconfig reads FONTCONFIG_FILE when a renderer loads its configuration;
 // an empty configuration has no fonts at all.
 TEST(TextDraw, NoFontsAtAllIsAnErrorNotACrash) {
-    const hc::test::TempFolder folder("scn-text-empty");
-    const std::filesystem::path conf = folder / "fonts.conf";
-    hc::test::writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
-    const char* old = getenv("FONTCONFIG_FILE");
-    const std::string saved = old ? old : "";
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     std::string error;
     Canvas c(64, 32, 0xFFFFFF);
     {
+        const hc::test::WithoutFonts noFonts;
         TextRenderer r;
         r.setFont(16, 0, U"宋体");
         error = r.draw(c, 0, 0, U"text", 0).message();
         std::cerr << "without fonts: " << error << "\n";
         EXPECT_EQ(r.draw(c, 0, 0, U"again", 0).message(), error);
     }
-    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
     EXPECT_NE(error, "");
     EXPECT_EQ(c.pixels(), Canvas(64, 32, 0xFFFFFF).pixels());
 }

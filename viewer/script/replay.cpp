@@ -54,13 +54,23 @@ std::string_view firstWord(std::string_view line) {
     return line.substr(start, line.find(' ', start) - start);
 }
 
+// Text lines are queued, so that the glyphs of many can be rendered at once:
+// the commands that only queue a line or set how the next is drawn leave
+// the queue be, and every other one draws it first.
+bool onlySetsText(Op op) {
+    return op == Op::OutTextXY || op == Op::SetFont || op == Op::SetColor || op == Op::SetTextJustify;
+}
+
 class Replayer {
 public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
         : reporter_(name, diag), options_(options) {}
 
     void replayLine(std::int64_t number, std::string_view line);
-    void report(std::int64_t number, std::string_view message) { reporter_.error(number, message); }
+    void report(std::int64_t number, std::string_view message) {
+        drawQueuedText();
+        reporter_.error(number, message);
+    }
     // What is left to say once the file has ended, or failed to be read to its end.
     void finish(bool wholeFile);
     bool clean() const { return reporter_.clean(); }
@@ -76,6 +86,7 @@ private:
     void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
     Status outText(const Command& c);
+    void drawQueuedText();
     Status save(std::string_view name);
     void warnAboutSpaces(std::string_view name);
     void warnAboutExtension(std::string_view name);
@@ -118,6 +129,7 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
         report(number, parsed.message());
         return;
     }
+    if (!onlySetsText(command.op)) drawQueuedText();
     if (command.op == Op::InitGraph) {
         reporter_.initGraphComes();
     } else if (!canvas_) {
@@ -130,6 +142,7 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
 }
 
 void Replayer::finish(bool wholeFile) {
+    drawQueuedText();
     reporter_.finish();
     if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
 }
@@ -288,7 +301,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
 
 TextRenderer& Replayer::text() {
     if (!text_) {
-        text_.emplace(options_.fontMemo);
+        text_.emplace(options_.fontMemo, options_.textThreads);
         text_->setFont(kDefaultFontHeight, 0, {});
     }
     return *text_;
@@ -299,7 +312,10 @@ TextRenderer& Replayer::text() {
 // same, but said so, once a file, with what to do.
 std::u32string Replayer::decodeText(std::string_view bytes, std::string_view what) {
     DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
-    if (!utf8_ && looksMeantAsUtf8(bytes)) {
+    const bool looksUtf8 = !utf8_ && looksMeantAsUtf8(bytes);
+    // What the lines queued before this one have to say comes first.
+    if (looksUtf8 ? !toldOfUtf8_ : decoded.hadInvalidBytes) drawQueuedText();
+    if (looksUtf8) {
         if (!toldOfUtf8_) {
             reporter_.warning(lineNumber_, std::string(what) +
                                                " looks like UTF-8 but is read as GBK: save the file as GBK, or "
@@ -321,8 +337,20 @@ Status Replayer::setFont(const Command& c) {
 
 Status Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
-    const std::u32string decoded = decodeText(c.text, "text");
-    return text().draw(*canvas_, c.numbers[0], c.numbers[1], decoded, color_, justify_);
+    std::u32string decoded = decodeText(c.text, "text");
+    text().queue(c.numbers[0], c.numbers[1], std::move(decoded), color_, justify_, lineNumber_);
+    if (text().queueFull()) drawQueuedText();
+    return {};
+}
+
+// A queued line that fails is reported on its own line's number, in order.
+void Replayer::drawQueuedText() {
+    if (!text_ || text_->queueEmpty()) return;
+    try {
+        text_->drawQueued(*canvas_, [&](std::int64_t line, const Status& why) { reporter_.error(line, why.message()); });
+    } catch (const std::bad_alloc&) {
+        reporter_.error(lineNumber_, "out of memory in 'outtextxy'");
+    }
 }
 
 // A space that is part of the name is said whether or not the save works:

@@ -1,6 +1,7 @@
 // Command files replayed onto a canvas: each line read (line_reader.h), parsed (command.h) and drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -31,6 +32,10 @@ struct ReplayOptions {
     // folder, names kept beneath it.
     std::shared_ptr<const OutputFolder> output;
     std::string fontMemo;  // where fontconfig's answers are remembered; empty: nowhere
+    // The threads that may render glyphs at once, the replay's own included
+    // (TextRenderer's `threads`): 0 for as many as there are cores to run on,
+    // 1 for none but the replay's.
+    std::size_t textThreads = 0;
 };
 
 // How a replay of a file ended: every line good, some lines bad (each one
@@ -42,7 +47,10 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 // "scnplay: NAME:LINE: message", skipped, and the replay goes on; a read
 // error is reported the same way and ends the replay. A good line allocates
 // nothing but the scratch memory fillpoly and wide dashed lines take while
-// they are drawn, and the largest polygon's points, kept for the next.
+// they are drawn, and the largest polygon's points, kept for the next; an
+// outtextxy line is queued (its text decoded, within the renderer's bounds)
+// and drawn, with the lines queued before it, before the next line that
+// draws anything else, reads the canvas or has something to say.
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
                     const ReplayOptions& options = {});
 

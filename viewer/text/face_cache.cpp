@@ -31,10 +31,20 @@ std::int64_t FaceCache::open(const std::string& file, int index) {
         FtFaceHandle face(opened);
         if (FT_IS_SCALABLE(opened)) {
             number = static_cast<std::int64_t>(faces_.size());
-            faces_.push_back(OpenFace{std::move(bytes), std::move(face), file, nullptr, 0});
+            faces_.push_back(OpenFace{std::move(bytes), std::move(face), file, index, nullptr, 0});
         }
     }
     numbers_.emplace(key, number);
+    return number;
+}
+
+std::int64_t FaceCache::openAgain(const Source& from) {
+    FT_Face opened = nullptr;
+    if (FT_New_Memory_Face(library_.get(), from.bytes, static_cast<FT_Long>(from.size), from.index, &opened) != 0) {
+        return -1;
+    }
+    const auto number = static_cast<std::int64_t>(faces_.size());
+    faces_.push_back(OpenFace{MappedFile{}, FtFaceHandle(opened), *from.file, from.index, nullptr, 0});
     return number;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -70,6 +71,23 @@ public:
     // rescales x alone so that the face's average character is that wide.
     Status sized(std::uint32_t face, FontSize size, const SizedFace*& out);
 
+    // Where a face's bytes are, for another cache (on another thread) to
+    // open the same face over them: the mapping stays this cache's.
+    struct Source {
+        const unsigned char* bytes = nullptr;
+        std::size_t size = 0;
+        int index = 0;
+        const std::string* file = nullptr;
+    };
+    Source source(std::uint32_t face) const {
+        const OpenFace& f = faceAt(face);
+        return Source{f.bytes.bytes(), f.bytes.size(), f.index, &f.file};
+    }
+
+    // Opens the face another cache's source() gave, over its bytes, which
+    // must outlive this cache; -1 when it does not open. Needs start().
+    std::int64_t openAgain(const Source& from);
+
     // The face with `size` active, ready to measure or render glyphs at it.
     FT_Face activated(std::uint32_t face, const SizedFace& size);
 
@@ -87,6 +105,7 @@ private:
         MappedFile bytes;
         FtFaceHandle face;
         std::string file;
+        int index = 0;
         FT_Size activeSize = nullptr;
         FT_Long averageWidthUnits = 0;  // 0: not measured yet
     };

@@ -61,6 +61,9 @@ public:
     // stays valid while generation() stays the same.
     Glyph* find(const GlyphKey& key);
 
+    // True when the glyph is kept; nothing is marked.
+    bool contains(const GlyphKey& key) const { return entries_.contains(key); }
+
     // Marks a glyph that find() or put() gave earlier as just used.
     void markUsed(Glyph& g) { g.lastUse = ++clock_; }
 
@@ -79,6 +82,7 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     std::size_t bytes() const { return bytes_; }
+    std::size_t limit() const { return limit_; }
     std::size_t size() const { return entries_.size(); }
 
 private:

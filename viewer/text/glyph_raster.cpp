@@ -45,9 +45,9 @@ void keepCoverage(const FT_GlyphSlot slot, Glyph& out) {
     out.ink.assign(ink.get(), at);
 }
 
-// Renders the glyph's outline into `out`; a glyph that fails stays empty
-// instead of failing again.
-Status renderCoverage(FT_Face face, FT_UInt index, Glyph& out) {
+}  // namespace
+
+Status renderGlyph(FT_Face face, FT_UInt index, Glyph& out) {
     if (const FT_Error e = FT_Load_Glyph(face, index, kLoadFlags); e != 0) {
         return Status::failure("cannot load glyph " + std::to_string(index) + ": " + freetypeError(e));
     }
@@ -66,8 +66,6 @@ Status renderCoverage(FT_Face face, FT_UInt index, Glyph& out) {
     return {};
 }
 
-}  // namespace
-
 std::int64_t GlyphRasteriser::advance(GlyphRef ref, const SizedFace& size) {
     FT_Fixed advance = 0;
     if (FT_Get_Advance(faces_.activated(ref.face, size), ref.glyph, kLoadFlags, &advance) != 0) return 0;
@@ -79,13 +77,12 @@ Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize) {
         cache_.markUsed(*g.image);
         return {};
     }
-    const GlyphKey key{g.ref.face, g.ref.glyph, static_cast<std::uint16_t>(fontSize.height),
-                       static_cast<std::uint16_t>(fontSize.avgWidth)};
+    const GlyphKey key = keyOf(g.ref, fontSize);
     Status status;
     g.image = cache_.find(key);
     if (g.image == nullptr) {
         Glyph fresh;
-        status = renderCoverage(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, fresh);
+        status = renderGlyph(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, fresh);
         g.image = &cache_.put(key, std::move(fresh));
     }
     g.view = g.image->view();

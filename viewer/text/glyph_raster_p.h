@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "core/status.h"
 #include "text/face_cache_p.h"
@@ -29,6 +30,25 @@ public:
     // line's layout is the same wherever it starts.
     std::int64_t advance(GlyphRef ref, const SizedFace& size);
 
+    // The cache's key for a glyph at a size.
+    static GlyphKey keyOf(GlyphRef ref, FontSize size) {
+        return GlyphKey{ref.face, ref.glyph, static_cast<std::uint16_t>(size.height),
+                        static_cast<std::uint16_t>(size.avgWidth)};
+    }
+
+    // True when imageOf(g, size) would have to render the glyph: the cache
+    // does not hold it.
+    bool mustRender(const StrikeGlyph& g, FontSize size) const {
+        return g.imageGeneration != cache_.generation() && !cache_.contains(keyOf(g.ref, size));
+    }
+
+    // Keeps a glyph that renderGlyph made (on another thread, say), as
+    // imageOf would have kept it.
+    void keep(const GlyphKey& key, Glyph glyph) { cache_.put(key, std::move(glyph)); }
+
+    // The bytes the cache keeps at most.
+    std::size_t cacheLimit() const { return cache_.limit(); }
+
     // The rendered glyph into `g.view`, rendered once and then kept: one that
     // fails to render stays blank, the failure returned that once. The view
     // stays valid while the cache keeps the glyph, which g notes, so that
@@ -39,5 +59,10 @@ private:
     FaceCache& faces_;
     GlyphCache cache_;
 };
+
+// Renders glyph `index` of `face` (its size active) into `out` as runs of
+// ink; a glyph that fails, or has no outline, stays blank. Touches only the
+// face, so that faces of their own let several threads render at once.
+Status renderGlyph(FT_Face face, FT_UInt index, Glyph& out);
 
 }  // namespace scn

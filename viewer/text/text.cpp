@@ -2,135 +2,43 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
-#include "text/blit_p.h"
 #include "text/face_cache_p.h"
 #include "text/font_set_p.h"
 #include "text/glyph_raster_p.h"
+#include "text/glyph_team_p.h"
+#include "text/line_p.h"
 #include "text/shaped_lines_p.h"
 #include "text/strike_p.h"
 
 namespace scn {
+
+using textline::justifiedLeft;
+using textline::justifiedTop;
+using textline::kDefaultHeight;
+using textline::Line;
+using textline::mayTouch;
+using textline::mayTouchRows;
+
 namespace {
 
-// One draw blends at most 8 times the canvas's pixels (at least 2^22): an
-// ordinary line covers each pixel about once, so only text that piles glyphs
-// on one spot (runs of zero-width marks) is cut short.
-constexpr std::int64_t kInkPassesPerPixel = 8;
-constexpr std::int64_t kMinInkBudget = std::int64_t{1} << 22;
-// Text starting more than 2^40 pixels left of or above the canvas is taken to
-// be off it: no line of glyphs comes back from that far.
-constexpr std::int64_t kFarAway = std::int64_t{1} << 40;
-constexpr std::int64_t kFixedOne = 65536;  // pen positions are in 1/65536 pixel
+// The font a line is drawn in.
+struct LineFont {
+    FontSize size;
+    FontQuery query;
+};
 
-constexpr int kDefaultHeight = 16;
-
-std::int64_t roundToPixel(std::int64_t fixed16) { return (fixed16 + 0x8000) >> 16; }
-
-// Text whose rows miss the canvas returns before any font is looked at.
-bool mayTouchRows(const Canvas& canvas, std::int64_t y, int height, std::u32string_view text) {
-    return !text.empty() && y < canvas.height() && y >= -kFarAway && y + height > 0;
-}
-
-// The same for a line starting at x.
-bool mayTouch(const Canvas& canvas, std::int64_t x, std::int64_t y, int height, std::u32string_view text) {
-    return mayTouchRows(canvas, y, height, text) && x < canvas.width() && x >= -kFarAway;
-}
-
-// The top of a line's box whose point (x, y) is its bottom, centre or top.
-std::int64_t justifiedTop(std::int64_t y, int height, JustifyDown down) {
-    switch (down) {
-    case JustifyDown::Bottom: return y - height;
-    case JustifyDown::Centre: return y - height / 2;
-    case JustifyDown::Top: break;
-    }
-    return y;
-}
-
-// The left of a line's box whose point is its left edge, centre or right edge.
-std::int64_t justifiedLeft(std::int64_t x, std::int64_t advance, JustifyAcross across) {
-    switch (across) {
-    case JustifyAcross::Left: break;
-    case JustifyAcross::Centre: return x - advance / 2;  // advance >= 0: this is the floor
-    case JustifyAcross::Right: return x - advance;
-    }
-    return x;
-}
-
-// One line of text as its glyphs go onto the canvas: the pen (kept from the
-// line's start, so that a shaped line fits any start), the glyph before it,
-// the ink left to spend and the first thing that went wrong. A line without
-// a canvas only measures: its pen goes the same way and nothing is drawn.
-class Line {
-public:
-    Line(Canvas& canvas, Color color, std::int64_t x, std::int64_t baseline)
-        : canvas_(&canvas),
-          color_(color),
-          x_(x),
-          baseline_(baseline),
-          inkBudget_(std::max(kMinInkBudget, std::int64_t{canvas.width()} * canvas.height() * kInkPassesPerPixel)),
-          // However long the text, negative kerning cannot run the pen
-          // further than this left of the canvas (|x| <= 2^40 keeps it far
-          // from overflow).
-          lowestPen_(-(kFarAway + x) * kFixedOne) {}
-
-    // A line that measures, its pen starting at 0.
-    Line() : color_(0), x_(0), baseline_(0), inkBudget_(0), lowestPen_(-kFarAway * kFixedOne) {}
-
-    // Kerning applies between neighbours from one face only.
-    void kern(const FaceCache& faces, GlyphRef next, const SizedFace& size) {
-        if (!hasPrevious_ || previous_.face != next.face) return;
-        pen_ += faces.kerning(next.face, previous_.glyph, next.glyph, size);
-        if (pen_ < lowestPen_) {
-            pen_ = lowestPen_;
-            heldBack_ = true;
-        }
-    }
-
-    std::int64_t pen() const { return pen_; }
-    std::int64_t penX(std::int64_t pen) const { return x_ + roundToPixel(pen); }
-    bool pastTheRightEdge(std::int64_t penX) const { return penX >= canvas_->width(); }
-    // True once kerning held the pen back: the pens are then not the line's own.
-    bool heldBack() const { return heldBack_; }
-
-    // False once the line has spent its ink: the rest of it is cut.
-    bool blit(const GlyphView& g, std::int64_t penX) {
-        inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline_, color_);
-        if (inkBudget_ >= 0) return true;
-        problem_ = Status::failure("text cut short: its glyphs pile up over more than " +
-                                   std::to_string(kInkPassesPerPixel) + " times the canvas");
-        return false;
-    }
-
-    void advance(GlyphRef drawn, std::int64_t by) {
-        pen_ += by;
-        previous_ = drawn;
-        hasPrevious_ = true;
-    }
-
-    // A character that could not be sized: nothing is drawn and nothing kerns against it.
-    void skip(Status why) {
-        note(std::move(why));
-        hasPrevious_ = false;
-    }
-
-    void note(Status s) {
-        if (problem_.ok() && !s.ok()) problem_ = std::move(s);
-    }
-    Status result() { return std::move(problem_); }
-
-private:
-    Canvas* const canvas_ = nullptr;
-    const Color color_;
-    const std::int64_t x_;
-    const std::int64_t baseline_;
-    std::int64_t inkBudget_;
-    const std::int64_t lowestPen_;
-    std::int64_t pen_ = 0;  // 1/65536 pixel right of x
-    GlyphRef previous_{};
-    bool hasPrevious_ = false;
-    bool heldBack_ = false;
-    Status problem_;
+// A line queued, its font numbered in the queue's list of fonts.
+struct QueuedLine {
+    std::int64_t x;
+    std::int64_t y;
+    std::u32string text;
+    Color color;
+    TextJustify justify;
+    std::size_t font;
+    std::int64_t tag;
 };
 
 }  // namespace
@@ -140,15 +48,24 @@ struct TextRenderer::Impl {
     FontSize size{kDefaultHeight, 0};
     FontQuery faceQuery = mapFace(U"", U"");
 
+    std::vector<QueuedLine> queued;
+    std::vector<LineFont> queuedFonts;
+    std::size_t queuedCharacters = 0;
+
     // Each part starts when first needed: FreeType on the first draw that
     // may reach the canvas, fontconfig on the first query the memo cannot answer.
     FaceCache faces;
     FontSet fonts;
-    GlyphRasteriser glyphs{faces};
+    GlyphRasteriser glyphs;
     StrikeSet strikes;
     ShapedLines shapes;
+    GlyphTeam team;
+    PlacedInk* placing = nullptr;  // while queued lines are drawn on several threads
 
-    explicit Impl(std::string memoPath) : fonts(faces, std::move(memoPath)) {}
+    Impl(std::string memoPath, std::size_t threads, std::size_t cacheBytes)
+        : fonts(faces, std::move(memoPath)),
+          glyphs(faces, cacheBytes != 0 ? cacheBytes : GlyphRasteriser::kCacheBytes),
+          team(threads) {}
 
     // What drawing or measuring a line needs: its fonts, the primary face
     // sized (for the baseline) and the strike of its characters.
@@ -165,6 +82,15 @@ struct TextRenderer::Impl {
     bool drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX);
     Status drawAndShape(Line& line, Strike& strike, FontChoice& choice, std::u32string_view text, bool keep);
     Status drawShaped(Line& line, Strike& strike, const std::vector<PlacedGlyph>& placed);
+    Status drawLine(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
+                    TextJustify justify);
+    void use(const LineFont& font) {
+        size = font.size;
+        faceQuery = font.query;
+    }
+    void orderGlyphs(const Canvas& canvas, const QueuedLine& q, std::vector<GlyphOrder>& orders,
+                     std::unordered_set<GlyphKey, GlyphKeyHash>& ordered, std::size_t& bytes);
+    void renderAhead(const Canvas& canvas, const std::vector<QueuedLine>& lines, const std::vector<LineFont>& lineFonts);
 };
 
 // The face as set, asking for Chinese when the text has Chinese characters.
@@ -228,6 +154,8 @@ std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, cha
 // time; false once the line's ink is spent.
 bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX) {
     if (penX + g.sized->inkRight <= 0) return true;
+    // Rendering may make the cache drop glyphs that placements still point to.
+    if (placing != nullptr && glyphs.mustRender(g, size)) placing->blend();
     line.note(glyphs.imageOf(g, size));
     return line.blit(g.view, penX);
 }
@@ -272,20 +200,9 @@ Status TextRenderer::Impl::drawShaped(Line& line, Strike& strike, const std::vec
     return line.result();
 }
 
-TextRenderer::TextRenderer() : TextRenderer(std::string()) {}
-TextRenderer::TextRenderer(std::string fontMemoPath) : impl_(std::make_unique<Impl>(std::move(fontMemoPath))) {}
-TextRenderer::~TextRenderer() = default;
-
-void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {
-    impl_->size.height = std::clamp(height, kMinFontHeight, kMaxFontHeight);
-    // A negative width means nothing here; it is taken as "own proportions".
-    impl_->size.avgWidth = std::clamp(avgWidth, 0, kMaxFontAverageWidth);
-    impl_->faceQuery = mapFace(face, U"");
-}
-
-Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
-                          TextJustify justify) {
-    Impl& m = *impl_;
+Status TextRenderer::Impl::drawLine(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text,
+                                    Color color, TextJustify justify) {
+    Impl& m = *this;
     y = justifiedTop(y, m.size.height, justify.down);
     if (!mayTouchRows(canvas, y, m.size.height, text)) return {};
     if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, m.size.height, text)) return {};
@@ -298,11 +215,117 @@ Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u
         x = justifiedLeft(x, advance, justify.across);
         if (!mayTouch(canvas, x, y, m.size.height, text)) return measured;
     }
-    Line line(canvas, color, x, y + p.primary->ascender);
+    Line line(canvas, color, x, y + p.primary->ascender, placing);
     const ShapedLines::Found shaped = m.shapes.find(p.strike->serial(), text);
     Status drawn = shaped.glyphs != nullptr ? m.drawShaped(line, *p.strike, *shaped.glyphs)
                                             : m.drawAndShape(line, *p.strike, *p.choice, text, shaped.keepIt);
     return measured.ok() ? drawn : measured;
+}
+
+// Adds to `orders` the glyphs of a queued line that drawing it would render,
+// each once, while their bitmaps come to at most `bytes` more (about: a
+// glyph is taken to be as wide as it is high).
+void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, std::vector<GlyphOrder>& orders,
+                                     std::unordered_set<GlyphKey, GlyphKeyHash>& ordered, std::size_t& bytes) {
+    const std::int64_t top = justifiedTop(q.y, size.height, q.justify.down);
+    if (!mayTouchRows(canvas, top, size.height, q.text)) return;
+    if (q.justify.across == JustifyAcross::Left && !mayTouch(canvas, q.x, top, size.height, q.text)) return;
+    Prepared p;
+    if (!prepare(q.text, p).ok()) return;
+    const std::size_t charge = std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) +
+                               GlyphCache::kEntryCharge;
+    for (const char32_t c : q.text) {
+        Status why;
+        const std::int64_t number = glyphOf(*p.strike, *p.choice, c, why);
+        if (number < 0 || !glyphs.mustRender(p.strike->at(number), size)) continue;
+        const GlyphKey key = GlyphRasteriser::keyOf(p.strike->at(number).ref, size);
+        if (ordered.contains(key)) continue;
+        if (charge > bytes) return;
+        bytes -= charge;
+        ordered.insert(key);
+        orders.push_back(GlyphOrder{key, Glyph{}, false});
+    }
+}
+
+// Renders the glyphs the queued lines will need on the team's threads and
+// keeps them in the glyph cache, where the lines' draws then find them. The
+// glyphs of one go stay within a quarter of the cache, so that keeping them
+// drops none of them again: what is drawn is the same, rendered ahead or not.
+void TextRenderer::Impl::renderAhead(const Canvas& canvas, const std::vector<QueuedLine>& lines,
+                                     const std::vector<LineFont>& lineFonts) {
+    if (team.threads() < 2 || !faces.start().ok()) return;
+    std::vector<GlyphOrder> orders;
+    std::unordered_set<GlyphKey, GlyphKeyHash> ordered;
+    std::size_t bytes = glyphs.cacheLimit() / 4;
+    for (const QueuedLine& q : lines) {
+        use(lineFonts[q.font]);
+        orderGlyphs(canvas, q, orders, ordered, bytes);
+    }
+    if (!team.worthIt(orders.size())) return;
+    team.render(faces, orders);
+    for (GlyphOrder& o : orders) {
+        if (o.rendered) glyphs.keep(o.key, std::move(o.glyph));
+    }
+}
+
+TextRenderer::TextRenderer() : TextRenderer(std::string()) {}
+TextRenderer::TextRenderer(std::string fontMemoPath, std::size_t threads, std::size_t glyphCacheBytes)
+    : impl_(std::make_unique<Impl>(std::move(fontMemoPath), threads, glyphCacheBytes)) {}
+TextRenderer::~TextRenderer() = default;
+
+void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {
+    impl_->size.height = std::clamp(height, kMinFontHeight, kMaxFontHeight);
+    // A negative width means nothing here; it is taken as "own proportions".
+    impl_->size.avgWidth = std::clamp(avgWidth, 0, kMaxFontAverageWidth);
+    impl_->faceQuery = mapFace(face, U"");
+}
+
+Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
+                          TextJustify justify) {
+    return impl_->drawLine(canvas, x, y, text, color, justify);
+}
+
+void TextRenderer::queue(std::int64_t x, std::int64_t y, std::u32string text, Color color, TextJustify justify,
+                         std::int64_t tag) {
+    Impl& m = *impl_;
+    const LineFont* last = m.queuedFonts.empty() ? nullptr : &m.queuedFonts.back();
+    if (last == nullptr || !(last->size == m.size && last->query == m.faceQuery)) {
+        m.queuedFonts.push_back(LineFont{m.size, m.faceQuery});
+    }
+    m.queuedCharacters += text.size();
+    m.queued.push_back(QueuedLine{x, y, std::move(text), color, justify, m.queuedFonts.size() - 1, tag});
+}
+
+bool TextRenderer::queueFull() const {
+    return impl_->queued.size() >= kQueuedLines || impl_->queuedCharacters >= kQueuedCharacters;
+}
+
+bool TextRenderer::queueEmpty() const { return impl_->queued.empty(); }
+
+void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int64_t, Status)>& failed) {
+    Impl& m = *impl_;
+    // Taken out first, so that however the drawing ends no line is drawn twice.
+    const std::vector<QueuedLine> lines = std::exchange(m.queued, {});
+    const std::vector<LineFont> fonts = std::exchange(m.queuedFonts, {});
+    m.queuedCharacters = 0;
+    // However the drawing ends, the font as set stays for the lines queued
+    // next, and later draws blend their glyphs at once.
+    struct Restore {
+        Impl& m;
+        const LineFont font;
+        ~Restore() {
+            m.use(font);
+            m.placing = nullptr;
+        }
+    } restore{m, LineFont{m.size, m.faceQuery}};
+    m.renderAhead(canvas, lines, fonts);
+    PlacedInk placed(canvas, m.team);
+    if (m.team.threads() > 1) m.placing = &placed;
+    for (const QueuedLine& q : lines) {
+        m.use(fonts[q.font]);
+        if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify); !s.ok()) failed(q.tag, std::move(s));
+    }
+    placed.blend();
 }
 
 Status TextRenderer::measure(std::u32string_view text, std::int64_t& advance) {

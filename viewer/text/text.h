@@ -1,7 +1,9 @@
 // Text: GBK and UTF-8 decoding, font lookup through fontconfig and glyphs through FreeType.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,15 +91,23 @@ struct TextJustify {
 // outlines (colour emoji) draw nothing, and bitmap-only fonts are passed over.
 // Memory: what the renderer keeps between draws is bounded by its caches,
 // about 150 MiB at most: rendered glyphs 128 MiB, the characters' lookups
-// 22 MiB, lines shaped before 1.3 MiB (each cache's header says how).
+// 22 MiB, lines shaped before 1.3 MiB (each cache's header says how). Lines
+// queued take up to 1 MiB of text; while they are drawn, the glyphs rendered
+// ahead for them take up to a quarter of the glyph cache before they go into
+// it, and their placements 4 MiB (text/placed_ink_p.h); each thread but the
+// caller's keeps FreeType faces of its own (text/glyph_team_p.h).
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
     TextRenderer();
     // Remembers fontconfig's answers between runs in the file `fontMemoPath`
     // (font_memo.h), so that a run whose queries are all known skips
-    // reading fontconfig's configuration; empty for no memo.
-    explicit TextRenderer(std::string fontMemoPath);
+    // reading fontconfig's configuration; empty for no memo. `threads`: how
+    // many may render the glyphs of queued lines at once, the caller's
+    // included; 0 for as many as the process has cores to run on (at most
+    // 8), 1 to render each glyph where it is first drawn. `glyphCacheBytes`:
+    // what the rendered glyphs kept may take, 0 for the 128 MiB below.
+    explicit TextRenderer(std::string fontMemoPath, std::size_t threads = 0, std::size_t glyphCacheBytes = 0);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -117,6 +127,25 @@ public:
     // drawn is drawn all the same.
     Status draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
                 TextJustify justify = {});
+
+    // Queues draw(canvas, x, y, text, color, justify) with the font as set
+    // now, for drawQueued(); `tag` comes back with its failure, if any.
+    // Limits: at most kQueuedLines lines and kQueuedCharacters characters
+    // (4 bytes each, so 1 MiB), where queueFull() says to draw them.
+    static constexpr std::size_t kQueuedLines = 4096;
+    static constexpr std::size_t kQueuedCharacters = std::size_t{1} << 18;
+    void queue(std::int64_t x, std::int64_t y, std::u32string text, Color color, TextJustify justify,
+               std::int64_t tag);
+    bool queueFull() const;
+    bool queueEmpty() const;
+
+    // Draws the queued lines in order onto `canvas`, the same bytes as
+    // draw() called for each in turn would give, and empties the queue. The
+    // glyphs they need that are not rendered yet are first rendered on
+    // several threads, when there are enough of them to share out.
+    // `failed(tag, why)` is called for each line that failed, in order.
+    // Anything else that draws on or reads the canvas comes after this.
+    void drawQueued(Canvas& canvas, const std::function<void(std::int64_t tag, Status why)>& failed);
 
     // How far drawing `text` moves the pen, kerning included, in whole
     // pixels: the width of its box. Glyphs may ink a little beyond it (a
