@@ -4,32 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <optional>
-#include <ostream>
 #include <system_error>
-#include <utility>
-#include <vector>
 
-#include "core/canvas.h"
-#include "core/output_folder.h"
-#include "png/pngout.h"
 #include "raster/fill.h"
-#include "raster/raster.h"
-#include "raster/shapes.h"
-#include "script/command.h"
 #include "script/line_reader.h"
-#include "script/reporter_p.h"
-#include "text/text.h"
+#include "script/replayer_p.h"
 
 namespace scn {
 namespace {
-
-// The palette's white, the drawing and fill colour of a new canvas.
-constexpr Color kWhite = 0xFCFCFC;
-constexpr Color kBlack = 0x000000;
-constexpr int kDefaultFontHeight = 16;
-// At the start of a file, it says the file is UTF-8; a GBK file cannot start so.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The current position stays within +-2^62, so that moving it cannot
 // overflow: no file reaches that in fewer than 2^31 moves, and primitives
@@ -61,58 +43,9 @@ bool onlySetsText(Op op) {
     return op == Op::OutTextXY || op == Op::SetFont || op == Op::SetColor || op == Op::SetTextJustify;
 }
 
-class Replayer {
-public:
-    Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
-        : reporter_(name, diag), options_(options) {}
+}  // namespace
 
-    void replayLine(std::int64_t number, std::string_view line);
-    void report(std::int64_t number, std::string_view message) {
-        drawQueuedText();
-        reporter_.error(number, message);
-    }
-    // What is left to say once the file has ended, or failed to be read to its end.
-    void finish(bool wholeFile);
-    bool clean() const { return reporter_.clean(); }
-
-private:
-    Status runGuarded(const Command& c);
-    Status run(const Command& c);
-    // Kept out of line: inlined into replay(), where the Replayer is fresh,
-    // it draws a false -Wmaybe-uninitialized from g++ 12 on the canvas.
-    [[gnu::noinline]] Status initGraph(std::int32_t width, std::int32_t height);
-    void moveTo(Canvas& canvas, Point to, bool drawing);
-    void polygon(Canvas& canvas, const Command& c);
-    void clearDevice(Canvas& canvas);
-    Status setFont(const Command& c);
-    Status outText(const Command& c);
-    void drawQueuedText();
-    Status save(std::string_view name);
-    void warnAboutSpaces(std::string_view name);
-    void warnAboutExtension(std::string_view name);
-    std::u32string decodeText(std::string_view bytes, std::string_view what);
-    TextRenderer& text();
-    Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
-
-    Reporter reporter_;
-    const ReplayOptions& options_;
-    std::int64_t lineNumber_ = 0;
-    bool utf8_ = false;           // the file started with a UTF-8 byte-order mark
-    bool toldOfUtf8_ = false;     // a text that looks like UTF-8 was warned about
-    bool sawSaveImg_ = false;     // the file has a saveimg line, good or bad
-
-    std::optional<Canvas> canvas_;
-    Color background_ = kBlack;
-    Color color_ = kWhite;
-    Color fillColor_ = kWhite;
-    int lineWidth_ = 1;
-    int maxLineWidth_ = 1;
-    std::uint16_t dash_ = kSolidDash;
-    Point position_;  // the current position: lineto and linerel start here
-    TextJustify justify_;
-    std::vector<Point> points_;  // the last polygon's, kept for the next one
-    std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
-};
+namespace replaying {
 
 // Each message is made where it arises and only tested here: no string is
 // moved or assigned on the way of a good line.
@@ -299,100 +232,11 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     return {};
 }
 
-TextRenderer& Replayer::text() {
-    if (!text_) {
-        text_.emplace(options_.fontMemo, options_.textThreads);
-        text_->setFont(kDefaultFontHeight, 0, {});
-    }
-    return *text_;
-}
+}  // namespace replaying
 
-// Texts are GBK, or UTF-8 in a file that starts with a byte-order mark. A
-// GBK text that was very likely meant as UTF-8 is drawn as GBK all the
-// same, but said so, once a file, with what to do.
-std::u32string Replayer::decodeText(std::string_view bytes, std::string_view what) {
-    DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
-    const bool looksUtf8 = !utf8_ && looksMeantAsUtf8(bytes);
-    // What the lines queued before this one have to say comes first.
-    if (looksUtf8 ? !toldOfUtf8_ : decoded.hadInvalidBytes) drawQueuedText();
-    if (looksUtf8) {
-        if (!toldOfUtf8_) {
-            reporter_.warning(lineNumber_, std::string(what) +
-                                               " looks like UTF-8 but is read as GBK: save the file as GBK, or "
-                                               "start it with a UTF-8 byte-order mark (said once a file)");
-        }
-        toldOfUtf8_ = true;
-    } else if (decoded.hadInvalidBytes) {
-        reporter_.warning(lineNumber_, std::string(what) + " has bytes that are not " + (utf8_ ? "UTF-8" : "GBK") +
-                                           "; each is drawn as the font's missing-glyph box");
-    }
-    return std::move(decoded.text);
-}
+namespace {
 
-Status Replayer::setFont(const Command& c) {
-    std::u32string face = decodeText(c.text, "face name");
-    text().setFont(c.numbers[0], std::min(c.numbers[1], kMaxFontAverageWidth), std::move(face));
-    return {};
-}
-
-Status Replayer::outText(const Command& c) {
-    if (c.text.empty()) return {};
-    std::u32string decoded = decodeText(c.text, "text");
-    text().queue(c.numbers[0], c.numbers[1], std::move(decoded), color_, justify_, lineNumber_);
-    if (text().queueFull()) drawQueuedText();
-    return {};
-}
-
-// A queued line that fails is reported on its own line's number, in order.
-void Replayer::drawQueuedText() {
-    if (!text_ || text_->queueEmpty()) return;
-    try {
-        text_->drawQueued(*canvas_, [&](std::int64_t line, const Status& why) { reporter_.error(line, why.message()); });
-    } catch (const std::bad_alloc&) {
-        reporter_.error(lineNumber_, "out of memory in 'outtextxy'");
-    }
-}
-
-// A space that is part of the name is said whether or not the save works:
-// it may be why it failed ("No such file or directory" for " out/a.png").
-void Replayer::warnAboutSpaces(std::string_view name) {
-    const std::string shown = "file name '" + printable(name, 200) + "' ";
-    if (name.front() == ' ') {
-        reporter_.warning(lineNumber_, shown + "starts with a space, which is part of it: one space follows saveimg");
-    } else if (name.back() == ' ') {
-        reporter_.warning(lineNumber_, shown + "ends with a space, which is part of it");
-    }
-}
-
-// A PNG under another extension is said only once it has been written.
-void Replayer::warnAboutExtension(std::string_view name) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const std::string_view png = ".png";
-    const bool endsInPng = name.size() >= png.size() &&
-                           std::equal(png.begin(), png.end(), name.end() - 4,
-                                      [&](char p, char n) { return p == lower(n); });
-    if (!endsInPng && name.front() != ' ' && name.back() != ' ') {
-        reporter_.warning(lineNumber_, "file name '" + printable(name, 200) +
-                                           "' does not end in .png, but the file is written as PNG");
-    }
-}
-
-Status Replayer::save(std::string_view name) {
-    sawSaveImg_ = true;
-    warnAboutSpaces(name);
-    const std::string path(name);
-    static const OutputFolder workingFolder;
-    const OutputFolder& folder = options_.output ? *options_.output : workingFolder;
-    const Status saved = options_.save ? options_.save(*canvas_, path) : savePng(*canvas_, folder, path);
-    if (saved.ok()) {
-        warnAboutExtension(name);
-        return saved;
-    }
-    // The path is shown escaped, like every other field echoed in a message.
-    return Status::failure("cannot save '" + printable(path, 200) + "': " + saved.message());
-}
-
-ReplayStatus replayLines(LineReader& reader, Replayer& replayer) {
+ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
     for (;;) {
         std::string_view line;
         switch (reader.next(line)) {
@@ -419,7 +263,7 @@ ReplayStatus replayLines(LineReader& reader, Replayer& replayer) {
 
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
                     const ReplayOptions& options) {
-    Replayer replayer(name, diag, options);
+    replaying::Replayer replayer(name, diag, options);
     return replayLines(lines, replayer);
 }
 
