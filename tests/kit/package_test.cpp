@@ -44,18 +44,8 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
                                                                                   << contents;
 
     const std::string depends = shellOk("dpkg-deb -f " + deb + " Depends", folder.path());
-    // Linked from their static archives, libpng, FreeType and fontconfig are
-    // no dependencies; fontconfig's configuration then is.
-    const std::vector<std::string> libraries =
-        LINKS_STATIC ? std::vector<std::string>{"libc6", "fontconfig-config"}
-                     : std::vector<std::string>{"libpng16-16", "libfreetype6", "libfontconfig1"};
-    for (const std::string& package : libraries)
-        EXPECT_NE(depends.find(package), std::string::npos) << package << " is not in Depends: " << depends;
-    if (LINKS_STATIC) {
-        for (const char* shared : {"libpng16-16", "libfreetype6", "libfontconfig1"})
-            EXPECT_EQ(depends.find(shared), std::string::npos) << shared << " is linked in, yet in Depends: " << depends;
-    }
-    for (const char* package : {"fonts-dejavu-core", "fonts-arphic-uming", "fonts-wqy-microhei"})
+    for (const char* package : {"libpng16-16", "libfreetype6", "libfontconfig1", "fonts-dejavu-core",
+                                "fonts-arphic-uming", "fonts-wqy-microhei"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " is not in Depends: " << depends;
     EXPECT_NE(shellOk("dpkg-deb -I " + deb, folder.path()).find(" Depends: " + depends), std::string::npos);
 
