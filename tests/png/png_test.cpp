@@ -15,6 +15,7 @@
 #include <rowdeflate/rowdeflate.h>
 #include <workteam/worker_team.h>
 
+#include "png/color_table_p.h"
 #include "png/pngfilter_p.h"
 #include "png/pngout.h"
 #include "png_fixtures.h"
@@ -321,6 +322,24 @@ TEST(PngFilters, TheAdaptiveChoiceTakesTheLeastSumAndRemembersTheRow) {
         scn::filterRow(step.expected, *step.row, prior, 1, expected);
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 1));
         prior = *step.row;
+    }
+}
+
+// A run ends at the first pixel of another colour, wherever that falls
+// against the steps the search takes (eight pixels, two, one), or at the
+// row's end; a pixel differing only in its unused top byte ends it too.
+TEST(PixelRuns, EndAtTheFirstOtherPixelOrTheRowsEnd) {
+    for (int width = 1; width <= 40; ++width) {
+        for (int change = 1; change <= width; ++change) {
+            for (const scn::Color other : {0x123456u, 0xFF000000u | 0xA80000u}) {
+                std::vector<scn::Color> row(static_cast<std::size_t>(width), 0xA80000);
+                std::fill(row.begin() + change, row.end(), other);
+                for (int x = 0; x < change; ++x) {
+                    ASSERT_EQ(scn::pngout::nextColorChange(row.data(), x, width), change)
+                        << "width " << width << ", from " << x << ", other colour " << other;
+                }
+            }
+        }
     }
 }
 

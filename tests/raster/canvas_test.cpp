@@ -55,6 +55,23 @@ TEST(Canvas, LargeAndSmallCanvasesHoldTheirPixels) {
     }
 }
 
+// A black canvas is left as its memory comes; that memory must be cleared
+// however it was used before, by a canvas of the same size drawn on and
+// freed, whose blocks the allocator would hand out again.
+TEST(Canvas, ABlackCanvasIsBlackWhateverItsMemoryHeldBefore) {
+    for (const auto& [w, h] : {std::pair{300, 200}, std::pair{1024, 768}}) {
+        for (int round = 0; round < 3; ++round) {
+            {
+                Canvas used(w, h, kPaper);
+                for (int y = 0; y < h; ++y) used.span(0, w - 1, y, kInk);
+            }
+            const Canvas fresh(w, h, 0);
+            ASSERT_TRUE(std::all_of(fresh.pixels().begin(), fresh.pixels().end(), [](Color p) { return p == 0; }))
+                << w << " x " << h << ", round " << round;
+        }
+    }
+}
+
 // Rounded (ink * c + under * (255 - c)) / 255, channel by channel, with
 // halves rounded up: the rule text has always been blended by.
 Color roundedMix(Color under, Color ink, unsigned c) {

@@ -1,6 +1,7 @@
 // The pixel canvas: its construction, blending and colour replacement.
 #include "core/canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace scn {
@@ -8,7 +9,10 @@ namespace scn {
 Canvas::Canvas(int width, int height, Color background)
     : width_(static_cast<std::uint64_t>(width)),
       height_(static_cast<std::uint64_t>(height)),
-      pixels_(width_ * height_, background) {}
+      pixels_(width_ * height_) {
+    // The memory comes zeroed (pixel_memory.h): a black canvas is ready as it is.
+    if (background != 0) std::fill(pixels_.begin(), pixels_.end(), background);
+}
 
 void Canvas::blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage) {
     if (contains(x, y)) pixels_[index(x, y)] = mixPixel(pixels_[index(x, y)], c, std::min(coverage, 255u));

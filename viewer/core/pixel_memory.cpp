@@ -1,4 +1,4 @@
-// Pixel memory: blocks of a huge page or more aligned to huge pages and advised onto them.
+// Pixel memory: small blocks from operator new, cleared; large ones mapped, aligned to huge pages and advised onto them.
 #include "core/pixel_memory.h"
 
 #include <sys/mman.h>
@@ -19,19 +19,26 @@ std::size_t roundedToHugePages(std::size_t bytes) { return (bytes + kHugePage - 
 
 }  // namespace
 
-// Everything comes from operator new, so an allocation that fails is the
-// usual std::bad_alloc. A large block is moved up to a huge-page boundary
-// inside an allocation with room for that, and for a word just before the
-// block that keeps where the allocation starts; the advice then covers
-// whole huge pages of the block.
+// A large block is mapped with a huge page to spare, and what lies before
+// the first huge-page boundary and after the block's last huge page is
+// given back at once; the advice then covers whole huge pages. Mapped
+// memory is zero, and a page is cleared only when first touched. (Not
+// operator new: glibc may serve even a large block from memory freed
+// before, which is not cleared.)
 void* allocatePixelMemory(std::size_t bytes) {
-    if (!onHugePages(bytes)) return ::operator new(bytes);
+    if (!onHugePages(bytes)) {
+        void* block = ::operator new(bytes);
+        std::memset(block, 0, bytes);
+        return block;
+    }
     const std::size_t length = roundedToHugePages(bytes);
-    auto* const start = static_cast<unsigned char*>(::operator new(length + kHugePage + sizeof(void*)));
-    const auto firstFree = reinterpret_cast<std::uintptr_t>(start + sizeof(void*));
-    const std::size_t shift = (kHugePage - firstFree % kHugePage) % kHugePage;
-    unsigned char* const block = start + sizeof(void*) + shift;
-    std::memcpy(block - sizeof(void*), &start, sizeof start);
+    void* const mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    auto* const start = static_cast<unsigned char*>(mapped);
+    const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    unsigned char* const block = start + head;
+    if (head > 0) munmap(start, head);
+    if (kHugePage - head > 0) munmap(block + length, kHugePage - head);
 #ifdef MADV_HUGEPAGE
     madvise(block, length, MADV_HUGEPAGE);  // only advice: without huge pages the block has the usual ones
 #endif
@@ -43,9 +50,7 @@ void freePixelMemory(void* memory, std::size_t bytes) {
         ::operator delete(memory);
         return;
     }
-    void* start = nullptr;
-    std::memcpy(&start, static_cast<unsigned char*>(memory) - sizeof(void*), sizeof start);
-    ::operator delete(start);
+    munmap(memory, roundedToHugePages(bytes));
 }
 
 }  // namespace scn

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/canvas.h"
 
 namespace scn::pngout {
@@ -90,11 +94,22 @@ private:
 inline Color pixelAt(const Color* row, int x) { return row[x] & kMaxColor; }
 
 // The first x past the run of pixels equal to row[x], `width` at the end of
-// the row. Two pixels a comparison, since drawings are mostly long runs.
+// the row. Drawings are mostly long runs: eight pixels a step where SSE2 is
+// there, then two a comparison up to the change.
 inline int nextColorChange(const Color* row, int x, int width) {
     const Color c = row[x];
-    const std::uint64_t pair = std::uint64_t{c} << 32 | c;
     int end = x + 1;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(c));
+    while (end + 8 <= width) {
+        const auto same = [&](int at) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), four);
+        };
+        if (_mm_movemask_epi8(_mm_and_si128(same(end), same(end + 4))) != 0xFFFF) break;
+        end += 8;
+    }
+#endif
+    const std::uint64_t pair = std::uint64_t{c} << 32 | c;
     while (end + 2 <= width) {
         std::uint64_t next;
         std::memcpy(&next, row + end, sizeof next);

@@ -125,16 +125,20 @@ void ZlibEncoder::clearRecentOnce() {
     recentCleared_ = true;
 }
 
-// Inserts the positions from..to-1, skipping some run positions at once
-// where eight bytes in a row repeat those a pixel before: none of the first
-// 6 - pixelBytes of them would be kept.
+// Inserts the positions from..to-1, passing over a run at once: where the
+// bytes from p on repeat those a pixel before, for `same` bytes, insert()
+// would keep none of the positions p..p + same - 3 - pixelBytes (each has
+// its three bytes a pixel before and after it equal to its own), so they
+// are not looked at one by one. Eight bytes are checked first, so that a
+// position outside a run costs one comparison more, as before.
 void ZlibEncoder::insertRange(std::size_t from, std::size_t to, std::size_t end) {
     const unsigned char* b = base_;
     const std::size_t back = pixelBytes_;
-    const std::size_t skip = 6 - back;
     for (std::size_t p = from; p < to;) {
         if (p >= back && p + 8 < end && load64(b + p - back) == load64(b + p)) {
-            p += skip;
+            // Reads no further than the match search does: kPadding past `end`.
+            const std::size_t same = repeatLength(b + p - back, b + p, end - p - 1);
+            p += same - 2 - back;
             continue;
         }
         insert(p, end);

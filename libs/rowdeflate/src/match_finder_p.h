@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "zlib_encoder_p.h"
 
 namespace scn {
@@ -72,6 +76,23 @@ inline std::size_t commonLength(const unsigned char* a, const unsigned char* b, 
         n += 8;
     }
     return limit;
+}
+
+// commonLength() for what is most often long, a run of a repeated pixel:
+// 32 bytes a step where SSE2 is there. Reads as far as commonLength() does.
+inline std::size_t repeatLength(const unsigned char* a, const unsigned char* b, std::size_t limit) {
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    for (; n + 32 <= limit; n += 32) {
+        const auto same16 = [](const unsigned char* x, const unsigned char* y) {
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+        };
+        const std::uint32_t same = same16(a + n, b + n) | same16(a + n + 16, b + n + 16) << 16;
+        if (same != 0xFFFFFFFFu) return n + static_cast<std::size_t>(std::countr_one(same));
+    }
+#endif
+    return n + commonLength(a + n, b + n, limit - n);
 }
 
 // A position goes into its hash chain unless it is inside a run and not at
