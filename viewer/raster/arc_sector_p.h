@@ -89,6 +89,10 @@ public:
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
+    // The rows y (y up) outside which row() holds no pixel within the reach
+    // of the centre: the sweep's height, where most arcs leave a part of it.
+    Span rows() const { return rows_; }
+
     RowSpans row(std::int64_t y) const {
         const Span pastStart = pastStart_.row(y);
         const Span beforeEnd = beforeEnd_.row(y);
@@ -103,6 +107,7 @@ private:
     HalfPlane pastStart_;
     HalfPlane beforeEnd_;
     bool wide_;
+    Span rows_;
 };
 
 // What deg1 .. deg2 sweeps (raster.h, drawArc): the whole curve when

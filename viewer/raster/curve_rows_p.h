@@ -99,6 +99,13 @@ public:
         return ring(hole_ < 0 ? -1 : halfChord(hole_, y), halfChord(outer_, y));
     }
 
+    // Whether 64-bit words hold the squares: then the band is, at row y, the
+    // largest x with 4(x^2 + y^2) <= outer64() outside the largest with
+    // 4(x^2 + y^2) <= hole64() (none where that is negative).
+    bool fits64() const { return fits64_; }
+    std::int64_t outer64() const { return static_cast<std::int64_t>(outer_); }
+    std::int64_t hole64() const { return static_cast<std::int64_t>(hole_); }
+
 private:
     static Int128 sq(std::int64_t v) { return Int128{v} * v; }
 
