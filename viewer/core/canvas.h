@@ -97,7 +97,7 @@ private:
         if (n >= kLongSpan) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(c), n);
         else std::fill(p, p + n, c);
     }
-    static constexpr std::size_t kLongSpan = 24;
+    static constexpr std::size_t kLongSpan = 12;
 
     std::size_t index(std::int64_t x, std::int64_t y) const {
         return static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x);
