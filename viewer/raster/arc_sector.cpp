@@ -109,28 +109,26 @@ namespace {
 HalfPlane pastStartOf(const Direction& u, int64_t reach) { return {-u.y, u.x, reach}; }
 HalfPlane beforeEndOf(const Direction& u, int64_t reach) { return {u.y, -u.x, reach}; }
 
-// The rows (y up) of the pixels within reach of the centre, counting a pixel
-// whose offset has rows up to `reach` but a length up to reach + 1, that the
-// sweep from a1 to a2 may hold. Its highest row is at 90 degrees if it
-// sweeps that far, else at the higher end's ray (the sine has no other
-// maximum), and its lowest the same way; a row more on each side covers the
-// rounding of the rays' rule, and the centre row is always in.
-Span rowsOf(int64_t a1, int64_t a2, int64_t reach) {
-    const int64_t sweep = (a2 - a1 + 360) % 360;
-    auto sweeps = [&](int64_t a) { return (a - a1 + 360) % 360 <= sweep; };
-    const long double s1 = unitDirectionOf(a1).y;
-    const long double s2 = unitDirectionOf(a2).y;
-    const long double radius = static_cast<long double>(reach) + 1;
-    const int64_t top = sweeps(90) ? reach : std::min(reach, nearest(std::floor(radius * std::max({s1, s2, 0.0L}))) + 1);
-    const int64_t bottom =
-        sweeps(270) ? -reach : std::max(-reach, nearest(std::ceil(radius * std::min({s1, s2, 0.0L}))) - 1);
-    return {bottom, top};
-}
-
 }  // namespace
 
 Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
     : pastStart_(pastStartOf(directionOf(a1), reach)), beforeEnd_(beforeEndOf(directionOf(a2), reach)),
-      wide_((a2 - a1 + 360) % 360 > 180), rows_(rowsOf(a1, a2, reach)) {}
+      wide_((a2 - a1 + 360) % 360 > 180), a1_(a1), a2_(a2) {}
+
+// A pixel of the sector lies at most length + 1 from the centre. Its row is
+// at most that times the highest sine the sweep takes: at 90 degrees if it
+// sweeps that far, else at the higher end's ray (the sine has no other
+// maximum); its lowest row the same way. A row more on each side covers the
+// rounding of the rays' rule, and the centre row is always in.
+Span Sector::rows(int64_t length) const {
+    const int64_t sweep = (a2_ - a1_ + 360) % 360;
+    auto sweeps = [&](int64_t a) { return (a - a1_ + 360) % 360 <= sweep; };
+    const long double s1 = unitDirectionOf(a1_).y;
+    const long double s2 = unitDirectionOf(a2_).y;
+    const long double radius = static_cast<long double>(length) + 1;
+    const int64_t top = sweeps(90) ? length + 1 : nearest(std::floor(radius * std::max({s1, s2, 0.0L}))) + 1;
+    const int64_t bottom = sweeps(270) ? -length - 1 : nearest(std::ceil(radius * std::min({s1, s2, 0.0L}))) - 1;
+    return {bottom, top};
+}
 
 }  // namespace scn::raster_detail

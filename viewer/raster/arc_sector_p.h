@@ -89,9 +89,10 @@ public:
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
-    // The rows y (y up) outside which row() holds no pixel within the reach
-    // of the centre: the sweep's height, where most arcs leave a part of it.
-    Span rows() const { return rows_; }
+    // The rows y (y up) outside which row() holds no pixel of a curve whose
+    // pixels lie within length + 1/2 of the centre: the sweep's height, where
+    // most arcs leave out a part of the curve's rows.
+    Span rows(std::int64_t length) const;
 
     RowSpans row(std::int64_t y) const {
         const Span pastStart = pastStart_.row(y);
@@ -107,7 +108,8 @@ private:
     HalfPlane pastStart_;
     HalfPlane beforeEnd_;
     bool wide_;
-    Span rows_;
+    std::int64_t a1_;
+    std::int64_t a2_;
 };
 
 // What deg1 .. deg2 sweeps (raster.h, drawArc): the whole curve when

@@ -51,7 +51,8 @@ void paintArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2
 void paintThinSlice(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, const Sector& sector,
                          Color fill, Color ink) {
     OutlineRows outline(inside);
-    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
+    const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
+    forMirroredRows(canvas, cy, up, [&](int64_t t) { return outline.at(t); },
                     [&](int64_t y, const OutlineRows::Row& row) {
                         const RowSpans cut = sector.row(cy - y);
                         if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
@@ -86,7 +87,8 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
     if (pen.width <= 1) {
         paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
     } else {
-        forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
+        const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
+        forMirroredRows(canvas, cy, up, [&](int64_t t) { return inside.halfWidth(t); },
                         [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
         paintEllipse(canvas, cx, cy, rx, ry, solid, &sector);
     }

@@ -21,6 +21,7 @@ namespace {
 // half-width at the first (a square root) has. limit < 2^62, |t| < 2^30.
 class ChordSteps {
 public:
+    // first: the first t to be asked for.
     ChordSteps(int64_t limit, int64_t first) : limit_(limit), h_(halfChord(limit, first)) {}
 
     int64_t at(int64_t t) {
@@ -39,13 +40,13 @@ private:
 // sector can reach and the canvas holds, as offsets t from the centre row in
 // increasing order, so that both half-widths step down from row to row; each
 // pair of mirrored rows shares them. The rows of paintCurve's band, without
-// a square root a row.
+// a square root a row; a loop of its own, as through paintCurve's the
+// band's arcs took a sixth more instructions.
 void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
                Color color) {
     // Rows as y up from the centre: canvas row cy - y.
     const Span onCanvas{cy - (canvas.height() - 1), cy};
-    Span up = intersect(Span{-band.reach(), band.reach()}, onCanvas);
-    if (sector) up = intersect(up, sector->rows());
+    const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
     if (up.empty()) return;
     const int64_t nearest = up.lo > 0 ? up.lo : up.hi < 0 ? -up.hi : 0;
     const int64_t farthest = std::max(up.hi, -up.lo);
@@ -79,7 +80,8 @@ void paintCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& p
         paintBand(canvas, cx, cy, band, sector, pen.color);
         return;
     }
-    paintCurve(canvas, cx, cy, band.reach(), sector, pen.color, [&](int64_t t) { return band.spans(t); });
+    paintCurve(canvas, cx, cy, rowsInSector(band.reach(), band.length(), sector), sector, pen.color,
+               [&](int64_t t) { return band.spans(t); });
 }
 
 }  // namespace raster_detail
