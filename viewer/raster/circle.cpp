@@ -39,9 +39,9 @@ private:
 // A wide circle's band, cut by the sector if there is one: the rows the
 // sector can reach and the canvas holds, as offsets t from the centre row in
 // increasing order, so that both half-widths step down from row to row; each
-// pair of mirrored rows shares them. The rows of paintCurve's band, without
-// a square root a row; a loop of its own, as through paintCurve's the
-// band's arcs took a sixth more instructions.
+// pair of mirrored rows shares them: paintCurve's rows of the band, without
+// a square root a row. The loop is its own because through paintCurve's
+// the wide arcs took a seventh more instructions.
 void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
                Color color) {
     // Rows as y up from the centre: canvas row cy - y.

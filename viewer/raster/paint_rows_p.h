@@ -20,8 +20,8 @@ inline void paintOffsets(Canvas& canvas, std::int64_t cx, std::int64_t y, Span s
 // in `inside`, a sector's part of the row. Its second span is empty but for
 // a sweep past a half turn, and then only on the rows its rays cut apart.
 // Inlined: a slice's or an arc's row loop spends a fifth more calling it.
-__attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y, const RowSpans& spans,
-                        const RowSpans& inside, Color color) {
+__attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y,
+                                                       const RowSpans& spans, const RowSpans& inside, Color color) {
     paintOffsets(canvas, cx, y, intersect(spans.first, inside.first), color);
     paintOffsets(canvas, cx, y, intersect(spans.second, inside.first), color);
     if (inside.second.empty()) return;
