@@ -71,8 +71,12 @@ TEST(Arc, QuadrantsAreCounterClockwiseOnScreen) {
 TEST(Arc, FollowsTheSweepOfItsAngles) {
     std::mt19937_64 rng(17);
     std::uniform_int_distribution<int> angle(-720, 720);
-    for (int i = 0; i < 300; ++i) {
-        const int deg1 = angle(rng), deg2 = angle(rng), r = 1 + i % 30, w = 1 + i % 4;
+    // Then a few broad pens on larger circles, where a sweep's rows and the
+    // band's half-widths, stepped from row to row, have room to go wrong.
+    for (int i = 0; i < 340; ++i) {
+        const bool broad = i >= 300;
+        const int deg1 = angle(rng), deg2 = angle(rng);
+        const int r = broad ? 20 + i * 7 % 90 : 1 + i % 30, w = broad ? 5 + i * 5 % 33 : 1 + i % 4;
         const int side = 2 * r + w + 4, cx = side / 2, cy = side / 2;
         const Canvas c = drawn(side, side, [&](Canvas& k) { scn::drawArc(k, cx, cy, deg1, deg2, r, ink(w)); });
         const bool full = deg2 - deg1 >= 360;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -56,8 +57,7 @@ public:
         x0 = std::max<std::int64_t>(x0, 0);
         x1 = std::min(x1, static_cast<std::int64_t>(width_) - 1);
         if (x0 > x1) return;
-        Color* p = pixels_.data() + index(x0, y);
-        std::fill(p, p + (x1 - x0 + 1), c);
+        fillPixels(pixels_.data() + index(x0, y), static_cast<std::size_t>(x1 - x0 + 1), c);
     }
 
     // Mixes c over the pixel with coverage 0 (nothing) to 255 (all of c), as mixPixel().
@@ -86,6 +86,19 @@ public:
     const PixelVector& pixels() const { return pixels_; }
 
 private:
+    // A long span goes through the C library's wmemset (wchar_t is a 32-bit
+    // word here, as Color is), which picks the widest stores the processor
+    // has at run time: a wide pen's rows are tens of pixels, where those
+    // stores halve the time of the SSE loop the compiler writes for a build
+    // that must run on any x86-64. Short spans, most of a small curve's,
+    // stay inline, where the call would cost more than it saves.
+    static void fillPixels(Color* p, std::size_t n, Color c) {
+        static_assert(sizeof(wchar_t) == sizeof(Color));
+        if (n >= kLongSpan) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(c), n);
+        else std::fill(p, p + n, c);
+    }
+    static constexpr std::size_t kLongSpan = 12;
+
     std::size_t index(std::int64_t x, std::int64_t y) const {
         return static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x);
     }

@@ -113,6 +113,22 @@ HalfPlane beforeEndOf(const Direction& u, int64_t reach) { return {u.y, -u.x, re
 
 Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
     : pastStart_(pastStartOf(directionOf(a1), reach)), beforeEnd_(beforeEndOf(directionOf(a2), reach)),
-      wide_((a2 - a1 + 360) % 360 > 180) {}
+      wide_((a2 - a1 + 360) % 360 > 180), a1_(a1), a2_(a2) {}
+
+// A pixel of the sector lies at most length + 1 from the centre. Its row is
+// at most that times the highest sine the sweep takes: at 90 degrees if it
+// sweeps that far, else at the higher end's ray (the sine has no other
+// maximum); its lowest row the same way. A row more on each side covers the
+// rounding of the rays' rule, and the centre row is always in.
+Span Sector::rows(int64_t length) const {
+    const int64_t sweep = (a2_ - a1_ + 360) % 360;
+    auto sweeps = [&](int64_t a) { return (a - a1_ + 360) % 360 <= sweep; };
+    const long double s1 = unitDirectionOf(a1_).y;
+    const long double s2 = unitDirectionOf(a2_).y;
+    const long double radius = static_cast<long double>(length) + 1;
+    const int64_t top = sweeps(90) ? length + 1 : nearest(std::floor(radius * std::max({s1, s2, 0.0L}))) + 1;
+    const int64_t bottom = sweeps(270) ? -length - 1 : nearest(std::ceil(radius * std::min({s1, s2, 0.0L}))) - 1;
+    return {bottom, top};
+}
 
 }  // namespace scn::raster_detail

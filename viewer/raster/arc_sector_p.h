@@ -86,6 +86,11 @@ public:
     // Rows y with |y| <= reach < 2^33 may be asked for (HalfPlane).
     Sector(std::int64_t a1, std::int64_t a2, std::int64_t reach);
 
+    // The rows y (y up) outside which row() holds no pixel of a curve whose
+    // pixels lie within length + 1/2 of the centre: the sweep's height, where
+    // most arcs leave out a part of the curve's rows.
+    Span rows(std::int64_t length) const;
+
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
@@ -103,6 +108,8 @@ private:
     HalfPlane pastStart_;
     HalfPlane beforeEnd_;
     bool wide_;
+    std::int64_t a1_;
+    std::int64_t a2_;
 };
 
 // What deg1 .. deg2 sweeps (raster.h, drawArc): the whole curve when

@@ -7,7 +7,6 @@
 #include "raster/paint_rows_p.h"
 #include "raster/raster.h"
 #include "raster/row_spans_p.h"
-#include "raster/wide_line_p.h"
 #include "raster/wide_math_p.h"
 
 namespace scn {
@@ -20,13 +19,15 @@ bool validCurve(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
     return fitsInt32(cx) && fitsInt32(cy) && fitsInt32(rx) && fitsInt32(ry) && rx >= 0 && ry >= 0;
 }
 
-// The pen's dot around each end of a wide arc, as a line's ends have it.
-// The ends lie within int32 plus a radius, which the capsule's arithmetic holds.
+// The pen's dot around each end of a wide arc, as a line's ends have it: the
+// pixels within w/2 of the end, which is the circle band of radius 0, painted
+// in mirrored rows with no capsule to set up. The ends lie within int32 plus
+// a radius, which the band's arithmetic holds.
 void paintRoundEnds(Canvas& canvas, int64_t cx, int64_t cy, const Sweep& sweep, int64_t rx, int64_t ry,
                     const Pen& pen) {
     for (const int64_t a : {sweep.a1, sweep.a2}) {
         const Offset end = arcEnd(a, rx, ry);
-        drawWideLine(canvas, cx + end.x, cy + end.y, cx + end.x, cy + end.y, pen);
+        paintCircle(canvas, cx + end.x, cy + end.y, 0, pen, nullptr);
     }
 }
 
@@ -50,7 +51,8 @@ void paintArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2
 void paintThinSlice(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, const Sector& sector,
                          Color fill, Color ink) {
     OutlineRows outline(inside);
-    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
+    const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
+    forMirroredRows(canvas, cy, up, [&](int64_t t) { return outline.at(t); },
                     [&](int64_t y, const OutlineRows::Row& row) {
                         const RowSpans cut = sector.row(cy - y);
                         if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
@@ -85,7 +87,8 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
     if (pen.width <= 1) {
         paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
     } else {
-        forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
+        const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
+        forMirroredRows(canvas, cy, up, [&](int64_t t) { return inside.halfWidth(t); },
                         [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
         paintEllipse(canvas, cx, cy, rx, ry, solid, &sector);
     }

@@ -13,13 +13,75 @@ namespace raster_detail {
 
 using std::int64_t;
 
+namespace {
+
+// The largest x >= 0 with 4(x^2 + t^2) <= limit, or -1, for t asked in
+// increasing order: the half-width only shrinks, so each row steps it down
+// from the row before, which over all rows takes as many steps as the
+// half-width at the first (a square root) has. limit < 2^62, |t| < 2^30.
+class ChordSteps {
+public:
+    // first: the first t to be asked for.
+    ChordSteps(int64_t limit, int64_t first) : limit_(limit), h_(halfChord(limit, first)) {}
+
+    int64_t at(int64_t t) {
+        const int64_t rest = limit_ - 4 * t * t;
+        if (rest < 0) return h_ = -1;  // and for every t after
+        while (4 * h_ * h_ > rest) --h_;
+        return h_;
+    }
+
+private:
+    int64_t limit_;
+    int64_t h_;
+};
+
+// A wide circle's band, cut by the sector if there is one: the rows the
+// sector can reach and the canvas holds, as offsets t from the centre row in
+// increasing order, so that both half-widths step down from row to row; each
+// pair of mirrored rows shares them: paintCurve's rows of the band, without
+// a square root a row. The loop is its own because through paintCurve's
+// the wide arcs took a seventh more instructions.
+void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
+               Color color) {
+    // Rows as y up from the centre: canvas row cy - y.
+    const Span onCanvas{cy - (canvas.height() - 1), cy};
+    const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
+    if (up.empty()) return;
+    const int64_t nearest = up.lo > 0 ? up.lo : up.hi < 0 ? -up.hi : 0;
+    const int64_t farthest = std::max(up.hi, -up.lo);
+    ChordSteps outer(band.outer64(), nearest);
+    ChordSteps hole(band.hole64(), nearest);
+    auto paintRow = [&](int64_t t, const RowSpans& spans) {
+        if (t < up.lo || t > up.hi) return;
+        if (sector) {
+            paintWithin(canvas, cx, cy - t, spans, sector->row(t), color);
+            return;
+        }
+        paintOffsets(canvas, cx, cy - t, spans.first, color);
+        paintOffsets(canvas, cx, cy - t, spans.second, color);
+    };
+    for (int64_t t = nearest; t <= farthest; ++t) {
+        const RowSpans spans = ring(hole.at(t), outer.at(t));
+        paintRow(t, spans);
+        if (t != 0) paintRow(-t, spans);
+    }
+}
+
+}  // namespace
+
 void paintCircle(Canvas& canvas, int64_t cx, int64_t cy, int64_t r, const Pen& pen, const Sector* sector) {
     if (pen.width <= 1) {
         paintThinOutline(canvas, cx, cy, DigitalEllipse(r, r), pen.color, sector);
         return;
     }
     const CircleBand band(r, pen.width);
-    paintCurve(canvas, cx, cy, band.reach(), sector, pen.color, [&](int64_t t) { return band.spans(t); });
+    if (band.fits64()) {
+        paintBand(canvas, cx, cy, band, sector, pen.color);
+        return;
+    }
+    paintCurve(canvas, cx, cy, rowsInSector(band.reach(), band.length(), sector), sector, pen.color,
+               [&](int64_t t) { return band.spans(t); });
 }
 
 }  // namespace raster_detail

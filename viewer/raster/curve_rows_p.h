@@ -24,6 +24,8 @@ public:
           fits64_(UInt128{a_} * b_ < (UInt128{1} << 31)) {}
 
     std::int64_t reach() const { return ry_; }
+    // Its pixels lie within this + 1/2 of the centre.
+    std::int64_t length() const { return std::max(rx_, ry_); }
 
     // The largest x >= 0 with (x, y) inside, or -1 when row y misses it.
     // Three exact ways, the cheapest that fits; Ellipse.HalfWidthsAgreeAcrossWordSizes
@@ -98,6 +100,16 @@ public:
         }
         return ring(hole_ < 0 ? -1 : halfChord(hole_, y), halfChord(outer_, y));
     }
+
+    // Its pixels lie within this + 1/2 of the centre.
+    std::int64_t length() const { return reach_; }
+
+    // Whether 64-bit words hold the squares: then the band is, at row y, the
+    // largest x with 4(x^2 + y^2) <= outer64() outside the largest with
+    // 4(x^2 + y^2) <= hole64() (none where that is negative).
+    bool fits64() const { return fits64_; }
+    std::int64_t outer64() const { return static_cast<std::int64_t>(outer_); }
+    std::int64_t hole64() const { return static_cast<std::int64_t>(hole_); }
 
 private:
     static Int128 sq(std::int64_t v) { return Int128{v} * v; }

@@ -1,4 +1,5 @@
 // Filled ellipses: the digital ellipse's rows, its thin outline, and the wide pen's band found by distance.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -135,7 +136,8 @@ void paintEllipse(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry
         else drawWideLine(canvas, cx - rx, cy - ry, cx + rx, cy + ry, pen);
     } else {
         const EllipseBand band(rx, ry, pen.width);
-        paintCurve(canvas, cx, cy, band.reach(), sector, pen.color, [&](int64_t t) { return band.spans(t); });
+        const Span up = rowsInSector(band.reach(), std::max(rx, ry) + pen.width / 2, sector);
+        paintCurve(canvas, cx, cy, up, sector, pen.color, [&](int64_t t) { return band.spans(t); });
     }
 }
 

@@ -17,12 +17,15 @@ inline void paintOffsets(Canvas& canvas, std::int64_t cx, std::int64_t y, Span s
 }
 
 // Paints the parts of `spans` (x offsets from cx) on canvas row y that lie
-// in `inside`, a sector's part of the row.
-inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y, const RowSpans& spans,
-                        const RowSpans& inside, Color color) {
+// in `inside`, a sector's part of the row. Its second span is empty but for
+// a sweep past a half turn, and then only on the rows its rays cut apart.
+// Inlined: a slice's or an arc's row loop spends a fifth more calling it.
+__attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y,
+                                                       const RowSpans& spans, const RowSpans& inside, Color color) {
     paintOffsets(canvas, cx, y, intersect(spans.first, inside.first), color);
-    paintOffsets(canvas, cx, y, intersect(spans.first, inside.second), color);
     paintOffsets(canvas, cx, y, intersect(spans.second, inside.first), color);
+    if (inside.second.empty()) return;
+    paintOffsets(canvas, cx, y, intersect(spans.first, inside.second), color);
     paintOffsets(canvas, cx, y, intersect(spans.second, inside.second), color);
 }
 
@@ -39,12 +42,20 @@ __attribute__((always_inline)) inline void paintSpans(Canvas& canvas, std::int64
     }
 }
 
+// The rows (y up) of a curve of that reach from its centre row, with its
+// pixels within length + 1/2 of its centre, that the sector if there is one
+// can hold.
+inline Span rowsInSector(std::int64_t reach, std::int64_t length, const Sector* sector) {
+    const Span all{-reach, reach};
+    return sector ? intersect(all, sector->rows(length)) : all;
+}
+
 // A curve centred on (cx, cy) whose row at offset t from the centre row is
-// spansAt(t), a set of x offsets from cx.
+// spansAt(t), a set of x offsets from cx, on the rows `up` (rowsInSector).
 template <class SpansAt>
-void paintCurve(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t reach, const Sector* sector,
-                Color color, SpansAt spansAt) {
-    forMirroredRows(canvas, cy, reach, spansAt, [&](std::int64_t y, const RowSpans& spans) {
+void paintCurve(Canvas& canvas, std::int64_t cx, std::int64_t cy, Span up, const Sector* sector, Color color,
+                SpansAt spansAt) {
+    forMirroredRows(canvas, cy, up, spansAt, [&](std::int64_t y, const RowSpans& spans) {
         paintSpans(canvas, cx, cy, y, spans, sector, color);
     });
 }
@@ -75,7 +86,8 @@ inline void paintThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, c
         });
         return;
     }
-    forMirroredRows(canvas, cy, inside.reach(), rowAt, [&](std::int64_t y, const OutlineRows::Row& row) {
+    const Span up = rowsInSector(inside.reach(), inside.length(), sector);
+    forMirroredRows(canvas, cy, up, rowAt, [&](std::int64_t y, const OutlineRows::Row& row) {
         paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
     });
 }

@@ -39,14 +39,15 @@ inline RowSpans ring(std::int64_t inner, std::int64_t outer) {
     return {{-outer, -inner - 1}, {inner + 1, outer}};
 }
 
-// Calls paint(y, row) for every canvas row y = cy - t and cy + t that a
-// curve of the given reach from its centre row meets, where row = rowAt(t).
-// The curves here are symmetric about their centre row, so each offset t is
-// worked out once for both rows, and t only increases, which lets rowAt roll
-// its state from one offset to the next.
+// Calls paint(y, row) for every canvas row y = cy - t and cy + t that
+// holds one of the offsets in `up` (y up: canvas row cy - u), where
+// row = rowAt(t); the first form takes the rows a curve of the given reach
+// from its centre row meets. The curves here are symmetric about their
+// centre row, so each offset t is worked out once for both rows, and t only
+// increases, which lets rowAt roll its state from one offset to the next.
 template <class RowAt, class Paint>
-void forMirroredRows(const Canvas& canvas, std::int64_t cy, std::int64_t reach, RowAt rowAt, Paint paint) {
-    const Span rows = onAxis(cy - reach, cy + reach, canvas.height());
+void forMirroredRows(const Canvas& canvas, std::int64_t cy, Span up, RowAt rowAt, Paint paint) {
+    const Span rows = onAxis(cy - up.hi, cy - up.lo, canvas.height());
     if (rows.empty()) return;
     const std::int64_t nearest = rows.lo > cy ? rows.lo - cy : rows.hi < cy ? cy - rows.hi : 0;
     const std::int64_t farthest = std::max(cy - rows.lo, rows.hi - cy);
@@ -55,6 +56,11 @@ void forMirroredRows(const Canvas& canvas, std::int64_t cy, std::int64_t reach, 
         if (cy - t >= rows.lo) paint(cy - t, row);
         if (t != 0 && cy + t <= rows.hi) paint(cy + t, row);
     }
+}
+
+template <class RowAt, class Paint>
+void forMirroredRows(const Canvas& canvas, std::int64_t cy, std::int64_t reach, RowAt rowAt, Paint paint) {
+    forMirroredRows(canvas, cy, Span{-reach, reach}, rowAt, paint);
 }
 
 }  // namespace scn::raster_detail
