@@ -38,7 +38,7 @@ void* allocatePixelMemory(std::size_t bytes) {
     const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
     unsigned char* const block = start + head;
     if (head > 0) munmap(start, head);
-    if (kHugePage - head > 0) munmap(block + length, kHugePage - head);
+    munmap(block + length, kHugePage - head);  // head < kHugePage: never empty
 #ifdef MADV_HUGEPAGE
     madvise(block, length, MADV_HUGEPAGE);  // only advice: without huge pages the block has the usual ones
 #endif

@@ -16,7 +16,9 @@ void* allocatePixelMemory(std::size_t bytes);
 void freePixelMemory(void* memory, std::size_t bytes);
 
 // The allocator of the canvas's pixel vector. An element made without a
-// value is left as the memory holds it, zero, rather than written again.
+// value is left as the memory holds it rather than written again: zero,
+// since the canvas makes its vector once, at its full size, and never grows
+// it into memory it used before.
 template <class T>
 struct PixelAllocator {
     using value_type = T;

@@ -202,23 +202,22 @@ Status TextRenderer::Impl::drawShaped(Line& line, Strike& strike, const std::vec
 
 Status TextRenderer::Impl::drawLine(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text,
                                     Color color, TextJustify justify) {
-    Impl& m = *this;
-    y = justifiedTop(y, m.size.height, justify.down);
-    if (!mayTouchRows(canvas, y, m.size.height, text)) return {};
-    if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, m.size.height, text)) return {};
-    Impl::Prepared p;
-    if (Status s = m.prepare(text, p); !s.ok()) return s;
+    y = justifiedTop(y, size.height, justify.down);
+    if (!mayTouchRows(canvas, y, size.height, text)) return {};
+    if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, size.height, text)) return {};
+    Prepared p;
+    if (Status s = prepare(text, p); !s.ok()) return s;
     Status measured;
     if (justify.across != JustifyAcross::Left) {
         std::int64_t advance = 0;
-        measured = m.measureLine(p, text, advance);
+        measured = measureLine(p, text, advance);
         x = justifiedLeft(x, advance, justify.across);
-        if (!mayTouch(canvas, x, y, m.size.height, text)) return measured;
+        if (!mayTouch(canvas, x, y, size.height, text)) return measured;
     }
     Line line(canvas, color, x, y + p.primary->ascender, placing);
-    const ShapedLines::Found shaped = m.shapes.find(p.strike->serial(), text);
-    Status drawn = shaped.glyphs != nullptr ? m.drawShaped(line, *p.strike, *shaped.glyphs)
-                                            : m.drawAndShape(line, *p.strike, *p.choice, text, shaped.keepIt);
+    const ShapedLines::Found shaped = shapes.find(p.strike->serial(), text);
+    Status drawn = shaped.glyphs != nullptr ? drawShaped(line, *p.strike, *shaped.glyphs)
+                                            : drawAndShape(line, *p.strike, *p.choice, text, shaped.keepIt);
     return measured.ok() ? drawn : measured;
 }
 
