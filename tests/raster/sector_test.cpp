@@ -181,7 +181,19 @@ TEST(Sector, ExactPixels) {
 }
 
 // The digital ellipse cut by the sweep in the fill colour, then the arc and
-// the two radii to its end pixels with the pen made solid.
+// the two radii to the end pixels `ends` with the pen made solid.
+Canvas sliceOfItsParts(int side, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t rx, int64_t ry, int w,
+                       const std::vector<std::pair<int64_t, int64_t>>& ends) {
+    const scn::test::Sweep a = scn::test::sweepOf(deg1, deg2);
+    Canvas expected(side, side, kPaper);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (inDigitalEllipse(x - cx, y - cy, rx, ry) && inSweep(a, x - cx, y - cy)) expected.set(x, y, kFill);
+    scn::drawEllipseArc(expected, cx, cy, deg1, deg2, rx, ry, ink(w));
+    for (const auto& [ex, ey] : ends) scn::drawLine(expected, cx, cy, cx + ex, cy + ey, ink(w));
+    return expected;
+}
+
 TEST(Sector, IsTheFillCutByTheSweepThenTheArcAndItsRadii) {
     std::mt19937_64 rng(74);
     std::uniform_int_distribution<int64_t> angle(-400, 400), radius(0, 16);
@@ -192,20 +204,41 @@ TEST(Sector, IsTheFillCutByTheSweepThenTheArcAndItsRadii) {
         if (a.whole || a.degrees == 0) continue;
         const Pen pen{kInk, 1 + i % 4, static_cast<std::uint16_t>(i % 2 ? 0xFFFF : 0x0F0F)};
         const int side = 2 * static_cast<int>(std::max(rx, ry)) + pen.width + 4, cx = side / 2, cy = side / 2;
-        Canvas expected(side, side, kPaper);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                if (inDigitalEllipse(x - cx, y - cy, rx, ry) && inSweep(a, x - cx, y - cy)) expected.set(x, y, kFill);
-        const Pen solid = ink(pen.width);
-        scn::drawEllipseArc(expected, cx, cy, deg1, deg2, rx, ry, solid);
-        for (const int64_t end : {a.a1, a.a2}) {
-            const auto [ex, ey] = arcEndPixel(end, rx, ry);
-            scn::drawLine(expected, cx, cy, cx + ex, cy + ey, solid);
-        }
+        const Canvas expected = sliceOfItsParts(side, cx, cy, deg1, deg2, rx, ry, pen.width,
+                                                {arcEndPixel(a.a1, rx, ry), arcEndPixel(a.a2, rx, ry)});
         const Canvas c =
             drawn(side, side, [&](Canvas& k) { scn::fillSector(k, cx, cy, deg1, deg2, rx, ry, kFill, pen); });
         ASSERT_EQ(picture(c), picture(expected)) << deg1 << ".." << deg2 << " rx " << rx << " ry " << ry << " w "
                                                  << pen.width;
+    }
+}
+
+// At multiples of 30 degrees an ellipse's end may lie on a half exactly,
+// where floating point once rounded it towards the centre.
+TEST(Sector, AnEllipsesEndOnAHalfRoundsAwayFromTheCentre) {
+    struct Case {
+        int64_t degrees, rx, ry, ex, ey;  // the end, y down: one coordinate is a half
+    };
+    const Case cases[] = {
+        {30, 9, 3, 5, -3},       // x = 4.5
+        {150, 9, 3, -5, -3},
+        {210, 45, 15, -23, 13},  // x = 22.5
+        {330, 33, 11, 17, 10},   // x = 16.5
+        {60, 19, 57, 16, -29},   // y = 28.5
+        {120, 19, 57, -16, -29},
+        {240, 81, 243, -70, 122},
+        {300, 85, 255, 74, 128},  // y = 127.5
+    };
+    for (const auto& t : cases) {
+        const std::pair<int64_t, int64_t> end{t.ex, t.ey};
+        EXPECT_EQ(arcEndPixel(t.degrees, t.rx, t.ry), end) << t.degrees << " rx " << t.rx << " ry " << t.ry;
+        const int side = 2 * static_cast<int>(std::max(t.rx, t.ry)) + 5, c = side / 2;
+        const int64_t other = t.degrees + 1;
+        const Canvas expected =
+            sliceOfItsParts(side, c, c, t.degrees, other, t.rx, t.ry, 1, {end, arcEndPixel(other, t.rx, t.ry)});
+        const Canvas slice =
+            drawn(side, side, [&](Canvas& k) { scn::fillSector(k, c, c, t.degrees, other, t.rx, t.ry, kFill, ink()); });
+        EXPECT_EQ(picture(slice), picture(expected)) << t.degrees << " rx " << t.rx << " ry " << t.ry;
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 using std::int64_t;
 __extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
 
 Int128 floorDiv(Int128 a, Int128 b) {
     const Int128 q = a / b;
@@ -177,9 +178,21 @@ bool inSweep(const Sweep& sweep, int64_t x, int64_t y) {
                                                          static_cast<double>(sweep.degrees)));
 }
 
+// sqrt(n / d) rounded half up, for a root below 2^30: the k with
+// (2k - 1)^2 d <= 4n < (2k + 1)^2 d, searched from a guess.
+int64_t roundedRoot(UInt128 n, UInt128 d, int64_t guess) {
+    auto odd2 = [](int64_t k) { return static_cast<UInt128>(2 * k + 1) * static_cast<UInt128>(2 * k + 1); };
+    int64_t k = std::max<int64_t>(guess, 0);
+    while (k > 0 && odd2(k - 1) * d > 4 * n) --k;
+    while (odd2(k) * d <= 4 * n) ++k;
+    return k;
+}
+
 std::pair<int64_t, int64_t> arcEndPixel(int64_t degrees, int64_t rx, int64_t ry) {
     // cos and sin are rational only at 0, +-1/2 and +-1 (Niven): exact there,
-    // in double elsewhere, where no end is a tie.
+    // in double elsewhere. An ellipse's end has rational squares only where
+    // cos^2 is (multiples of 30 and 45 degrees); only at 30's can it be a tie
+    // (rx 9, ry 3 at 30 degrees: x = 4.5), so those are rounded in integers.
     auto exact = [](double v) {
         for (const double q : {-1.0, -0.5, 0.0, 0.5, 1.0})
             if (std::fabs(v - q) < 1e-12) return q;
@@ -192,6 +205,14 @@ std::pair<int64_t, int64_t> arcEndPixel(int64_t degrees, int64_t rx, int64_t ry)
     else if (rx > 0 && ry > 0) t = 1 / std::sqrt(dx * dx / (a * a) + dy * dy / (b * b));
     else if (rx == 0 && dx == 0) t = b;
     else if (ry == 0 && dy == 0) t = a;
+    if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0) {
+        const UInt128 a2 = static_cast<UInt128>(rx * rx), b2 = static_cast<UInt128>(ry * ry);
+        const UInt128 c4 = std::fabs(dx) == 0.5 ? 1 : 3, s4 = 4 - c4;  // 4 cos^2, 4 sin^2
+        const UInt128 d = b2 * c4 + a2 * s4;
+        const int64_t x = roundedRoot(a2 * b2 * c4, d, std::llround(std::fabs(t * dx)));
+        const int64_t y = roundedRoot(a2 * b2 * s4, d, std::llround(std::fabs(t * dy)));
+        return {dx < 0 ? -x : x, dy < 0 ? y : -y};
+    }
     return {std::llround(t * dx), -std::llround(t * dy)};
 }
 

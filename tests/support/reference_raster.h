@@ -77,7 +77,8 @@ bool inSweep(const Sweep& sweep, std::int64_t x, std::int64_t y);
 
 // Where the ray at `degrees` (0 .. 359) leaves the ellipse with radii
 // rx, ry >= 0, relative to the centre with y down, rounded half away from
-// the centre: exact on the axes, in double elsewhere. A zero radius leaves
+// the centre: exact on the axes and at an ellipse's ties, in double
+// elsewhere; radii below 2^30. A zero radius leaves
 // the segment that remains, which a ray across it leaves at the centre.
 std::pair<std::int64_t, std::int64_t> arcEndPixel(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
 

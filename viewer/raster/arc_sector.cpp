@@ -62,6 +62,26 @@ Direction unitDirectionOf(int64_t degrees) {
 // v rounded to the nearest integer, halves away from zero (the centre).
 int64_t nearest(long double v) { return static_cast<int64_t>(std::llround(v)); }
 
+// sqrt(n / d) rounded to the nearest integer, halves up: floor(2 sqrt(n / d))
+// is the integer root of floor(4 n / d), and half of one more rounds it.
+int64_t nearestRoot(UInt128 n, UInt128 d) { return static_cast<int64_t>((isqrt(4 * n / d) + 1) / 2); }
+
+// An ellipse's end at a multiple of 30 degrees off the axes, in integers. Its
+// coordinates there are square roots of fractions (cos^2 and sin^2 are 1/4 and
+// 3/4), x^2 = a^2 b^2 cos^2 / (b^2 cos^2 + a^2 sin^2), and fall on a half for
+// some radii (rx 9, ry 3 at 30 degrees: x = 4.5), where long double would
+// round either way. With radii in int32, 4 a^2 b^2 3 stays below 2^128.
+Offset exactEllipseEnd(int64_t degrees, int64_t rx, int64_t ry) {
+    const UInt128 a2 = static_cast<UInt128>(rx) * static_cast<UInt128>(rx);
+    const UInt128 b2 = static_cast<UInt128>(ry) * static_cast<UInt128>(ry);
+    const bool nearerX = degrees % 180 == 30 || degrees % 180 == 150;  // |cos| = sqrt(3) / 2
+    const UInt128 cos2 = nearerX ? 3 : 1, sin2 = 4 - cos2;              // in quarters
+    const UInt128 d = b2 * cos2 + a2 * sin2;
+    const int64_t x = nearestRoot(a2 * b2 * cos2, d), y = nearestRoot(a2 * b2 * sin2, d);
+    const bool right = degrees < 90 || degrees > 270, up = degrees < 180;
+    return {right ? x : -x, up ? -y : y};
+}
+
 }  // namespace
 
 Sweep sweepOf(int64_t deg1, int64_t deg2) {
@@ -73,6 +93,8 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
 }
 
 Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
+    if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0)
+        return exactEllipseEnd(degrees, rx, ry);
     const Direction d = unitDirectionOf(degrees);
     const auto a = static_cast<long double>(rx);
     const auto b = static_cast<long double>(ry);

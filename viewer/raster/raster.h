@@ -80,11 +80,12 @@ std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 //
 // Arc end: the pixel nearest the point where the ray at the angle leaves the
 // ideal ellipse with radii rx, ry (a circle: radius r), halves rounded away
-// from the centre. On the axes it is exact ((cx + rx, cy) at 0 degrees); a
-// circle's is exact at every multiple of 30 degrees too, where a coordinate
-// may be a half; elsewhere it is computed in long double, and an ellipse's
-// end within about 1e-15 of a half may round either way. A zero radius leaves
-// a segment, which a ray not along it leaves at the centre.
+// from the centre. On the axes it is exact ((cx + rx, cy) at 0 degrees), and
+// at every multiple of 30 degrees too, where a coordinate may be a half (a
+// circle's from exact halves, an ellipse's in integers); elsewhere it is
+// computed in long double, where no coordinate is a half, and one within
+// about 1e-15 of a half may round either way. A zero radius leaves a
+// segment, which a ray not along it leaves at the centre.
 
 // Endpoints included, 8-connected; the same pixels whichever end comes first.
 void drawLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
