@@ -37,9 +37,10 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
                              "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
                              "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake",
                              "./usr/share/pkgconfig/hc27dem-recorder.pc",
-                             "./usr/share/man/man1/scnplay.1", "./usr/share/man/man1/hc27dem.1",
+                             "./usr/share/man/man1/scnplay.1.gz", "./usr/share/man/man1/hc27dem.1.gz",
                              "./usr/share/doc/hc27dem/LICENSE", "./usr/share/doc/hc27dem/README.md",
-                             "./usr/share/doc/hc27dem/viewer.md", "./usr/share/doc/hc27dem/recorder.md"})
+                             "./usr/share/doc/hc27dem/viewer.md", "./usr/share/doc/hc27dem/recorder.md",
+                             "./usr/share/doc/hc27dem/copyright", "./usr/share/doc/hc27dem/changelog.gz"})
         EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n"
                                                                                   << contents;
 
@@ -53,6 +54,23 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
     shellOk("dpkg-deb -x " + deb + " unpacked", folder.path());
     const std::string pc = hc::test::readFile(folder / "unpacked/usr/share/pkgconfig/hc27dem-recorder.pc");
     EXPECT_EQ(pc.rfind("prefix=/usr\n", 0), 0u) << pc;
+
+    // A synopsis and a description under it, and a changelog entry for this very version.
+    const std::string description = shellOk("dpkg-deb -f " + deb + " Description", folder.path());
+    EXPECT_NE(description.find("\n "), std::string::npos) << "no extended description:\n" << description;
+    std::string version = shellOk("dpkg-deb -f " + deb + " Version", folder.path());
+    if (!version.empty() && version.back() == '\n') version.pop_back();
+    const std::string changelog = shellOk("gzip -dc usr/share/doc/hc27dem/changelog.gz", folder / "unpacked");
+    EXPECT_EQ(changelog.rfind("hc27dem (" + version + ") ", 0), 0u) << changelog;
+    EXPECT_NE(hc::test::readFile(folder / "unpacked/usr/share/doc/hc27dem/copyright").find("License: Expat"),
+              std::string::npos);
+
+    // Where lintian is installed, it finds nothing to say about the package.
+    if (shell("command -v lintian", folder.path()).code == 0) {
+        const std::string said = shellOk("lintian --tag-display-limit 0 " + deb + " 2>&1 | grep -E '^[EW]: ' || true",
+                                         folder.path());
+        EXPECT_EQ(said, "") << "lintian:\n" << said;
+    }
 }
 
 }  // namespace
