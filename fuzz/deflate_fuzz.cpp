@@ -22,9 +22,9 @@ using scn::fuzz::ByteReader;
 // The data to compress. Raw: the rest of the input as it is. Drawing-like:
 // the rest read as (byte, run length) pairs, rows repeated, which makes the
 // long runs and row-above matches the compressor's shortcuts are for.
-std::vector<unsigned char> makeData(ByteReader& in, bool drawing, std::size_t stride) {
+std::vector<unsigned char> makeData(ByteReader& in, bool drawing, std::size_t stride, std::size_t limit) {
     std::vector<unsigned char> data;
-    while (!in.empty() && data.size() < (std::size_t{1} << 20)) {
+    while (!in.empty() && data.size() < limit) {
         if (!drawing) {
             data.push_back(static_cast<unsigned char>(in.inRange(0, 255)));
             continue;
@@ -38,6 +38,7 @@ std::vector<unsigned char> makeData(ByteReader& in, bool drawing, std::size_t st
         for (std::size_t i = 0; i < repeats && data.size() >= row; ++i)
             data.insert(data.end(), data.end() - static_cast<std::ptrdiff_t>(row), data.end());
     }
+    data.resize(std::min(data.size(), limit));
     return data;
 }
 
@@ -96,7 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const scn::DeflateEffort effort = in.flag() ? scn::kThoroughEffort : kHasty;
     const auto piece = static_cast<std::size_t>(in.inRange(1, 70000));  // the segment size
     const bool drawing = in.flag();
-    const std::vector<unsigned char> data = makeData(in, drawing, stride);
+    // Each segment first looks back over the window before it, so a segment
+    // costs up to 32 KiB of work however small it is: 12 KiB in segments of
+    // one byte took 11 s with every branch instrumented, past the fuzzer's
+    // time-out. At most kMaxSegments of them, then, and at most 1 MiB.
+    constexpr std::size_t kMaxSegments = 256;
+    const std::size_t limit =
+        std::min(std::size_t{1} << 20, std::max(piece, std::max<std::size_t>(stride, 1)) * kMaxSegments);
+    const std::vector<unsigned char> data = makeData(in, drawing, stride, limit);
 
     // The data's whole rows in one segment, then in segments of `piece`
     // (small segments, many cuts): inflate must give them back, and two
