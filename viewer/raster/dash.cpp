@@ -1,5 +1,6 @@
 // Dashed lines: the line styles' patterns, the thin line's pixels they pick, and the wide pen's runs united row by row.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -27,10 +28,15 @@ bool dashOn(std::uint16_t dash, int64_t k) { return (dash >> (15 - k % 16)) & 1U
 void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
     if (canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
         // The pen's fields copied: a pixel written could be the pen's own colour, for all the compiler knows.
-        const std::uint16_t dash = pen.dash;
+        // The steps come in order from 0, so the pattern is turned a bit a
+        // step, its top bit step k's, instead of shifted by k % 16 each step.
+        std::uint16_t bits = pen.dash;
         const Color color = pen.color;
         Color sink;
-        walkWithin(canvas, x1, y1, x2, y2, [&](int64_t k, Color* pixel) { *(dashOn(dash, k) ? pixel : &sink) = color; });
+        walkWithin(canvas, x1, y1, x2, y2, [&](int64_t, Color* pixel) {
+            *((bits & 0x8000U) ? pixel : &sink) = color;
+            bits = std::rotl(bits, 1);
+        });
         return;
     }
     const OrderedLine line = ordered(x1, y1, x2, y2);
