@@ -215,9 +215,7 @@ void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
 void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
     if (points.empty() || !raster_detail::allFitInt32(points)) return;
     fillEvenOdd(canvas, points, fill);
-    drawPolyline(canvas, points, pen);
-    if (points.back() != points.front())
-        drawLine(canvas, points.back().x, points.back().y, points.front().x, points.front().y, pen);
+    raster_detail::drawOutline(canvas, points, true, pen);
 }
 
 }  // namespace scn
