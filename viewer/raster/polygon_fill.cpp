@@ -111,6 +111,35 @@ void paintSorted(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color
         if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
 }
 
+// Sorting networks for the crossings of a row of a small polygon, which has
+// 4, 6 or 8 of them where it is not convex: compare-exchanges in a fixed
+// order, without the branches of the insertion sort, which a row's order
+// left no predictor to learn.
+struct Exchange {
+    std::uint8_t lo;
+    std::uint8_t hi;
+};
+constexpr Exchange kSortFour[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+constexpr Exchange kSortSix[] = {{0, 5}, {1, 3}, {2, 4}, {1, 2}, {3, 4}, {0, 3},
+                                 {2, 5}, {0, 1}, {2, 3}, {4, 5}, {1, 2}, {3, 4}};
+constexpr Exchange kSortEight[] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+
+template <std::size_t N, std::size_t M>
+void paintByNetwork(Canvas& canvas, const Crossing* row, const Exchange (&network)[M], int64_t y, Color fill) {
+    int64_t at[N];
+    for (std::size_t i = 0; i < N; ++i) at[i] = row[i].ceiling();
+#pragma GCC unroll 32
+    for (std::size_t i = 0; i < M; ++i) {
+        const int64_t lo = std::min(at[network[i].lo], at[network[i].hi]);
+        at[network[i].hi] = std::max(at[network[i].lo], at[network[i].hi]);
+        at[network[i].lo] = lo;
+    }
+    for (std::size_t i = 0; i < N; i += 2)
+        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
+}
+
 // The same rule without sorting: each crossing flips the parity of the
 // pixels from its ceiling on, those left of the canvas at column 0 and those
 // past it not at all; a pass over the flipped stretch paints where the
@@ -181,6 +210,12 @@ void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color
         if (count == 2) {
             const int64_t a = row[0].ceiling(), b = row[1].ceiling();
             if (a != b) canvas.span(std::min(a, b), std::max(a, b) - 1, y, fill);
+        } else if (count == 4) {
+            paintByNetwork<4>(canvas, row, kSortFour, y, fill);
+        } else if (count == 6) {
+            paintByNetwork<6>(canvas, row, kSortSix, y, fill);
+        } else if (count == 8) {
+            paintByNetwork<8>(canvas, row, kSortEight, y, fill);
         } else if (count <= kSortedCrossings) {
             paintSorted(canvas, crossings, y, fill);
         } else {
