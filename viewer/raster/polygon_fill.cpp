@@ -32,8 +32,8 @@ struct Edge {
 // An edge met by the current row, where it crosses it: c - s / dy with
 // 0 <= s < dy, kept exact from row to row by adding dx / dy in the same form.
 // Only c = ceil(crossing) matters: a pixel centre on the row is left of the
-// crossing exactly when it is left of that integer, so it is kept as it is
-// read, each row.
+// crossing exactly when it is left of that integer, so c is what is kept,
+// read each row as it is.
 class Crossing {
 public:
     Crossing() = default;
@@ -245,6 +245,7 @@ void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
     row->resize(edges->size());
     fillEdges(canvas, *edges, row->data(), fill);
 }
+
 }  // namespace
 
 void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
