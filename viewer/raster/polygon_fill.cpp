@@ -182,15 +182,21 @@ constexpr std::size_t kStackEdges = 16;
 // the next such row.
 int64_t updateCrossings(std::span<const Edge> edges, std::size_t& next, Crossing* row, std::size_t& count,
                         int64_t y) {
+    int64_t change = INT64_MAX;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (row[i].bottom() > y) row[kept++] = row[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        if (row[i].bottom() <= y) continue;
+        change = std::min(change, row[i].bottom());
+        if (kept != i) row[kept] = row[i];  // most rows end no edge: nothing moves
+        ++kept;
+    }
     count = kept;
-    for (; next < edges.size() && edges[next].top <= y; ++next)
-        if (edges[next].bottom > y) row[count++] = Crossing(edges[next], y);
-    int64_t change = next < edges.size() ? edges[next].top : INT64_MAX;
-    for (std::size_t i = 0; i < count; ++i) change = std::min(change, row[i].bottom());
-    return change;
+    for (; next < edges.size() && edges[next].top <= y; ++next) {
+        if (edges[next].bottom <= y) continue;
+        change = std::min(change, edges[next].bottom);
+        row[count++] = Crossing(edges[next], y);
+    }
+    return next < edges.size() ? std::min(change, edges[next].top) : change;
 }
 
 // The fill from edges sorted by their tops, `row` with room for a crossing
