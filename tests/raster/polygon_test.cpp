@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -98,6 +99,27 @@ TEST(FillPolygon, FollowsThePointInPolygonReference) {
         scn::drawPolyline(outlined, closed, pen);
         const Canvas both = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, pen); });
         ASSERT_EQ(both.pixels(), outlined.pixels()) << "case " << i;
+    }
+}
+
+// Points round a circle: convex, so every row is met by two edges, which
+// begin and end on many rows; 16 points or fewer and more are kept apart by
+// the fill, and the canvas cuts some of them at its top, bottom or sides.
+TEST(FillPolygon, ConvexPolygonsOfManyPointsFollowTheReference) {
+    struct Case {
+        int points;
+        int64_t cx, cy, r;
+    };
+    const Case cases[] = {{3, 20, 15, 12}, {5, 20, 15, 14}, {16, 20, 15, 14}, {17, 20, 15, 14}, {64, 20, 15, 30},
+                          {500, 20, 15, 13}, {40, -4, 12, 16}, {40, 22, -7, 18}, {40, 30, 33, 20}, {200, 20, 15, 300}};
+    for (const Case& t : cases) {
+        std::vector<Point> points;
+        for (int i = 0; i < t.points; ++i) {
+            const double a = 2 * 3.14159265358979 * i / t.points;
+            points.push_back({t.cx + std::llround(t.r * std::cos(a)), t.cy + std::llround(t.r * std::sin(a))});
+        }
+        const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
+        EXPECT_EQ(c.pixels(), referenceFill(40, 30, points).pixels()) << t.points << " points";
     }
 }
 

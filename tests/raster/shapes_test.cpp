@@ -141,11 +141,15 @@ TEST(Polyline, SegmentsThroughThePointsInOrder) {
 
 TEST(Polyline, SameBackwardsAndEachSegmentDashedOnItsOwn) {
     std::mt19937_64 rng(52);
-    std::uniform_int_distribution<int64_t> coord(-20, 60);
+    std::uniform_int_distribution<int64_t> coord(-20, 60), x(0, 39), y(0, 29);
     for (int i = 0; i < 300; ++i) {
+        // Half of them with every point on the canvas, where a thin pen's
+        // lines need no clip.
         std::vector<Point> points(1 + i % 7);
-        for (Point& p : points) p = {coord(rng), coord(rng)};
-        const Pen pen{kInk, 1 + i % 4, static_cast<std::uint16_t>(i % 3 ? rng() : 0xFFFF)};
+        const bool onCanvas = i / 4 % 2 == 0;
+        for (Point& p : points) p = onCanvas ? Point{x(rng), y(rng)} : Point{coord(rng), coord(rng)};
+        const auto dash = static_cast<std::uint16_t>(i % 11 == 0 ? 0 : i % 3 ? rng() : 0xFFFF);
+        const Pen pen{kInk, 1 + i % 4, dash};
         const Canvas forward = drawn(40, 30, [&](Canvas& k) { scn::drawPolyline(k, points, pen); });
         std::vector<Point> reversed(points.rbegin(), points.rend());
         const Canvas backward = drawn(40, 30, [&](Canvas& k) { scn::drawPolyline(k, reversed, pen); });

@@ -30,10 +30,14 @@ const Direction& cosSinOf(int64_t within) {
     return table.at[within];
 }
 
-// d turned counter-clockwise by `turns` quarter turns, exactly.
+// d turned counter-clockwise by `turns` (0 to 3) quarter turns, exactly.
 Direction turned(Direction d, int64_t turns) {
-    for (int64_t turn = 0; turn < turns; ++turn) d = {-d.y, d.x};
-    return d;
+    switch (turns) {
+    case 1: return {-d.y, d.x};
+    case 2: return {-d.x, -d.y};
+    case 3: return {d.y, -d.x};
+    default: return d;
+    }
 }
 
 // The direction of `degrees` in [0, 360). Quarter turns are exact, and so are
@@ -59,8 +63,21 @@ Direction unitDirectionOf(int64_t degrees) {
     return turned(d, degrees / 90);
 }
 
-// v rounded to the nearest integer, halves away from zero (the centre).
-int64_t nearest(long double v) { return static_cast<int64_t>(std::llround(v)); }
+// v rounded to the nearest integer, halves away from zero (the centre), as
+// std::llround rounds it, for |v| < 2^62, without its call into libm: v less
+// its integer part is exact in long double (it is v's own lower bits), so
+// comparing it with a half decides as llround does.
+int64_t nearest(long double v) {
+    const auto whole = static_cast<int64_t>(v);  // towards zero
+    const long double rest = v - static_cast<long double>(whole);
+    return whole + (rest >= 0.5L) - (rest <= -0.5L);
+}
+
+// floor(v) for |v| < 2^62, without a call for std::floor.
+int64_t floorOf(long double v) {
+    const auto whole = static_cast<int64_t>(v);  // towards zero
+    return whole - (static_cast<long double>(whole) > v);
+}
 
 // sqrt(n / d) rounded to the nearest integer, halves up: floor(2 sqrt(n / d))
 // is the integer root of floor(4 n / d), and half of one more rounds it.
@@ -148,8 +165,8 @@ Span Sector::rows(int64_t length) const {
     const long double s1 = unitDirectionOf(a1_).y;
     const long double s2 = unitDirectionOf(a2_).y;
     const long double radius = static_cast<long double>(length) + 1;
-    const int64_t top = sweeps(90) ? length + 1 : nearest(std::floor(radius * std::max({s1, s2, 0.0L}))) + 1;
-    const int64_t bottom = sweeps(270) ? -length - 1 : nearest(std::ceil(radius * std::min({s1, s2, 0.0L}))) - 1;
+    const int64_t top = sweeps(90) ? length + 1 : floorOf(radius * std::max({s1, s2, 0.0L})) + 1;
+    const int64_t bottom = sweeps(270) ? -length - 1 : -floorOf(-radius * std::min({s1, s2, 0.0L})) - 1;
     return {bottom, top};
 }
 

@@ -1,5 +1,6 @@
 // Dashed lines: the line styles' patterns, the thin line's pixels they pick, and the wide pen's runs united row by row.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -20,17 +21,9 @@ using std::int64_t;
 // the pattern is read from its top bit down, as it is written.
 bool dashOn(std::uint16_t dash, int64_t k) { return (dash >> (15 - k % 16)) & 1U; }
 
-// With both ends on the canvas the steps walk the pixels unclipped
-// (walkWithin), each written whatever its bit, which chooses between the
-// pixel and a sink: a branch on a user's pattern of random bits was
-// mispredicted step after step.
 void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
     if (canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
-        // The pen's fields copied: a pixel written could be the pen's own colour, for all the compiler knows.
-        const std::uint16_t dash = pen.dash;
-        const Color color = pen.color;
-        Color sink;
-        walkWithin(canvas, x1, y1, x2, y2, [&](int64_t k, Color* pixel) { *(dashOn(dash, k) ? pixel : &sink) = color; });
+        drawDashedWithin(canvas, x1, y1, x2, y2, pen.dash, pen.color);
         return;
     }
     const OrderedLine line = ordered(x1, y1, x2, y2);
@@ -39,6 +32,26 @@ void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t 
                  if (dashOn(pen.dash, k)) canvas.set(x, y, pen.color);
              });
 }
+
+}  // namespace
+
+// With both ends on the canvas the steps walk the pixels unclipped
+// (walkWithin), each written whatever its bit, which chooses between the
+// pixel and a sink: a branch on a user's pattern of random bits was
+// mispredicted step after step. The steps come in order from 0, so the
+// pattern is turned a bit a step, its top bit step k's, instead of shifted
+// by k % 16 each step. The pen's fields come as copies: a pixel written
+// could be the pen's own colour, for all the compiler knows.
+void drawDashedWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::uint16_t dash,
+                      Color color) {
+    Color sink;
+    walkWithin(canvas, x1, y1, x2, y2, [&](int64_t, Color* pixel) {
+        *((dash & 0x8000U) ? pixel : &sink) = color;
+        dash = std::rotl(dash, 1);
+    });
+}
+
+namespace {
 
 // A run of drawn steps k1..k2 and its first and last centre pixels.
 struct Run {

@@ -16,15 +16,6 @@ namespace {
 using namespace raster_detail;
 using std::int64_t;
 
-// A thin line with both ends on the canvas, which is most lines of a plot,
-// needs no clip (walkWithin). Line.WholeOnCanvasMatchesTheClippedPath pins it
-// to the clipped path. Kept out of line so that drawLine's entry does not pay
-// the general path's register saves.
-__attribute__((noinline)) void drawLineWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
-                                              Color color) {
-    walkWithin(canvas, x1, y1, x2, y2, [color](int64_t, Color* pixel) { *pixel = color; });
-}
-
 // A thin line through the clip: its steps whose pixels lie on the canvas.
 void drawThinLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color color) {
     const OrderedLine line = ordered(x1, y1, x2, y2);
@@ -33,6 +24,15 @@ void drawThinLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2
 }
 
 }  // namespace
+
+// A thin line with both ends on the canvas, which is most lines of a plot,
+// needs no clip (walkWithin). Line.WholeOnCanvasMatchesTheClippedPath pins it
+// to the clipped path. Kept out of line so that drawLine's entry does not pay
+// the general path's register saves.
+__attribute__((noinline)) void raster_detail::drawLineWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2,
+                                                             int64_t y2, Color color) {
+    walkWithin(canvas, x1, y1, x2, y2, [color](int64_t, Color* pixel) { *pixel = color; });
+}
 
 void raster_detail::drawSegment(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
     if (pen.dash != kSolidDash) drawDashedLine(canvas, x1, y1, x2, y2, pen);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "raster/row_spans_p.h"
@@ -28,12 +29,14 @@ struct Edge {
     int64_t dy;
 };
 
-// An edge met by the current row, where it crosses it: q + r / dy with
-// 0 <= r < dy, kept exact from row to row by adding dx / dy in the same form.
-// Only ceil(crossing) matters: a pixel centre on the row is left of the
-// crossing exactly when it is left of that integer.
+// An edge met by the current row, where it crosses it: c - s / dy with
+// 0 <= s < dy, kept exact from row to row by adding dx / dy in the same form.
+// Only c = ceil(crossing) matters: a pixel centre on the row is left of the
+// crossing exactly when it is left of that integer, so c is what is kept,
+// read each row as it is.
 class Crossing {
 public:
+    Crossing() = default;
     Crossing(const Edge& e, int64_t y)
         : dy_(e.dy), stepQ_(raster_detail::floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
           bottom_(e.bottom) {
@@ -41,25 +44,25 @@ public:
         // when |x0| + |dx| < 2^31, as for every polygon of everyday size.
         if (std::abs(e.x0) + std::abs(e.dx) < (int64_t{1} << 31)) {
             const int64_t n = e.x0 * e.dy + (y - e.top) * e.dx;
-            q_ = raster_detail::floorDivPositive(n, e.dy);
-            r_ = n - q_ * e.dy;
+            ceiling_ = -raster_detail::floorDivPositive(-n, e.dy);
+            s_ = ceiling_ * e.dy - n;
             return;
         }
         const Int128 n = Int128{e.x0} * e.dy + Int128{y - e.top} * e.dx;
-        q_ = static_cast<int64_t>(raster_detail::floorDivPositive(n, Int128{e.dy}));
-        r_ = static_cast<int64_t>(n - Int128{q_} * e.dy);
+        ceiling_ = static_cast<int64_t>(-raster_detail::floorDivPositive(-n, Int128{e.dy}));
+        s_ = static_cast<int64_t>(Int128{ceiling_} * e.dy - n);
     }
 
-    int64_t ceiling() const { return q_ + (r_ > 0); }
-    bool endsBefore(int64_t y) const { return bottom_ <= y; }
+    int64_t ceiling() const { return ceiling_; }
+    int64_t bottom() const { return bottom_; }
 
-    // Branch-free: over edges of many slopes the carries follow no pattern a
+    // Branch-free: over edges of many slopes the borrows follow no pattern a
     // branch predictor could learn.
     void nextRow() {
-        r_ += stepR_;
-        const int64_t carry = r_ >= dy_;
-        q_ += stepQ_ + carry;
-        r_ -= dy_ & -carry;
+        s_ -= stepR_;
+        const int64_t borrow = s_ < 0;
+        ceiling_ += stepQ_ + borrow;
+        s_ += dy_ & -borrow;
     }
 
 private:
@@ -67,20 +70,23 @@ private:
     int64_t stepQ_;
     int64_t stepR_;  // 0 <= stepR < dy
     int64_t bottom_;
-    int64_t q_ = 0;
-    int64_t r_ = 0;
+    int64_t ceiling_;
+    int64_t s_;  // 0 <= s < dy
 };
 
-// The polygon's edges, closing it from the last point to the first, top first.
-void edgesOf(std::span<const Point> points, std::vector<Edge>& edges) {
+// The polygon's edges, closing it from the last point to the first, top
+// first, into `edges` (room for one a point); returns how many there are.
+std::size_t edgesOf(std::span<const Point> points, Edge* edges) {
+    std::size_t count = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         Point a = points[i];
-        Point b = points[(i + 1) % points.size()];
+        Point b = points[i + 1 < points.size() ? i + 1 : 0];
         if (a.y == b.y) continue;  // a horizontal edge crosses no row
         if (a.y > b.y) std::swap(a, b);
-        edges.push_back({a.y, b.y, a.x, b.x - a.x, b.y - a.y});
+        edges[count++] = {a.y, b.y, a.x, b.x - a.x, b.y - a.y};
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    std::sort(edges, edges + count, [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    return count;
 }
 
 // A row met by at most this many edges sorts their crossings; more flip the
@@ -92,7 +98,7 @@ constexpr std::size_t kSortedCrossings = 16;
 // the ceiling of each odd crossing up to before that of the next, in order.
 // The ceilings are sorted, not the crossings: a few words each, moved in a
 // small array, where swapping whole crossings cost more than the fill.
-void paintSorted(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill) {
+void paintSorted(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill) {
     int64_t at[kSortedCrossings];
     std::size_t count = 0;
     for (const Crossing& c : row) {
@@ -105,11 +111,40 @@ void paintSorted(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Co
         if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
 }
 
+// Sorting networks for the crossings of a row of a small polygon, which has
+// 4, 6 or 8 of them where it is not convex: compare-exchanges in a fixed
+// order, without the branches of the insertion sort, which a row's order
+// left no predictor to learn.
+struct Exchange {
+    std::uint8_t lo;
+    std::uint8_t hi;
+};
+constexpr Exchange kSortFour[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+constexpr Exchange kSortSix[] = {{0, 5}, {1, 3}, {2, 4}, {1, 2}, {3, 4}, {0, 3},
+                                 {2, 5}, {0, 1}, {2, 3}, {4, 5}, {1, 2}, {3, 4}};
+constexpr Exchange kSortEight[] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+
+template <std::size_t N, std::size_t M>
+void paintByNetwork(Canvas& canvas, const Crossing* row, const Exchange (&network)[M], int64_t y, Color fill) {
+    int64_t at[N];
+    for (std::size_t i = 0; i < N; ++i) at[i] = row[i].ceiling();
+#pragma GCC unroll 32
+    for (std::size_t i = 0; i < M; ++i) {
+        const int64_t lo = std::min(at[network[i].lo], at[network[i].hi]);
+        at[network[i].hi] = std::max(at[network[i].lo], at[network[i].hi]);
+        at[network[i].lo] = lo;
+    }
+    for (std::size_t i = 0; i < N; i += 2)
+        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
+}
+
 // The same rule without sorting: each crossing flips the parity of the
 // pixels from its ceiling on, those left of the canvas at column 0 and those
 // past it not at all; a pass over the flipped stretch paints where the
 // parity is odd and clears the flips for the next row.
-void paintByParity(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, Color fill,
+void paintByParity(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill,
                    std::vector<std::uint8_t>& flips) {
     const int64_t width = canvas.width();
     int64_t lo = width, hi = -1;
@@ -132,34 +167,89 @@ void paintByParity(Canvas& canvas, const std::vector<Crossing>& row, int64_t y, 
     if (inside) canvas.span(from, width - 1, y, fill);
 }
 
-// Each thread's scratch for the fill (scratch_p.h): the edges, the
-// crossings of the current row and a canvas row's parity bytes.
+// Each thread's scratch for the fill of a polygon of many points
+// (scratch_p.h): the edges, the crossings of the current row and a canvas
+// row's parity bytes. A small polygon keeps its edges and crossings on the
+// stack.
 thread_local std::vector<Edge> tEdges;
 thread_local std::vector<Crossing> tRow;
 thread_local std::vector<std::uint8_t> tFlips;
+constexpr std::size_t kStackEdges = 16;
+
+// The crossings of row y: `count` of them in `row`, which has room for every
+// edge. Only on the rows where an edge begins or ends does the set change,
+// so the walk down the rows (fillEdges) calls this there alone and returns
+// the next such row.
+int64_t updateCrossings(std::span<const Edge> edges, std::size_t& next, Crossing* row, std::size_t& count,
+                        int64_t y) {
+    int64_t change = INT64_MAX;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (row[i].bottom() <= y) continue;
+        change = std::min(change, row[i].bottom());
+        if (kept != i) row[kept] = row[i];  // most rows end no edge: nothing moves
+        ++kept;
+    }
+    count = kept;
+    for (; next < edges.size() && edges[next].top <= y; ++next) {
+        if (edges[next].bottom <= y) continue;
+        change = std::min(change, edges[next].bottom);
+        row[count++] = Crossing(edges[next], y);
+    }
+    return next < edges.size() ? std::min(change, edges[next].top) : change;
+}
+
+// The fill from edges sorted by their tops, `row` with room for a crossing
+// of each. Most rows of a small polygon, and every row of a convex one, are
+// met by two edges: their span needs no sort.
+void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color fill) {
+    int64_t lowest = edges.front().bottom;
+    for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
+    const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
+    std::optional<raster_detail::ScratchUse<std::uint8_t>> flips;
+    std::size_t next = 0;  // the first edge not yet met
+    std::size_t count = 0;
+    int64_t change = rows.lo;
+    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
+        if (y >= change) change = updateCrossings(edges, next, row, count, y);
+        const std::span<const Crossing> crossings(row, count);
+        if (count == 2) {
+            const int64_t a = row[0].ceiling(), b = row[1].ceiling();
+            if (a != b) canvas.span(std::min(a, b), std::max(a, b) - 1, y, fill);
+        } else if (count == 4) {
+            paintByNetwork<4>(canvas, row, kSortFour, y, fill);
+        } else if (count == 6) {
+            paintByNetwork<6>(canvas, row, kSortSix, y, fill);
+        } else if (count == 8) {
+            paintByNetwork<8>(canvas, row, kSortEight, y, fill);
+        } else if (count <= kSortedCrossings) {
+            paintSorted(canvas, crossings, y, fill);
+        } else {
+            if (!flips) {
+                flips.emplace(tFlips);
+                (*flips)->resize(static_cast<std::size_t>(canvas.width()));
+            }
+            paintByParity(canvas, crossings, y, fill, **flips);
+        }
+        for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
+    }
+}
 
 void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
-    const raster_detail::ScratchUse<Edge> edges(tEdges);
-    edgesOf(points, *edges);
-    if (edges->empty()) return;
-    int64_t lowest = edges->front().bottom;
-    for (const Edge& e : *edges) lowest = std::max(lowest, e.bottom);
-    const raster_detail::Span rows = raster_detail::onAxis(edges->front().top, lowest - 1, canvas.height());
-    const raster_detail::ScratchUse<Crossing> row(tRow);
-    const raster_detail::ScratchUse<std::uint8_t> flips(tFlips);
-    std::size_t next = 0;  // the first edge not yet met
-    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
-        for (; next < edges->size() && (*edges)[next].top <= y; ++next)
-            if ((*edges)[next].bottom > y) row->emplace_back((*edges)[next], y);
-        std::erase_if(*row, [&](const Crossing& c) { return c.endsBefore(y); });
-        if (row->size() <= kSortedCrossings) {
-            paintSorted(canvas, *row, y, fill);
-        } else {
-            flips->resize(static_cast<std::size_t>(canvas.width()));
-            paintByParity(canvas, *row, y, fill, *flips);
-        }
-        for (Crossing& c : *row) c.nextRow();
+    if (points.size() <= kStackEdges) {
+        Edge edges[kStackEdges];
+        Crossing row[kStackEdges];
+        const std::size_t count = edgesOf(points, edges);
+        if (count > 0) fillEdges(canvas, {edges, count}, row, fill);
+        return;
     }
+    const raster_detail::ScratchUse<Edge> edges(tEdges);
+    edges->resize(points.size());
+    edges->resize(edgesOf(points, edges->data()));
+    if (edges->empty()) return;
+    const raster_detail::ScratchUse<Crossing> row(tRow);
+    row->resize(edges->size());
+    fillEdges(canvas, *edges, row->data(), fill);
 }
 
 }  // namespace
@@ -167,9 +257,7 @@ void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
 void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
     if (points.empty() || !raster_detail::allFitInt32(points)) return;
     fillEvenOdd(canvas, points, fill);
-    drawPolyline(canvas, points, pen);
-    if (points.back() != points.front())
-        drawLine(canvas, points.back().x, points.back().y, points.front().x, points.front().y, pen);
+    raster_detail::drawOutline(canvas, points, true, pen);
 }
 
 }  // namespace scn

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/line_p.h"
 #include "raster/row_spans_p.h"
 #include "raster/shapes_p.h"
 #include "raster/wide_math_p.h"
@@ -28,11 +29,42 @@ void fillBar(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t b
     for (int64_t y = rows.lo; y <= rows.hi; ++y) canvas.span(left, right, y, fill);
 }
 
+namespace {
+
+bool allOnCanvas(const Canvas& canvas, std::span<const Point> points) {
+    return std::all_of(points.begin(), points.end(), [&](const Point& p) { return canvas.contains(p.x, p.y); });
+}
+
+// Calls line(a, b) for each line of the outline, in order.
+template <class Line>
+void forEachLine(std::span<const Point> points, bool closed, Line line) {
+    if (points.size() == 1) line(points[0], points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) line(points[i - 1], points[i]);
+    if (closed && points.back() != points.front()) line(points.back(), points.front());
+}
+
+}  // namespace
+
+// With a thin pen and every point on the canvas, every line of the outline
+// has both ends there: each walks its pixels unclipped as drawLine would,
+// without drawLine's checks of each line's ends and pen, which cost as much
+// as the pixels of a short line.
+void raster_detail::drawOutline(Canvas& canvas, std::span<const Point> points, bool closed, const Pen& pen) {
+    if (points.empty()) return;
+    const Color color = pen.color;
+    if (pen.width <= 1 && allOnCanvas(canvas, points)) {
+        if (pen.dash == kSolidDash)
+            forEachLine(points, closed, [&](Point a, Point b) { drawLineWithin(canvas, a.x, a.y, b.x, b.y, color); });
+        else if (pen.dash != 0)
+            forEachLine(points, closed,
+                        [&](Point a, Point b) { drawDashedWithin(canvas, a.x, a.y, b.x, b.y, pen.dash, color); });
+        return;
+    }
+    forEachLine(points, closed, [&](Point a, Point b) { drawLine(canvas, a.x, a.y, b.x, b.y, pen); });
+}
+
 void drawPolyline(Canvas& canvas, std::span<const Point> points, const Pen& pen) {
-    if (points.empty() || !raster_detail::allFitInt32(points)) return;
-    if (points.size() == 1) drawLine(canvas, points[0].x, points[0].y, points[0].x, points[0].y, pen);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        drawLine(canvas, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pen);
+    if (raster_detail::allFitInt32(points)) raster_detail::drawOutline(canvas, points, false, pen);
 }
 
 }  // namespace scn

@@ -38,15 +38,34 @@ struct Command {
 };
 
 // The points of a parsed drawpoly or fillpoly, in line order.
+// Inline, with the place read kept as a pointer: a polygon's replay reads
+// a dozen short numbers, where a call and a view rebuilt for each cost more
+// than their digits.
 class PointReader {
 public:
-    explicit PointReader(std::string_view points) : rest_(points) {}
+    explicit PointReader(std::string_view points) : p_(points.data()), end_(points.data() + points.size()) {}
     // The next point into (x, y); false once all have been read.
     bool next(std::int32_t& x, std::int32_t& y) { return nextInteger(x) && nextInteger(y); }
 
 private:
-    bool nextInteger(std::int32_t& value);
-    std::string_view rest_;
+    // The list was checked by the parser: each integer is there, decimal,
+    // and within int32, so its digits (leading zeros aside) cannot overflow
+    // 64 bits.
+    bool nextInteger(std::int32_t& value) {
+        while (p_ != end_ && *p_ == ' ') ++p_;
+        if (p_ == end_) return false;
+        const bool negative = *p_ == '-';
+        p_ += negative;
+        std::uint64_t magnitude = 0;
+        for (unsigned digit; p_ != end_ && (digit = static_cast<unsigned char>(*p_) - unsigned{'0'}) < 10; ++p_)
+            magnitude = magnitude * 10 + digit;
+        const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
+        value = static_cast<std::int32_t>(negative ? -signedMagnitude : signedMagnitude);
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
 };
 
 // Bytes from a command file made safe to print in a message: at most `limit`
