@@ -87,7 +87,7 @@ int64_t nearestRoot(UInt128 n, UInt128 d) { return static_cast<int64_t>((isqrt(4
 // coordinates there are square roots of fractions (cos^2 and sin^2 are 1/4 and
 // 3/4), x^2 = a^2 b^2 cos^2 / (b^2 cos^2 + a^2 sin^2), and fall on a half for
 // some radii (rx 9, ry 3 at 30 degrees: x = 4.5), where long double would
-// round either way. With radii in int32, 4 a^2 b^2 3 stays below 2^128.
+// round either way. With radii in int32, 4 n (at most 12 a^2 b^2) stays below 2^128.
 Offset exactEllipseEnd(int64_t degrees, int64_t rx, int64_t ry) {
     const UInt128 a2 = static_cast<UInt128>(rx) * static_cast<UInt128>(rx);
     const UInt128 b2 = static_cast<UInt128>(ry) * static_cast<UInt128>(ry);
