@@ -9,13 +9,14 @@
 #   - the size of the heart PNG against `optipng -o7` of the same picture;
 #   - the 100,000-command noise picture's save on one CPU and its size, and
 #     its whole replay against Pillow's; the heart run against hc27dem with
-#     a viewer that does nothing; the viewer's processor time on the heart
-#     against its wall time;
+#     a viewer that does nothing, and the bound (hc27dem with a viewer that
+#     does only what none can skip); the viewer's processor time on the
+#     heart against its wall time;
 #   - text, arcs, wide lines and filled ellipses against pycairo replaying
 #     the same files (bench/cairo_replay.py), all taken in turn in one run.
 #   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay,
-#                                 scn_gencmds, scn_bench and scn_workload
-#                                 must be built there, Release)
+#                                 scn_gencmds, scn_bench, scn_workload and
+#                                 scn_least_viewer must be built there, Release)
 # PEER_ROUNDS sets the rounds of the pycairo comparison (default 10).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +34,8 @@ hc27dem=$build/heartplot/hc27dem
 scnplay=$build/viewer/scnplay
 gencmds=$build/bench/scn_gencmds
 workload=$build/bench/scn_workload
-for program in "$hc27dem" "$scnplay" "$gencmds" "$workload"; do
+least=$build/bench/scn_least_viewer
+for program in "$hc27dem" "$scnplay" "$gencmds" "$workload" "$least"; do
   [ -x "$program" ] || { echo "peers: $program is not built (run scripts/bench)" >&2; exit 1; }
 done
 
@@ -204,14 +206,21 @@ report "noise replay vs Pillow" "$(ms "$(figure noise 0 median)") ($(figure nois
 $(ms "$(figure noise 1 median)"): ${r}x (need >= 25x)" "$(verdict "$r" '>=' 25)"
 
 # The whole heart run against its floor: hc27dem with a viewer that does
-# nothing (an empty main, first on PATH), in the same rounds.
-mkdir -p "$work/null"
+# nothing (an empty main, first on PATH), in the same rounds. A third
+# command shows the bound: hc27dem with the least viewer (least_viewer.cpp),
+# which does only what no viewer of the heart can skip and writes the
+# picture the real one made; no viewer under the same rules comes closer.
+mkdir -p "$work/null" "$work/least"
 printf 'int main() { return 0; }\n' | c++ -O2 -x c++ - -o "$work/null/scnplay"
+cp "$least" "$work/least/scnplay"
 runs_in_rounds floor 20 "cd '$work/ours' && PATH='$work/null:$PATH' '$hc27dem'" \
-  "cd '$work/ours' && PATH='$build/viewer:$PATH' '$hc27dem'"
+  "cd '$work/ours' && PATH='$build/viewer:$PATH' '$hc27dem'" \
+  "cd '$work/ours' && PATH='$work/least:$PATH' '$hc27dem'"
 r=$(ratio2 "$(figure floor 1 median)" "$(figure floor 0 median)")
 report "heart run vs its floor" "$(ms "$(figure floor 1 median)") ($(figure floor 1 spread)) vs \
 $(ms "$(figure floor 0 median)") ($(figure floor 0 spread)): ${r}x (need <= 1.5x)" "$(verdict "$r" '<=' 1.5)"
+bound=$(ratio2 "$(figure floor 2 median)" "$(figure floor 0 median)")
+printf '%-34s %s\n' "  the bound: the least viewer" "$(ms "$(figure floor 2 median)") ($(figure floor 2 spread)): ${bound}x its floor"
 
 # The viewer's processor time on the heart against its wall time (through
 # sh: hyperfine takes the shell's own time off both).
