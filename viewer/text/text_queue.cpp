@@ -1,0 +1,106 @@
+// The text renderer's queue: lines kept until something else is drawn, their glyphs rendered ahead on several threads.
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "text/placed_ink_p.h"
+#include "text/text_impl_p.h"
+
+namespace scn {
+
+using textline::justifiedTop;
+using textline::mayTouch;
+using textline::mayTouchRows;
+using textqueue::LineFont;
+using textqueue::QueuedLine;
+
+// Adds to `orders` the glyphs of a queued line that drawing it would render,
+// each once, while their bitmaps come to at most `bytes` more (about: a
+// glyph is taken to be as wide as it is high).
+void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, std::vector<GlyphOrder>& orders,
+                                     std::unordered_set<GlyphKey, GlyphKeyHash>& ordered, std::size_t& bytes) {
+    const std::int64_t top = justifiedTop(q.y, size.height, q.justify.down);
+    if (!mayTouchRows(canvas, top, size.height, q.text)) return;
+    if (q.justify.across == JustifyAcross::Left && !mayTouch(canvas, q.x, top, size.height, q.text)) return;
+    Prepared p;
+    if (!prepare(q.text, p).ok()) return;
+    const std::size_t charge = std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) +
+                               GlyphCache::kEntryCharge;
+    for (const char32_t c : q.text) {
+        Status why;
+        const std::int64_t number = glyphOf(*p.strike, *p.choice, c, why);
+        if (number < 0 || !glyphs.mustRender(p.strike->at(number), size)) continue;
+        const GlyphKey key = GlyphRasteriser::keyOf(p.strike->at(number).ref, size);
+        if (ordered.contains(key)) continue;
+        if (charge > bytes) return;
+        bytes -= charge;
+        ordered.insert(key);
+        orders.push_back(GlyphOrder{key, Glyph{}, false});
+    }
+}
+
+// Renders the glyphs the queued lines will need on the team's threads and
+// keeps them in the glyph cache, where the lines' draws then find them. The
+// glyphs of one go stay within a quarter of the cache, so that keeping them
+// drops none of them again: what is drawn is the same, rendered ahead or not.
+void TextRenderer::Impl::renderAhead(const Canvas& canvas, const std::vector<QueuedLine>& lines,
+                                     const std::vector<LineFont>& lineFonts) {
+    if (team.threads() < 2 || !faces.start().ok()) return;
+    std::vector<GlyphOrder> orders;
+    std::unordered_set<GlyphKey, GlyphKeyHash> ordered;
+    std::size_t bytes = glyphs.cacheLimit() / 4;
+    for (const QueuedLine& q : lines) {
+        use(lineFonts[q.font]);
+        orderGlyphs(canvas, q, orders, ordered, bytes);
+    }
+    if (!team.worthIt(orders.size())) return;
+    team.render(faces, orders);
+    for (GlyphOrder& o : orders) {
+        if (o.rendered) glyphs.keep(o.key, std::move(o.glyph));
+    }
+}
+
+void TextRenderer::queue(std::int64_t x, std::int64_t y, std::u32string text, Color color, TextJustify justify,
+                         std::int64_t tag) {
+    Impl& m = *impl_;
+    const LineFont* last = m.queuedFonts.empty() ? nullptr : &m.queuedFonts.back();
+    if (last == nullptr || !(last->size == m.size && last->query == m.faceQuery)) {
+        m.queuedFonts.push_back(LineFont{m.size, m.faceQuery});
+    }
+    m.queuedCharacters += text.size();
+    m.queued.push_back(QueuedLine{x, y, std::move(text), color, justify, m.queuedFonts.size() - 1, tag});
+}
+
+bool TextRenderer::queueFull() const {
+    return impl_->queued.size() >= kQueuedLines || impl_->queuedCharacters >= kQueuedCharacters;
+}
+
+bool TextRenderer::queueEmpty() const { return impl_->queued.empty(); }
+
+void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int64_t, Status)>& failed) {
+    Impl& m = *impl_;
+    // Taken out first, so that however the drawing ends no line is drawn twice.
+    const std::vector<QueuedLine> lines = std::exchange(m.queued, {});
+    const std::vector<LineFont> fonts = std::exchange(m.queuedFonts, {});
+    m.queuedCharacters = 0;
+    // However the drawing ends, the font as set stays for the lines queued
+    // next, and later draws blend their glyphs at once.
+    struct Restore {
+        Impl& m;
+        const LineFont font;
+        ~Restore() {
+            m.use(font);
+            m.placing = nullptr;
+        }
+    } restore{m, LineFont{m.size, m.faceQuery}};
+    m.renderAhead(canvas, lines, fonts);
+    PlacedInk placed(canvas, m.team);
+    if (m.team.threads() > 1) m.placing = &placed;
+    for (const QueuedLine& q : lines) {
+        m.use(fonts[q.font]);
+        if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify); !s.ok()) failed(q.tag, std::move(s));
+    }
+    placed.blend();
+}
+
+}  // namespace scn
