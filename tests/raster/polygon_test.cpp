@@ -102,6 +102,22 @@ TEST(FillPolygon, FollowsThePointInPolygonReference) {
     }
 }
 
+// Polygons wholly on the canvas skip the clip on their rows: out to its
+// first and last column, and a column past either, which takes the clip.
+TEST(FillPolygon, OnTheCanvasUpToItsSidesFollowsTheReference) {
+    std::mt19937_64 rng(65);
+    std::uniform_int_distribution<int64_t> x(0, 39), y(0, 29);
+    const int64_t sides[] = {0, 39, -1, 40};
+    for (int i = 0; i < 400; ++i) {
+        std::vector<Point> points(3 + i % 6);
+        for (Point& p : points) p = {x(rng), y(rng)};
+        points[static_cast<std::size_t>(i) % points.size()].x = sides[i % 8 < 4 ? i % 4 : 0];
+        if (i % 3 == 0) points.back().x = sides[(i / 3) % 2];
+        const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
+        ASSERT_EQ(c.pixels(), referenceFill(40, 30, points).pixels()) << "case " << i;
+    }
+}
+
 // Points round a circle: convex, so every row is met by two edges, which
 // begin and end on many rows; 16 points or fewer and more are kept apart by
 // the fill, and the canvas cuts some of them at its top, bottom or sides.

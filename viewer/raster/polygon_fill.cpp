@@ -199,39 +199,78 @@ int64_t updateCrossings(std::span<const Edge> edges, std::size_t& next, Crossing
     return next < edges.size() ? std::min(change, edges[next].top) : change;
 }
 
+// Rows y .. stop - 1 of two crossings, which neither begin nor end there:
+// the pair is stepped in local copies, which stay in registers where the
+// row's array would be stored and loaded again at every row.
+template <bool onCanvas>
+void paintPairRows(Canvas& canvas, Crossing* row, int64_t y, int64_t stop, Color fill) {
+    Crossing a = row[0], b = row[1];
+    for (; y < stop; ++y) {
+        const int64_t left = std::min(a.ceiling(), b.ceiling()), right = std::max(a.ceiling(), b.ceiling());
+        if (left != right) {
+            if constexpr (onCanvas) canvas.spanWithin(left, right - 1, y, fill);
+            else canvas.span(left, right - 1, y, fill);
+        }
+        a.nextRow();
+        b.nextRow();
+    }
+    row[0] = a;
+    row[1] = b;
+}
+
+// Row y of any other number of crossings.
+void paintRow(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill,
+              std::optional<raster_detail::ScratchUse<std::uint8_t>>& flips) {
+    if (row.size() == 4) {
+        paintByNetwork<4>(canvas, row.data(), kSortFour, y, fill);
+    } else if (row.size() == 6) {
+        paintByNetwork<6>(canvas, row.data(), kSortSix, y, fill);
+    } else if (row.size() == 8) {
+        paintByNetwork<8>(canvas, row.data(), kSortEight, y, fill);
+    } else if (row.size() <= kSortedCrossings) {
+        paintSorted(canvas, row, y, fill);
+    } else {
+        if (!flips) {
+            flips.emplace(tFlips);
+            (*flips)->resize(static_cast<std::size_t>(canvas.width()));
+        }
+        paintByParity(canvas, row, y, fill, **flips);
+    }
+}
+
 // The fill from edges sorted by their tops, `row` with room for a crossing
-// of each. Most rows of a small polygon, and every row of a convex one, are
-// met by two edges: their span needs no sort.
+// of each, walked a stretch of rows at a time: between two rows where an
+// edge begins or ends, the crossings stay the same. Most rows of a small
+// polygon, and every row of a convex one, are met by two edges: their span
+// needs no sort. A crossing lies on its edge, so a span painted, from one
+// crossing's ceiling to before the next one's, starts at or right of the
+// leftmost end of an edge and stops left of the rightmost: with those on
+// the canvas, or the rightmost just past it, no row needs the clip.
 void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color fill) {
-    int64_t lowest = edges.front().bottom;
-    for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
+    int64_t lowest = edges.front().bottom, leftmost = INT64_MAX, rightmost = INT64_MIN;
+    for (const Edge& e : edges) {
+        lowest = std::max(lowest, e.bottom);
+        leftmost = std::min({leftmost, e.x0, e.x0 + e.dx});
+        rightmost = std::max({rightmost, e.x0, e.x0 + e.dx});
+    }
+    const bool onCanvas = leftmost >= 0 && rightmost <= canvas.width();
     const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
     std::optional<raster_detail::ScratchUse<std::uint8_t>> flips;
     std::size_t next = 0;  // the first edge not yet met
     std::size_t count = 0;
-    int64_t change = rows.lo;
-    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
-        if (y >= change) change = updateCrossings(edges, next, row, count, y);
-        const std::span<const Crossing> crossings(row, count);
-        if (count == 2) {
-            const int64_t a = row[0].ceiling(), b = row[1].ceiling();
-            if (a != b) canvas.span(std::min(a, b), std::max(a, b) - 1, y, fill);
-        } else if (count == 4) {
-            paintByNetwork<4>(canvas, row, kSortFour, y, fill);
-        } else if (count == 6) {
-            paintByNetwork<6>(canvas, row, kSortSix, y, fill);
-        } else if (count == 8) {
-            paintByNetwork<8>(canvas, row, kSortEight, y, fill);
-        } else if (count <= kSortedCrossings) {
-            paintSorted(canvas, crossings, y, fill);
+    for (int64_t y = rows.lo; y <= rows.hi;) {
+        const int64_t stop = std::min(updateCrossings(edges, next, row, count, y), rows.hi + 1);
+        if (count == 2 && onCanvas) {
+            paintPairRows<true>(canvas, row, y, stop, fill);
+        } else if (count == 2) {
+            paintPairRows<false>(canvas, row, y, stop, fill);
         } else {
-            if (!flips) {
-                flips.emplace(tFlips);
-                (*flips)->resize(static_cast<std::size_t>(canvas.width()));
+            for (int64_t at = y; at < stop; ++at) {
+                paintRow(canvas, {row, count}, at, fill, flips);
+                for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
             }
-            paintByParity(canvas, crossings, y, fill, **flips);
         }
-        for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
+        y = stop;
     }
 }
 
