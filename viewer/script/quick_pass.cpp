@@ -161,17 +161,22 @@ template <Bounds bounds>
 }
 
 // The n points after n (out.numbers[0]) of drawpoly or fillpoly, from `p`
-// just past n: 2n integers and nothing else.
+// just past n: 2n integers and nothing else, kept in out.coordinates when
+// they fit there.
 bool quickPoints(const char* p, const char* end, Command& out) {
     const char* const start = p;
-    std::int32_t coordinate;
-    for (std::int64_t i = 0; i < 2 * std::int64_t{out.numbers[0]}; ++i) {
+    const std::int64_t count = 2 * std::int64_t{out.numbers[0]};
+    const bool kept = count <= static_cast<std::int64_t>(out.coordinates.size());
+    std::int32_t unkept;
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::int32_t& coordinate = kept ? out.coordinates[static_cast<std::size_t>(i)] : unkept;
         if ((p = nextField(p, end)) == nullptr ||
             (p = scanInteger<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr)
             return false;
     }
     if (skipSpaces(p, end) != end) return false;
     out.points = std::string_view(start, static_cast<std::size_t>(end - start));
+    out.coordinatesRead = kept ? static_cast<std::int32_t>(count) : 0;
     return true;
 }
 
@@ -218,8 +223,13 @@ bool parseQuickly(std::string_view line, Command& out) {
     if (p == end) return false;
     const Syntax* s = quickWord(p, end);
     if (s == nullptr) return false;
-    out = Command{};
+    // Every field but the coordinates, which coordinatesRead tells unused:
+    // most lines have none, and zeroing them would cost every line.
     out.op = s->op;
+    out.numbers = {};
+    out.coordinatesRead = 0;
+    out.text = {};
+    out.points = {};
     return kQuickFields[static_cast<std::size_t>(s->op)](p, end, out);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 #include <system_error>
 
 #include "raster/fill.h"
@@ -56,7 +57,7 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     }
     if (isSkippedLine(line)) return;
     lineNumber_ = number;
-    Command command;
+    Command& command = command_;
     if (const Status parsed = parseCommand(line, command); !parsed.ok()) {
         sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
         report(number, parsed.message());
@@ -189,15 +190,25 @@ void Replayer::moveTo(Canvas& canvas, Point to, bool drawing) {
     position_ = to;
 }
 
-// The parser checked that the list holds n points; the buffer grows to the
-// largest polygon the file has and is reused.
+// The parser checked that the list holds n points, and read a short one
+// already: those stay on the stack. A longer one is read into a buffer that
+// grows to the largest polygon the file has and is reused.
 void Replayer::polygon(Canvas& canvas, const Command& c) {
-    points_.clear();
-    points_.reserve(static_cast<std::size_t>(c.numbers[0]));
-    PointReader list(c.points);
-    for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
-    if (c.op == Op::DrawPoly) drawPolyline(canvas, points_, pen());
-    else fillPolygon(canvas, points_, fillColor_, pen());
+    const auto n = static_cast<std::size_t>(c.numbers[0]);
+    Point read[kReadPoints];
+    std::span<const Point> points;
+    if (c.coordinatesRead == 2 * c.numbers[0]) {
+        for (std::size_t i = 0; i < n; ++i) read[i] = {c.coordinates[2 * i], c.coordinates[2 * i + 1]};
+        points = {read, n};
+    } else {
+        points_.clear();
+        points_.reserve(n);
+        PointReader list(c.points);
+        for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
+        points = points_;
+    }
+    if (c.op == Op::DrawPoly) drawPolyline(canvas, points, pen());
+    else fillPolygon(canvas, points, fillColor_, pen());
 }
 
 void Replayer::clearDevice(Canvas& canvas) {

@@ -76,6 +76,7 @@ private:
     std::uint16_t dash_ = kSolidDash;
     Point position_;  // the current position: lineto and linerel start here
     TextJustify justify_;
+    Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
 };
