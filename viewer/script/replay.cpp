@@ -9,6 +9,7 @@
 
 #include "raster/fill.h"
 #include "script/line_reader.h"
+#include "script/passes_p.h"
 #include "script/replayer_p.h"
 
 namespace scn {
@@ -48,6 +49,16 @@ bool onlySetsText(Op op) {
 
 namespace replaying {
 
+// Inline in replayLine, its one caller: a call of its own cost every line
+// more than the guard, which costs nothing until something throws.
+[[gnu::always_inline]] inline Status Replayer::runGuarded(const Command& c) {
+    try {
+        return run(c);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
+    }
+}
+
 // Each message is made where it arises and only tested here: no string is
 // moved or assigned on the way of a good line.
 void Replayer::replayLine(std::int64_t number, std::string_view line) {
@@ -58,10 +69,14 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     if (isSkippedLine(line)) return;
     lineNumber_ = number;
     Command& command = command_;
-    if (const Status parsed = parseCommand(line, command); !parsed.ok()) {
-        sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
-        report(number, parsed.message());
-        return;
+    // parseCommand's two passes, the quick one alone for a good line: the
+    // Status that parseCommand returns would be made and tested each line.
+    if (!parsing::parseQuickly(line, command)) {
+        if (const Status parsed = parsing::parseCarefully(line, command); !parsed.ok()) {
+            sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
+            report(number, parsed.message());
+            return;
+        }
     }
     if (!onlySetsText(command.op)) drawQueuedText();
     if (command.op == Op::InitGraph) {
@@ -79,14 +94,6 @@ void Replayer::finish(bool wholeFile) {
     drawQueuedText();
     reporter_.finish();
     if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
-}
-
-Status Replayer::runGuarded(const Command& c) {
-    try {
-        return run(c);
-    } catch (const std::bad_alloc&) {
-        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
-    }
 }
 
 Status Replayer::run(const Command& c) {
