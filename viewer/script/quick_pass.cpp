@@ -98,6 +98,30 @@ std::uint32_t digitsValue(std::uint64_t values, std::size_t count) {
     return static_cast<std::uint32_t>(v);
 }
 
+// The command a word can be, from its first eight bytes packed (zero-filled
+// past a shorter word's end): a multiply by this constant and a shift send
+// the command words to 64 slots, each to a slot of its own, where
+// candidateFor's switch on the length and then a byte cost a word of eight
+// letters (putpixel, setcolor, fillpoly...) some twenty instructions.
+constexpr std::uint64_t kWordSpread = 0x3dc93814e47560ab;
+constexpr std::uint8_t kNoCommand = 0xFF;
+
+constexpr std::size_t slotOf(std::uint64_t head) { return static_cast<std::size_t>((head * kWordSpread) >> 58); }
+
+constexpr std::array<std::uint8_t, 64> kWordSlots = [] {
+    std::array<std::uint8_t, 64> slots{};
+    slots.fill(kNoCommand);
+    for (const Syntax& s : kSyntax) slots[slotOf(s.head)] = static_cast<std::uint8_t>(s.op);
+    return slots;
+}();
+
+constexpr bool everyWordHasItsOwnSlot() {
+    for (const Syntax& s : kSyntax)
+        if (kWordSlots[slotOf(s.head)] != static_cast<std::uint8_t>(s.op)) return false;
+    return true;
+}
+static_assert(everyWordHasItsOwnSlot(), "kWordSpread must send each command word to a slot of its own");
+
 const char* skipSpaces(const char* p, const char* end) {
     while (p != end && *p == ' ') ++p;
     return p;
@@ -108,15 +132,18 @@ const char* skipSpaces(const char* p, const char* end) {
 const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint64_t bytes = bytesFrom(p, end);
     std::size_t length = firstSpace(bytes);
-    if (length == 8) {
+    // A word of eight letters ends where the space after them is.
+    if (length == 8 && !(end - p > 8 && p[8] == ' ')) {
         const char* q = p + std::min<std::ptrdiff_t>(end - p, 8);
         while (q != end && *q != ' ') ++q;
         length = static_cast<std::size_t>(q - p);
     }
-    const Syntax* s = candidateFor(std::string_view(p, length));
-    if (s == nullptr) return nullptr;
-    const bool same = length <= 8 ? firstBytes(bytes, length) == s->head
-                                  : bytes == s->head && loadEight(p + length - 8) == s->tail;
+    const std::uint64_t head = firstBytes(bytes, length);
+    const std::uint8_t op = kWordSlots[slotOf(head)];
+    if (op == kNoCommand) return nullptr;
+    const Syntax* s = &kSyntax[op];
+    const bool same = s->word.size() == length && head == s->head &&
+                      (length <= 8 || loadEight(p + length - 8) == s->tail);
     p += length;
     return same ? s : nullptr;
 }
