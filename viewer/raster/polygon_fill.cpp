@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "raster/polygon_edges_p.h"
 #include "raster/row_spans_p.h"
 #include "raster/scratch_p.h"
 #include "raster/shapes.h"
@@ -15,64 +16,9 @@
 namespace scn {
 namespace {
 
-using raster_detail::Int128;
+using raster_detail::Crossing;
+using raster_detail::Edge;
 using std::int64_t;
-
-// An edge that is not horizontal, from its upper end (x0, top) down: it
-// counts on rows top .. bottom - 1, and crosses row y at
-// x0 + (y - top) * dx / dy, dy > 0.
-struct Edge {
-    int64_t top;
-    int64_t bottom;
-    int64_t x0;
-    int64_t dx;
-    int64_t dy;
-};
-
-// An edge met by the current row, where it crosses it: c - s / dy with
-// 0 <= s < dy, kept exact from row to row by adding dx / dy in the same form.
-// Only c = ceil(crossing) matters: a pixel centre on the row is left of the
-// crossing exactly when it is left of that integer, so c is what is kept,
-// read each row as it is.
-class Crossing {
-public:
-    Crossing() = default;
-    Crossing(const Edge& e, int64_t y)
-        : dy_(e.dy), stepQ_(raster_detail::floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
-          bottom_(e.bottom) {
-        // n = x0 dy + (y - top) dx with 0 <= y - top < dy < 2^32: below 2^63
-        // when |x0| + |dx| < 2^31, as for every polygon of everyday size.
-        if (std::abs(e.x0) + std::abs(e.dx) < (int64_t{1} << 31)) {
-            const int64_t n = e.x0 * e.dy + (y - e.top) * e.dx;
-            ceiling_ = -raster_detail::floorDivPositive(-n, e.dy);
-            s_ = ceiling_ * e.dy - n;
-            return;
-        }
-        const Int128 n = Int128{e.x0} * e.dy + Int128{y - e.top} * e.dx;
-        ceiling_ = static_cast<int64_t>(-raster_detail::floorDivPositive(-n, Int128{e.dy}));
-        s_ = static_cast<int64_t>(Int128{ceiling_} * e.dy - n);
-    }
-
-    int64_t ceiling() const { return ceiling_; }
-    int64_t bottom() const { return bottom_; }
-
-    // Branch-free: over edges of many slopes the borrows follow no pattern a
-    // branch predictor could learn.
-    void nextRow() {
-        s_ -= stepR_;
-        const int64_t borrow = s_ < 0;
-        ceiling_ += stepQ_ + borrow;
-        s_ += dy_ & -borrow;
-    }
-
-private:
-    int64_t dy_;
-    int64_t stepQ_;
-    int64_t stepR_;  // 0 <= stepR < dy
-    int64_t bottom_;
-    int64_t ceiling_;
-    int64_t s_;  // 0 <= s < dy
-};
 
 // The polygon's edges, closing it from the last point to the first, top
 // first, into `edges` (room for one a point); returns how many there are.
@@ -274,7 +220,22 @@ void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color
     }
 }
 
+// A polygon of a few rows and columns is filled by row masks, with no edge
+// sorted and no row's crossings kept; any other by the scanlines above.
 void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
+    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+    for (const Point& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const raster_detail::Span rows = raster_detail::onAxis(top, bottom - 1, canvas.height());
+    if (rows.empty()) return;
+    if (right - left < raster_detail::kMaskColumns && rows.hi - rows.lo < raster_detail::kMaskRows) {
+        raster_detail::fillByRowMasks(canvas, points, left, rows, left >= 0 && right <= canvas.width(), fill);
+        return;
+    }
     if (points.size() <= kStackEdges) {
         Edge edges[kStackEdges];
         Crossing row[kStackEdges];
