@@ -148,14 +148,12 @@ const Syntax* quickWord(const char*& p, const char* end) {
     return same ? s : nullptr;
 }
 
-// One to eight digits at `p` (before `end`) that, with the sign given,
-// make a number within `bounds`. Returns where the digits end, or nullptr.
-// What follows them is the caller's to check.
+// The `count` (1..8) digits at `p`, whose values a load from `p` gave,
+// if with the sign given they make a number within `bounds`. Returns where
+// the digits end, or nullptr. What follows them is the caller's to check.
 template <Bounds bounds, bool negative>
-[[gnu::always_inline]] inline const char* scanDigits(const char* p, const char* end, std::int32_t& value) {
-    const std::uint64_t values = digitValues(bytesFrom(p, end));
-    const std::size_t count = leadingDigits(values);
-    if (count == 0) return nullptr;
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, std::uint64_t values, std::size_t count,
+                                                     std::int32_t& value) {
     const std::int64_t magnitude = digitsValue(values, count);
     const std::int64_t number = negative ? -magnitude : magnitude;
     if constexpr (bounds.least > (negative ? -kQuickMost : 0)) {
@@ -166,6 +164,15 @@ template <Bounds bounds, bool negative>
     }
     value = static_cast<std::int32_t>(number);
     return p + count;
+}
+
+// The same for one to eight digits at `p` (before `end`), loaded here.
+template <Bounds bounds, bool negative>
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, const char* end, std::int32_t& value) {
+    const std::uint64_t values = digitValues(bytesFrom(p, end));
+    const std::size_t count = leadingDigits(values);
+    if (count == 0) return nullptr;
+    return scanDigits<bounds, negative>(p, values, count, value);
 }
 
 // An integer at `p` (before `end`): an optional minus, then scanDigits. Each
@@ -187,6 +194,24 @@ template <Bounds bounds>
     return p == end ? nullptr : p;
 }
 
+// A field and the spaces before it, from `p` after the word or the field
+// before: nextField, then scanInteger. Most fields are one space and a
+// number of at most six digits, which one load holds, space and all: those
+// are read from it, and only any other field takes the two steps. (Taking
+// seven or eight digits, or a minus, from the same load as well was tried:
+// the branches cost every field more than the longer numbers saved.)
+template <Bounds bounds>
+[[gnu::always_inline]] inline const char* scanField(const char* p, const char* end, std::int32_t& value) {
+    if (p != end) {
+        const std::uint64_t bytes = bytesFrom(p, end);
+        const std::uint64_t values = digitValues(bytes >> 8);
+        const std::size_t count = leadingDigits(values);
+        if ((bytes & 0xFF) == ' ' && count - 1 < 6) return scanDigits<bounds, false>(p + 1, values, count, value);
+    }
+    if ((p = nextField(p, end)) == nullptr) return nullptr;
+    return scanInteger<bounds>(p, end, value);
+}
+
 // The n points after n (out.numbers[0]) of drawpoly or fillpoly, from `p`
 // just past n: 2n integers and nothing else, kept in out.coordinates when
 // they fit there.
@@ -197,9 +222,7 @@ bool quickPoints(const char* p, const char* end, Command& out) {
     std::int32_t unkept;
     for (std::int64_t i = 0; i < count; ++i) {
         std::int32_t& coordinate = kept ? out.coordinates[static_cast<std::size_t>(i)] : unkept;
-        if ((p = nextField(p, end)) == nullptr ||
-            (p = scanInteger<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr)
-            return false;
+        if ((p = scanField<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr) return false;
     }
     if (skipSpaces(p, end) != end) return false;
     out.points = std::string_view(start, static_cast<std::size_t>(end - start));
@@ -214,9 +237,7 @@ bool quickFields(const char* p, const char* end, Command& out) {
     constexpr const Syntax& s = syntaxOf(op);
     const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
         // Each field in turn, stopping at the first that is not good.
-        return (((p = nextField(p, end)) != nullptr &&
-                 (p = scanInteger<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) &&
-                ...);
+        return (((p = scanField<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) && ...);
     }(std::make_index_sequence<static_cast<std::size_t>(s.count)>());
     if (!good) return false;
     if constexpr (s.pointList) {
