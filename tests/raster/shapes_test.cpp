@@ -49,6 +49,8 @@ TEST(Bar, FillsItsCornersInclusiveInEitherOrder) {
         {1, 2, 3, 1, {"......", ".ooo..", ".ooo..", "......"}},
         {2, 2, 2, 2, {"......", "......", "..o...", "......"}},  // zero size: the one pixel
         {0, 3, 5, 3, {"......", "......", "......", "oooooo"}},
+        {5, 3, 0, 0, {"oooooo", "oooooo", "oooooo", "oooooo"}},  // the canvas's own corners
+        {5, 0, 5, 3, {".....o", ".....o", ".....o", ".....o"}},
         {-5, -5, 1, 0, {"oo....", "......", "......", "......"}},  // clipped
         {4, 2, 100, 100, {"......", "......", "....oo", "....oo"}},
         {kMin32, kMin32, kMax32, kMax32, {"oooooo", "oooooo", "oooooo", "oooooo"}},

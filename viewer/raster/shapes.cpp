@@ -59,6 +59,11 @@ void drawRectangle(Canvas& canvas, int64_t left, int64_t top, int64_t right, int
 }
 
 void fillBar(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, Color fill) {
+    if (canvas.contains(left, top) && canvas.contains(right, bottom)) {  // no row needs the clip
+        const int64_t x0 = std::min(left, right), x1 = std::max(left, right);
+        for (int64_t y = std::min(top, bottom); y <= std::max(top, bottom); ++y) canvas.spanWithin(x0, x1, y, fill);
+        return;
+    }
     if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
     const raster_detail::Span rows = raster_detail::onAxis(std::min(top, bottom), std::max(top, bottom),
                                                            canvas.height());
