@@ -46,9 +46,11 @@ std::uint64_t loadEight(const char* p) {
 }
 
 // The bytes from `p` (before `end`) to at most eight on, zero-filled. Near
-// the end, the load starts earlier and the bytes before `p` are shifted out.
+// the end, the load starts earlier and the bytes before `p` are shifted out;
+// elsewhere, which is most fields but a line's last, the load is all.
 std::uint64_t bytesFrom(const char* p, const char* end) {
-    const char* const from = std::min(p, end - 8);
+    if (end - p >= 8) return loadEight(p);
+    const char* const from = end - 8;
     return loadEight(from) >> (8 * (p - from));
 }
 
