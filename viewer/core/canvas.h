@@ -100,11 +100,12 @@ private:
     // word here, as Color is), which picks the widest stores the processor
     // has at run time: a wide pen's rows are tens of pixels, where those
     // stores halve the time of the SSE loop the compiler writes for a build
-    // that must run on any x86-64. Short spans, most of a small curve's,
-    // stay inline, where the call would cost more than it saves: from four
-    // pixels up as two or three stores of four that may overlap, below that
-    // as three single stores that may fall on the same pixel, so a span of
-    // any short length takes no loop and few branches. n >= 1.
+    // that must run on any x86-64. Short spans, most of a small curve's or
+    // polygon's or bar's, stay inline, where the call would cost more than
+    // it saves: from four pixels up to sixteen as two to four stores of four
+    // that may overlap, below that as three single stores that may fall on
+    // the same pixel, so a span of any short length takes no loop and few
+    // branches. n >= 1.
     static void fillPixels(Color* p, std::size_t n, Color c) {
         static_assert(sizeof(wchar_t) == sizeof(Color));
         if (n >= kLongSpan) {
@@ -114,13 +115,14 @@ private:
             std::memcpy(p, &four, sizeof four);
             std::memcpy(p + n - 4, &four, sizeof four);
             if (n > 8) std::memcpy(p + 4, &four, sizeof four);
+            if (n > 12) std::memcpy(p + 8, &four, sizeof four);
         } else {
             p[0] = c;
             p[n / 2] = c;
             p[n - 1] = c;
         }
     }
-    static constexpr std::size_t kLongSpan = 12;
+    static constexpr std::size_t kLongSpan = 17;
     typedef Color FourPixels __attribute__((vector_size(4 * sizeof(Color))));
 
     std::size_t index(std::int64_t x, std::int64_t y) const {
