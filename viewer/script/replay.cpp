@@ -49,54 +49,10 @@ bool onlySetsText(Op op) {
 
 namespace replaying {
 
-// Inline in replayLine, its one caller: a call of its own cost every line
-// more than the guard, which costs nothing until something throws.
-[[gnu::always_inline]] inline Status Replayer::runGuarded(const Command& c) {
-    try {
-        return run(c);
-    } catch (const std::bad_alloc&) {
-        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
-    }
-}
-
-// Each message is made where it arises and only tested here: no string is
-// moved or assigned on the way of a good line.
-void Replayer::replayLine(std::int64_t number, std::string_view line) {
-    if (number == 1 && line.starts_with(kByteOrderMark)) {
-        line.remove_prefix(kByteOrderMark.size());
-        utf8_ = true;
-    }
-    if (isSkippedLine(line)) return;
-    lineNumber_ = number;
-    Command& command = command_;
-    // parseCommand's two passes, the quick one alone for a good line: the
-    // Status that parseCommand returns would be made and tested each line.
-    if (!parsing::parseQuickly(line, command)) {
-        if (const Status parsed = parsing::parseCarefully(line, command); !parsed.ok()) {
-            sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
-            report(number, parsed.message());
-            return;
-        }
-    }
-    if (!onlySetsText(command.op)) drawQueuedText();
-    if (command.op == Op::InitGraph) {
-        reporter_.initGraphComes();
-    } else if (!canvas_) {
-        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
-        reporter_.lineWithoutCanvas(number);
-        return;
-    }
-    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
-    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
-}
-
-void Replayer::finish(bool wholeFile) {
-    drawQueuedText();
-    reporter_.finish();
-    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
-}
-
-Status Replayer::run(const Command& c) {
+// Inline, through runGuarded, in replayLine: there the empty Status that
+// nearly every command returns is seen to be empty, and neither made nor
+// tested, where a call returned one and replayLine tested it each line.
+[[gnu::always_inline]] inline Status Replayer::run(const Command& c) {
     if (c.op == Op::InitGraph) return initGraph(c.numbers[0], c.numbers[1]);
     Canvas& canvas = *canvas_;  // replayLine runs nothing else without one
     const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
@@ -189,6 +145,53 @@ Status Replayer::run(const Command& c) {
         break;
     }
     return {};
+}
+
+// Inline in replayLine, its one caller: a call of its own cost every line
+// more than the guard, which costs nothing until something throws.
+[[gnu::always_inline]] inline Status Replayer::runGuarded(const Command& c) {
+    try {
+        return run(c);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
+    }
+}
+
+// Each message is made where it arises and only tested here: no string is
+// moved or assigned on the way of a good line.
+void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if (number == 1 && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+        utf8_ = true;
+    }
+    if (isSkippedLine(line)) return;
+    lineNumber_ = number;
+    Command& command = command_;
+    // parseCommand's two passes, the quick one alone for a good line: the
+    // Status that parseCommand returns would be made and tested each line.
+    if (!parsing::parseQuickly(line, command)) {
+        if (const Status parsed = parsing::parseCarefully(line, command); !parsed.ok()) {
+            sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
+            report(number, parsed.message());
+            return;
+        }
+    }
+    if (!onlySetsText(command.op)) drawQueuedText();
+    if (command.op == Op::InitGraph) {
+        reporter_.initGraphComes();
+    } else if (!canvas_) {
+        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        reporter_.lineWithoutCanvas(number);
+        return;
+    }
+    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
+    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+}
+
+void Replayer::finish(bool wholeFile) {
+    drawQueuedText();
+    reporter_.finish();
+    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
 }
 
 // lineto and linerel draw from the current position; moveto and moverel only move it.
