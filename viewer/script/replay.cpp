@@ -201,15 +201,14 @@ void Replayer::moveTo(Canvas& canvas, Point to, bool drawing) {
 }
 
 // The parser checked that the list holds n points, and read a short one
-// already: those stay on the stack. A longer one is read into a buffer that
-// grows to the largest polygon the file has and is reused.
+// already: those go to a few points kept for them. A longer one is read into
+// a buffer that grows to the largest polygon the file has and is reused.
 void Replayer::polygon(Canvas& canvas, const Command& c) {
     const auto n = static_cast<std::size_t>(c.numbers[0]);
-    Point read[kReadPoints];
     std::span<const Point> points;
     if (c.coordinatesRead == 2 * c.numbers[0]) {
-        for (std::size_t i = 0; i < n; ++i) read[i] = {c.coordinates[2 * i], c.coordinates[2 * i + 1]};
-        points = {read, n};
+        for (std::size_t i = 0; i < n; ++i) shortList_[i] = {c.coordinates[2 * i], c.coordinates[2 * i + 1]};
+        points = {shortList_.data(), n};
     } else {
         points_.clear();
         points_.reserve(n);

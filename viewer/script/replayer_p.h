@@ -2,6 +2,7 @@
 // (private to script/).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -83,6 +84,7 @@ private:
     TextJustify justify_;
     Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
+    std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
     std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
     bool textQueued_ = false;           // text_ holds queued lines not drawn yet
 };
