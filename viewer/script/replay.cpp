@@ -41,9 +41,14 @@ std::string_view firstWord(std::string_view line) {
 // Text lines are queued, so that the glyphs of many can be rendered at once:
 // the commands that only queue a line or set how the next is drawn leave
 // the queue be, and every other one draws it first.
-bool onlySetsText(Op op) {
-    return op == Op::OutTextXY || op == Op::SetFont || op == Op::SetColor || op == Op::SetTextJustify;
-}
+// One bit an Op, tested with a shift: every line asks.
+constexpr std::uint64_t kOnlySetText = (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) |
+                                       (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
+                                       (std::uint64_t{1} << static_cast<int>(Op::SetColor)) |
+                                       (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+static_assert(kOpCount <= 64);
+
+bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
 
 }  // namespace
 
