@@ -1,12 +1,14 @@
-// The polygon fill's edges and their crossings with the rows, stepped exactly, and its fill by row masks.
+// The polygon fill's edges and their crossings with the rows, stepped exactly; its rows' painter and its fill by row masks.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "core/canvas.h"
 #include "raster/row_spans_p.h"
+#include "raster/scratch_p.h"
 #include "raster/shapes.h"
 #include "raster/wide_math_p.h"
 
@@ -66,6 +68,19 @@ private:
     std::int64_t bottom_;
     std::int64_t ceiling_;
     std::int64_t s_;  // 0 <= s < dy
+};
+
+// Paints one row of the scanline fill crossed by other than two edges, its
+// crossings in `row` (polygon_rows.cpp): 4, 6 or 8 sorted by fixed sorting
+// networks, up to 16 by insertion, more by counting their flips along the
+// row, in a row of parity bytes it holds from the first such row to the
+// end of the fill.
+class RowPainter {
+public:
+    void paint(Canvas& canvas, std::span<const Crossing> row, std::int64_t y, Color fill);
+
+private:
+    std::optional<ScratchUse<std::uint8_t>> flips_;
 };
 
 // The widest and tallest polygon fillByRowMasks takes: its points' x

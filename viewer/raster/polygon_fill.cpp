@@ -1,9 +1,8 @@
-// Filled polygons: the even-odd rule by scanlines, edges sorted once and stepped exactly from row to row.
+// Filled polygons: small ones by row masks, the others by scanlines, edges sorted once and stepped exactly.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
 #include "raster/polygon_edges_p.h"
@@ -18,6 +17,7 @@ namespace {
 
 using raster_detail::Crossing;
 using raster_detail::Edge;
+using raster_detail::RowPainter;
 using std::int64_t;
 
 // The polygon's edges, closing it from the last point to the first, top
@@ -35,91 +35,11 @@ std::size_t edgesOf(std::span<const Point> points, Edge* edges) {
     return count;
 }
 
-// A row met by at most this many edges sorts their crossings; more flip the
-// parity of the pixels they start at instead.
-constexpr std::size_t kSortedCrossings = 16;
-
-// Pixel centres inside by the even-odd rule: pixel x of row y is inside when
-// an odd number of crossings of that row lie right of it, so the pixels from
-// the ceiling of each odd crossing up to before that of the next, in order.
-// The ceilings are sorted, not the crossings: a few words each, moved in a
-// small array, where swapping whole crossings cost more than the fill.
-void paintSorted(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill) {
-    int64_t at[kSortedCrossings];
-    std::size_t count = 0;
-    for (const Crossing& c : row) {
-        const int64_t v = c.ceiling();
-        std::size_t j = count++;
-        for (; j > 0 && at[j - 1] > v; --j) at[j] = at[j - 1];
-        at[j] = v;
-    }
-    for (std::size_t i = 0; i + 1 < count; i += 2)
-        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
-}
-
-// Sorting networks for the crossings of a row of a small polygon, which has
-// 4, 6 or 8 of them where it is not convex: compare-exchanges in a fixed
-// order, without the branches of the insertion sort, which a row's order
-// left no predictor to learn.
-struct Exchange {
-    std::uint8_t lo;
-    std::uint8_t hi;
-};
-constexpr Exchange kSortFour[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
-constexpr Exchange kSortSix[] = {{0, 5}, {1, 3}, {2, 4}, {1, 2}, {3, 4}, {0, 3},
-                                 {2, 5}, {0, 1}, {2, 3}, {4, 5}, {1, 2}, {3, 4}};
-constexpr Exchange kSortEight[] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
-                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
-                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
-
-template <std::size_t N, std::size_t M>
-void paintByNetwork(Canvas& canvas, const Crossing* row, const Exchange (&network)[M], int64_t y, Color fill) {
-    int64_t at[N];
-    for (std::size_t i = 0; i < N; ++i) at[i] = row[i].ceiling();
-#pragma GCC unroll 32
-    for (std::size_t i = 0; i < M; ++i) {
-        const int64_t lo = std::min(at[network[i].lo], at[network[i].hi]);
-        at[network[i].hi] = std::max(at[network[i].lo], at[network[i].hi]);
-        at[network[i].lo] = lo;
-    }
-    for (std::size_t i = 0; i < N; i += 2)
-        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
-}
-
-// The same rule without sorting: each crossing flips the parity of the
-// pixels from its ceiling on, those left of the canvas at column 0 and those
-// past it not at all; a pass over the flipped stretch paints where the
-// parity is odd and clears the flips for the next row.
-void paintByParity(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill,
-                   std::vector<std::uint8_t>& flips) {
-    const int64_t width = canvas.width();
-    int64_t lo = width, hi = -1;
-    for (const Crossing& c : row) {
-        const int64_t at = std::max<int64_t>(c.ceiling(), 0);
-        if (at >= width) continue;
-        flips[static_cast<std::size_t>(at)] ^= 1;
-        lo = std::min(lo, at);
-        hi = std::max(hi, at);
-    }
-    bool inside = false;
-    int64_t from = 0;
-    for (int64_t x = lo; x <= hi; ++x) {
-        if (!flips[static_cast<std::size_t>(x)]) continue;
-        flips[static_cast<std::size_t>(x)] = 0;
-        if (inside && from < x) canvas.span(from, x - 1, y, fill);
-        inside = !inside;
-        from = x;
-    }
-    if (inside) canvas.span(from, width - 1, y, fill);
-}
-
 // Each thread's scratch for the fill of a polygon of many points
-// (scratch_p.h): the edges, the crossings of the current row and a canvas
-// row's parity bytes. A small polygon keeps its edges and crossings on the
-// stack.
+// (scratch_p.h): the edges and the crossings of the current row. A small
+// polygon keeps its edges and crossings on the stack.
 thread_local std::vector<Edge> tEdges;
 thread_local std::vector<Crossing> tRow;
-thread_local std::vector<std::uint8_t> tFlips;
 constexpr std::size_t kStackEdges = 16;
 
 // The crossings of row y: `count` of them in `row`, which has room for every
@@ -164,31 +84,11 @@ void paintPairRows(Canvas& canvas, Crossing* row, int64_t y, int64_t stop, Color
     row[1] = b;
 }
 
-// Row y of any other number of crossings.
-void paintRow(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill,
-              std::optional<raster_detail::ScratchUse<std::uint8_t>>& flips) {
-    if (row.size() == 4) {
-        paintByNetwork<4>(canvas, row.data(), kSortFour, y, fill);
-    } else if (row.size() == 6) {
-        paintByNetwork<6>(canvas, row.data(), kSortSix, y, fill);
-    } else if (row.size() == 8) {
-        paintByNetwork<8>(canvas, row.data(), kSortEight, y, fill);
-    } else if (row.size() <= kSortedCrossings) {
-        paintSorted(canvas, row, y, fill);
-    } else {
-        if (!flips) {
-            flips.emplace(tFlips);
-            (*flips)->resize(static_cast<std::size_t>(canvas.width()));
-        }
-        paintByParity(canvas, row, y, fill, **flips);
-    }
-}
-
 // The fill from edges sorted by their tops, `row` with room for a crossing
 // of each, walked a stretch of rows at a time: between two rows where an
-// edge begins or ends, the crossings stay the same. Most rows of a small
-// polygon, and every row of a convex one, are met by two edges: their span
-// needs no sort. A crossing lies on its edge, so a span painted, from one
+// edge begins or ends, the crossings stay the same. Most rows of a
+// polygon of few points, and every row of a convex one, are met by two
+// edges: their span needs no sort. A crossing lies on its edge, so a span painted, from one
 // crossing's ceiling to before the next one's, starts at or right of the
 // leftmost end of an edge and stops left of the rightmost: with those on
 // the canvas, or the rightmost just past it, no row needs the clip.
@@ -201,7 +101,7 @@ void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color
     }
     const bool onCanvas = leftmost >= 0 && rightmost <= canvas.width();
     const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
-    std::optional<raster_detail::ScratchUse<std::uint8_t>> flips;
+    RowPainter painter;
     std::size_t next = 0;  // the first edge not yet met
     std::size_t count = 0;
     for (int64_t y = rows.lo; y <= rows.hi;) {
@@ -212,7 +112,7 @@ void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color
             paintPairRows<false>(canvas, row, y, stop, fill);
         } else {
             for (int64_t at = y; at < stop; ++at) {
-                paintRow(canvas, {row, count}, at, fill, flips);
+                painter.paint(canvas, {row, count}, at, fill);
                 for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
             }
         }
