@@ -1,4 +1,4 @@
-// The canvas: colour replacement over every pixel, blended rows of coverage, and pixel memory of every size.
+// The canvas: colour replacement over every pixel, spans and blended rows of coverage, and pixel memory of every size.
 #include "raster_checks.h"
 #include "core/canvas.h"
 
@@ -107,6 +107,57 @@ TEST(Canvas, BlendRowIsTheRoundedMixForEveryCoverageAndChannelValue) {
                 ASSERT_EQ(c.get(x, 0), want) << "ink " << ink << ", pattern " << pattern << ", x " << x;
             }
         }
+    }
+}
+
+// Short spans are painted by stores of four pixels that may overlap, and
+// of one pixel that may repeat: every length up to past the long spans',
+// from every start, either way round and unclipped alike, paints exactly
+// its pixels and leaves its neighbours, on the row and the rows beside it.
+TEST(Canvas, SpansOfEveryShortLengthPaintExactlyTheirPixels) {
+    constexpr int kWidth = 40;
+    for (int length = 1; length <= 20; ++length) {
+        for (int start = 0; start + length <= kWidth; ++start) {
+            const int last = start + length - 1;
+            Canvas forwards(kWidth, 3, kPaper), backwards(kWidth, 3, kPaper), unclipped(kWidth, 3, kPaper);
+            forwards.span(start, last, 1, kInk);
+            backwards.span(last, start, 1, kInk);
+            unclipped.spanWithin(start, last, 1, kInk);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const Color want = y == 1 && x >= start && x <= last ? kInk : kPaper;
+                    ASSERT_EQ(forwards.get(x, y), want) << "span " << start << ".." << last << " at " << x << "," << y;
+                    ASSERT_EQ(backwards.get(x, y), want) << "span " << last << ".." << start << " at " << x << "," << y;
+                    ASSERT_EQ(unclipped.get(x, y), want) << "unclipped " << start << ".." << last << " at " << x;
+                }
+        }
+    }
+}
+
+TEST(Canvas, SpanKeepsToTheCanvas) {
+    const struct {
+        const char* name;
+        int64_t x0, x1, y;
+        int firstChanged, lastChanged;  // on row 2 of a 10 x 4 canvas; -1: none
+    } cases[] = {
+        {"over the left edge", -3, 1, 2, 0, 1},
+        {"over the right edge", 8, 12, 2, 8, 9},
+        {"over both, reversed", 30, -20, 2, 0, 9},
+        {"wholly left", -64, -1, 2, -1, -1},
+        {"wholly right", 10, 14, 2, -1, -1},
+        {"far off", std::numeric_limits<int64_t>::min() / 2, std::numeric_limits<int64_t>::max() / 2, 2, 0, 9},
+        {"above", 0, 9, -1, -1, -1},
+        {"below", 0, 9, 4, -1, -1},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        Canvas c(10, 4, kPaper);
+        c.span(t.x0, t.x1, t.y, kInk);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool inked = y == 2 && t.firstChanged >= 0 && x >= t.firstChanged && x <= t.lastChanged;
+                ASSERT_EQ(c.get(x, y), inked ? kInk : kPaper) << x << "," << y;
+            }
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,8 @@ TEST(Bar, FillsItsCornersInclusiveInEitherOrder) {
         {1, 2, 3, 1, {"......", ".ooo..", ".ooo..", "......"}},
         {2, 2, 2, 2, {"......", "......", "..o...", "......"}},  // zero size: the one pixel
         {0, 3, 5, 3, {"......", "......", "......", "oooooo"}},
+        {5, 3, 0, 0, {"oooooo", "oooooo", "oooooo", "oooooo"}},  // the canvas's own corners
+        {5, 0, 5, 3, {".....o", ".....o", ".....o", ".....o"}},
         {-5, -5, 1, 0, {"oo....", "......", "......", "......"}},  // clipped
         {4, 2, 100, 100, {"......", "......", "....oo", "....oo"}},
         {kMin32, kMin32, kMax32, kMax32, {"oooooo", "oooooo", "oooooo", "oooooo"}},
@@ -108,6 +112,30 @@ TEST(Rectangle, IsItsFourSidesAndClipsLikeThem) {
             scn::drawRectangle(k, l + dx, t + dy, r + dx, b + dy, pen);
         }, what);
         if (HasFatalFailure()) return;
+    }
+}
+
+// With both corners on the canvas and a thin pen, the sides are drawn as a
+// row and a column each way: still the four lines, dashed or not, up to
+// the canvas's sides, flat or a single pixel.
+TEST(Rectangle, OnTheCanvasIsItsFourSides) {
+    std::mt19937_64 rng(52);
+    std::uniform_int_distribution<int64_t> x(0, 39), y(0, 29);
+    for (int i = 0; i < 300; ++i) {
+        int64_t l = x(rng), t = y(rng), r = x(rng), b = y(rng);
+        if (i % 5 == 0) r = l;
+        if (i % 7 == 0) b = t;
+        if (i % 11 == 0) std::tie(l, r) = std::pair<int64_t, int64_t>{0, 39};
+        const std::uint16_t dashes[] = {0xFFFF, 0, 0x8000, static_cast<std::uint16_t>(rng())};
+        const Pen pen{kInk, 1, dashes[i % 4]};
+        const Canvas sides = drawn(40, 30, [&](Canvas& k) {
+            scn::drawLine(k, l, t, r, t, pen);
+            scn::drawLine(k, r, t, r, b, pen);
+            scn::drawLine(k, r, b, l, b, pen);
+            scn::drawLine(k, l, b, l, t, pen);
+        });
+        const Canvas rect = drawn(40, 30, [&](Canvas& k) { scn::drawRectangle(k, l, t, r, b, pen); });
+        ASSERT_EQ(rect.pixels(), sides.pixels()) << l << "," << t << " " << r << "," << b << " dash " << pen.dash;
     }
 }
 

@@ -92,6 +92,11 @@ TEST_P(PolygonLines, HoldTheirPointsForThePointReader) {
         read.push_back(y);
     }
     EXPECT_EQ(read, c.coordinates);
+    // A short list is handed on as the numbers read, too.
+    if (c.n <= static_cast<std::int32_t>(kReadPoints) && command.coordinatesRead != 0) {
+        const auto first = command.coordinates.begin();
+        EXPECT_EQ(std::vector<std::int32_t>(first, first + command.coordinatesRead), c.coordinates);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Polygons, PolygonLines, testing::ValuesIn(test::polygonLines()));

@@ -102,7 +102,13 @@ inline std::vector<PolygonLine> polygonLines() {
         PolygonLine{"drawpoly 3 0 0 10 0 5 8", Op::DrawPoly, 3, " 0 0 10 0 5 8", {0, 0, 10, 0, 5, 8}},
         PolygonLine{"fillpoly  2   1  2 3   4 ", Op::FillPoly, 2, "   1  2 3   4 ", {1, 2, 3, 4}},
         PolygonLine{"fillpoly 2 -2147483648 2147483647 000000000012 -0", Op::FillPoly, 2,
-                    " -2147483648 2147483647 000000000012 -0", {INT32_MIN, INT32_MAX, 12, 0}}};
+                    " -2147483648 2147483647 000000000012 -0", {INT32_MIN, INT32_MAX, 12, 0}},
+        // The most points the parser keeps as numbers, and one more.
+        PolygonLine{"fillpoly 8 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 -16", Op::FillPoly, 8,
+                    " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 -16", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -16}},
+        PolygonLine{"drawpoly 9 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18", Op::DrawPoly, 9,
+                    " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}};
 }
 
 inline std::vector<BadLine> unknownCommands() {

@@ -151,6 +151,21 @@ bool quickPassTakes(std::string_view line) {
     return line.size() >= parsing::kQuickMinLine && longest <= parsing::kQuickMaxDigits;
 }
 
+// The quick pass keeps every point list of up to kReadPoints points as
+// the numbers the point reader finds in it, and no other.
+void expectListKept(const Command& quick, std::string_view list, const std::string& shown) {
+    const bool polygon = quick.op == Op::DrawPoly || quick.op == Op::FillPoly;
+    const bool keeps = polygon && quick.numbers[0] <= static_cast<std::int32_t>(kReadPoints);
+    ASSERT_EQ(quick.coordinatesRead, keeps ? 2 * quick.numbers[0] : 0) << shown;
+    std::vector<std::int32_t> read;
+    PointReader reader(list);
+    for (std::int32_t x, y; reader.next(x, y);) read.insert(read.end(), {x, y});
+    const auto first = quick.coordinates.begin();
+    if (keeps) {
+        EXPECT_EQ(std::vector<std::int32_t>(first, first + quick.coordinatesRead), read) << shown;
+    }
+}
+
 // What the two passes made of one line: how many of them found it good.
 enum class Verdict { BothBad, OnlyCareful, Both };
 
@@ -172,6 +187,7 @@ Verdict expectPassesAgree(std::string_view bytes) {
         EXPECT_EQ(quick.text.size(), careful.text.size()) << shown;
         EXPECT_EQ(quick.points.data(), careful.points.data()) << shown;
         EXPECT_EQ(quick.points.size(), careful.points.size()) << shown;
+        expectListKept(quick, careful.points, shown);
         return Verdict::Both;
     }
     EXPECT_FALSE(carefulGood && quickPassTakes(line)) << "the quick pass declined a good line " << shown;

@@ -7,8 +7,10 @@
 // status.h, atomic_file.h, output_folder.h and files.h.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -60,6 +62,14 @@ public:
         fillPixels(pixels_.data() + index(x0, y), static_cast<std::size_t>(x1 - x0 + 1), c);
     }
 
+    // span() without the clip, for x0 <= x1 on row y, all on the canvas: a
+    // shape that has checked its whole box against the canvas once skips the
+    // clip on each of its rows.
+    void spanWithin(std::int64_t x0, std::int64_t x1, std::int64_t y, Color c) {
+        assert(x0 <= x1 && contains(x0, y) && contains(x1, y));
+        fillPixels(pixels_.data() + index(x0, y), static_cast<std::size_t>(x1 - x0 + 1), c);
+    }
+
     // Mixes c over the pixel with coverage 0 (nothing) to 255 (all of c), as mixPixel().
     void blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage);
 
@@ -90,14 +100,30 @@ private:
     // word here, as Color is), which picks the widest stores the processor
     // has at run time: a wide pen's rows are tens of pixels, where those
     // stores halve the time of the SSE loop the compiler writes for a build
-    // that must run on any x86-64. Short spans, most of a small curve's,
-    // stay inline, where the call would cost more than it saves.
+    // that must run on any x86-64. Short spans, most of a small curve's or
+    // polygon's or bar's, stay inline, where the call would cost more than
+    // it saves: from four pixels up to sixteen as two to four stores of four
+    // that may overlap, below that as three single stores that may fall on
+    // the same pixel, so a span of any short length takes no loop and few
+    // branches. n >= 1.
     static void fillPixels(Color* p, std::size_t n, Color c) {
         static_assert(sizeof(wchar_t) == sizeof(Color));
-        if (n >= kLongSpan) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(c), n);
-        else std::fill(p, p + n, c);
+        if (n >= kLongSpan) {
+            std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(c), n);
+        } else if (n >= 4) {
+            const FourPixels four = {c, c, c, c};
+            std::memcpy(p, &four, sizeof four);
+            std::memcpy(p + n - 4, &four, sizeof four);
+            if (n > 8) std::memcpy(p + 4, &four, sizeof four);
+            if (n > 12) std::memcpy(p + 8, &four, sizeof four);
+        } else {
+            p[0] = c;
+            p[n / 2] = c;
+            p[n - 1] = c;
+        }
     }
-    static constexpr std::size_t kLongSpan = 12;
+    static constexpr std::size_t kLongSpan = 17;
+    typedef Color FourPixels __attribute__((vector_size(4 * sizeof(Color))));
 
     std::size_t index(std::int64_t x, std::int64_t y) const {
         return static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x);

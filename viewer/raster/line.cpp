@@ -41,9 +41,12 @@ void raster_detail::drawSegment(Canvas& canvas, int64_t x1, int64_t y1, int64_t 
     else drawThinLine(canvas, x1, y1, x2, y2, pen.color);
 }
 
+// A thin line with both ends on the canvas, solid or dashed, goes straight
+// to its unclipped walk, past drawSegment's and the dashes' checks.
 void drawLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
-    if (pen.dash == kSolidDash && pen.width <= 1 && canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
-        drawLineWithin(canvas, x1, y1, x2, y2, pen.color);
+    if (pen.width <= 1 && canvas.contains(x1, y1) && canvas.contains(x2, y2)) {
+        if (pen.dash == kSolidDash) drawLineWithin(canvas, x1, y1, x2, y2, pen.color);
+        else if (pen.dash != 0) drawDashedWithin(canvas, x1, y1, x2, y2, pen.dash, pen.color);
         return;
     }
     if (fitsInt32(x1) && fitsInt32(y1) && fitsInt32(x2) && fitsInt32(y2)) drawSegment(canvas, x1, y1, x2, y2, pen);

@@ -1,11 +1,11 @@
-// Filled polygons: the even-odd rule by scanlines, edges sorted once and stepped exactly from row to row.
+// Filled polygons: small ones by row masks, the others by scanlines, edges sorted once and stepped exactly.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
+#include "raster/polygon_edges_p.h"
 #include "raster/row_spans_p.h"
 #include "raster/scratch_p.h"
 #include "raster/shapes.h"
@@ -15,64 +15,10 @@
 namespace scn {
 namespace {
 
-using raster_detail::Int128;
+using raster_detail::Crossing;
+using raster_detail::Edge;
+using raster_detail::RowPainter;
 using std::int64_t;
-
-// An edge that is not horizontal, from its upper end (x0, top) down: it
-// counts on rows top .. bottom - 1, and crosses row y at
-// x0 + (y - top) * dx / dy, dy > 0.
-struct Edge {
-    int64_t top;
-    int64_t bottom;
-    int64_t x0;
-    int64_t dx;
-    int64_t dy;
-};
-
-// An edge met by the current row, where it crosses it: c - s / dy with
-// 0 <= s < dy, kept exact from row to row by adding dx / dy in the same form.
-// Only c = ceil(crossing) matters: a pixel centre on the row is left of the
-// crossing exactly when it is left of that integer, so c is what is kept,
-// read each row as it is.
-class Crossing {
-public:
-    Crossing() = default;
-    Crossing(const Edge& e, int64_t y)
-        : dy_(e.dy), stepQ_(raster_detail::floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
-          bottom_(e.bottom) {
-        // n = x0 dy + (y - top) dx with 0 <= y - top < dy < 2^32: below 2^63
-        // when |x0| + |dx| < 2^31, as for every polygon of everyday size.
-        if (std::abs(e.x0) + std::abs(e.dx) < (int64_t{1} << 31)) {
-            const int64_t n = e.x0 * e.dy + (y - e.top) * e.dx;
-            ceiling_ = -raster_detail::floorDivPositive(-n, e.dy);
-            s_ = ceiling_ * e.dy - n;
-            return;
-        }
-        const Int128 n = Int128{e.x0} * e.dy + Int128{y - e.top} * e.dx;
-        ceiling_ = static_cast<int64_t>(-raster_detail::floorDivPositive(-n, Int128{e.dy}));
-        s_ = static_cast<int64_t>(Int128{ceiling_} * e.dy - n);
-    }
-
-    int64_t ceiling() const { return ceiling_; }
-    int64_t bottom() const { return bottom_; }
-
-    // Branch-free: over edges of many slopes the borrows follow no pattern a
-    // branch predictor could learn.
-    void nextRow() {
-        s_ -= stepR_;
-        const int64_t borrow = s_ < 0;
-        ceiling_ += stepQ_ + borrow;
-        s_ += dy_ & -borrow;
-    }
-
-private:
-    int64_t dy_;
-    int64_t stepQ_;
-    int64_t stepR_;  // 0 <= stepR < dy
-    int64_t bottom_;
-    int64_t ceiling_;
-    int64_t s_;  // 0 <= s < dy
-};
 
 // The polygon's edges, closing it from the last point to the first, top
 // first, into `edges` (room for one a point); returns how many there are.
@@ -89,91 +35,11 @@ std::size_t edgesOf(std::span<const Point> points, Edge* edges) {
     return count;
 }
 
-// A row met by at most this many edges sorts their crossings; more flip the
-// parity of the pixels they start at instead.
-constexpr std::size_t kSortedCrossings = 16;
-
-// Pixel centres inside by the even-odd rule: pixel x of row y is inside when
-// an odd number of crossings of that row lie right of it, so the pixels from
-// the ceiling of each odd crossing up to before that of the next, in order.
-// The ceilings are sorted, not the crossings: a few words each, moved in a
-// small array, where swapping whole crossings cost more than the fill.
-void paintSorted(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill) {
-    int64_t at[kSortedCrossings];
-    std::size_t count = 0;
-    for (const Crossing& c : row) {
-        const int64_t v = c.ceiling();
-        std::size_t j = count++;
-        for (; j > 0 && at[j - 1] > v; --j) at[j] = at[j - 1];
-        at[j] = v;
-    }
-    for (std::size_t i = 0; i + 1 < count; i += 2)
-        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
-}
-
-// Sorting networks for the crossings of a row of a small polygon, which has
-// 4, 6 or 8 of them where it is not convex: compare-exchanges in a fixed
-// order, without the branches of the insertion sort, which a row's order
-// left no predictor to learn.
-struct Exchange {
-    std::uint8_t lo;
-    std::uint8_t hi;
-};
-constexpr Exchange kSortFour[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
-constexpr Exchange kSortSix[] = {{0, 5}, {1, 3}, {2, 4}, {1, 2}, {3, 4}, {0, 3},
-                                 {2, 5}, {0, 1}, {2, 3}, {4, 5}, {1, 2}, {3, 4}};
-constexpr Exchange kSortEight[] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
-                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
-                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
-
-template <std::size_t N, std::size_t M>
-void paintByNetwork(Canvas& canvas, const Crossing* row, const Exchange (&network)[M], int64_t y, Color fill) {
-    int64_t at[N];
-    for (std::size_t i = 0; i < N; ++i) at[i] = row[i].ceiling();
-#pragma GCC unroll 32
-    for (std::size_t i = 0; i < M; ++i) {
-        const int64_t lo = std::min(at[network[i].lo], at[network[i].hi]);
-        at[network[i].hi] = std::max(at[network[i].lo], at[network[i].hi]);
-        at[network[i].lo] = lo;
-    }
-    for (std::size_t i = 0; i < N; i += 2)
-        if (at[i] < at[i + 1]) canvas.span(at[i], at[i + 1] - 1, y, fill);
-}
-
-// The same rule without sorting: each crossing flips the parity of the
-// pixels from its ceiling on, those left of the canvas at column 0 and those
-// past it not at all; a pass over the flipped stretch paints where the
-// parity is odd and clears the flips for the next row.
-void paintByParity(Canvas& canvas, std::span<const Crossing> row, int64_t y, Color fill,
-                   std::vector<std::uint8_t>& flips) {
-    const int64_t width = canvas.width();
-    int64_t lo = width, hi = -1;
-    for (const Crossing& c : row) {
-        const int64_t at = std::max<int64_t>(c.ceiling(), 0);
-        if (at >= width) continue;
-        flips[static_cast<std::size_t>(at)] ^= 1;
-        lo = std::min(lo, at);
-        hi = std::max(hi, at);
-    }
-    bool inside = false;
-    int64_t from = 0;
-    for (int64_t x = lo; x <= hi; ++x) {
-        if (!flips[static_cast<std::size_t>(x)]) continue;
-        flips[static_cast<std::size_t>(x)] = 0;
-        if (inside && from < x) canvas.span(from, x - 1, y, fill);
-        inside = !inside;
-        from = x;
-    }
-    if (inside) canvas.span(from, width - 1, y, fill);
-}
-
 // Each thread's scratch for the fill of a polygon of many points
-// (scratch_p.h): the edges, the crossings of the current row and a canvas
-// row's parity bytes. A small polygon keeps its edges and crossings on the
-// stack.
+// (scratch_p.h): the edges and the crossings of the current row. A small
+// polygon keeps its edges and crossings on the stack.
 thread_local std::vector<Edge> tEdges;
 thread_local std::vector<Crossing> tRow;
-thread_local std::vector<std::uint8_t> tFlips;
 constexpr std::size_t kStackEdges = 16;
 
 // The crossings of row y: `count` of them in `row`, which has room for every
@@ -199,43 +65,77 @@ int64_t updateCrossings(std::span<const Edge> edges, std::size_t& next, Crossing
     return next < edges.size() ? std::min(change, edges[next].top) : change;
 }
 
+// Rows y .. stop - 1 of two crossings, which neither begin nor end there:
+// the pair is stepped in local copies, which stay in registers where the
+// row's array would be stored and loaded again at every row.
+template <bool onCanvas>
+void paintPairRows(Canvas& canvas, Crossing* row, int64_t y, int64_t stop, Color fill) {
+    Crossing a = row[0], b = row[1];
+    for (; y < stop; ++y) {
+        const int64_t left = std::min(a.ceiling(), b.ceiling()), right = std::max(a.ceiling(), b.ceiling());
+        if (left != right) {
+            if constexpr (onCanvas) canvas.spanWithin(left, right - 1, y, fill);
+            else canvas.span(left, right - 1, y, fill);
+        }
+        a.nextRow();
+        b.nextRow();
+    }
+    row[0] = a;
+    row[1] = b;
+}
+
 // The fill from edges sorted by their tops, `row` with room for a crossing
-// of each. Most rows of a small polygon, and every row of a convex one, are
-// met by two edges: their span needs no sort.
+// of each, walked a stretch of rows at a time: between two rows where an
+// edge begins or ends, the crossings stay the same. Most rows of a
+// polygon of few points, and every row of a convex one, are met by two
+// edges: their span needs no sort. A crossing lies on its edge, so a span painted, from one
+// crossing's ceiling to before the next one's, starts at or right of the
+// leftmost end of an edge and stops left of the rightmost: with those on
+// the canvas, or the rightmost just past it, no row needs the clip.
 void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color fill) {
-    int64_t lowest = edges.front().bottom;
-    for (const Edge& e : edges) lowest = std::max(lowest, e.bottom);
+    int64_t lowest = edges.front().bottom, leftmost = INT64_MAX, rightmost = INT64_MIN;
+    for (const Edge& e : edges) {
+        lowest = std::max(lowest, e.bottom);
+        leftmost = std::min({leftmost, e.x0, e.x0 + e.dx});
+        rightmost = std::max({rightmost, e.x0, e.x0 + e.dx});
+    }
+    const bool onCanvas = leftmost >= 0 && rightmost <= canvas.width();
     const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
-    std::optional<raster_detail::ScratchUse<std::uint8_t>> flips;
+    RowPainter painter;
     std::size_t next = 0;  // the first edge not yet met
     std::size_t count = 0;
-    int64_t change = rows.lo;
-    for (int64_t y = rows.lo; y <= rows.hi; ++y) {
-        if (y >= change) change = updateCrossings(edges, next, row, count, y);
-        const std::span<const Crossing> crossings(row, count);
-        if (count == 2) {
-            const int64_t a = row[0].ceiling(), b = row[1].ceiling();
-            if (a != b) canvas.span(std::min(a, b), std::max(a, b) - 1, y, fill);
-        } else if (count == 4) {
-            paintByNetwork<4>(canvas, row, kSortFour, y, fill);
-        } else if (count == 6) {
-            paintByNetwork<6>(canvas, row, kSortSix, y, fill);
-        } else if (count == 8) {
-            paintByNetwork<8>(canvas, row, kSortEight, y, fill);
-        } else if (count <= kSortedCrossings) {
-            paintSorted(canvas, crossings, y, fill);
+    for (int64_t y = rows.lo; y <= rows.hi;) {
+        const int64_t stop = std::min(updateCrossings(edges, next, row, count, y), rows.hi + 1);
+        if (count == 2 && onCanvas) {
+            paintPairRows<true>(canvas, row, y, stop, fill);
+        } else if (count == 2) {
+            paintPairRows<false>(canvas, row, y, stop, fill);
         } else {
-            if (!flips) {
-                flips.emplace(tFlips);
-                (*flips)->resize(static_cast<std::size_t>(canvas.width()));
+            for (int64_t at = y; at < stop; ++at) {
+                painter.paint(canvas, {row, count}, at, fill);
+                for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
             }
-            paintByParity(canvas, crossings, y, fill, **flips);
         }
-        for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
+        y = stop;
     }
 }
 
+// A polygon of a few rows and columns is filled by row masks, with no edge
+// sorted and no row's crossings kept; any other by the scanlines above.
 void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
+    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+    for (const Point& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const raster_detail::Span rows = raster_detail::onAxis(top, bottom - 1, canvas.height());
+    if (rows.empty()) return;
+    if (right - left < raster_detail::kMaskColumns && rows.hi - rows.lo < raster_detail::kMaskRows) {
+        raster_detail::fillByRowMasks(canvas, points, left, rows, left >= 0 && right <= canvas.width(), fill);
+        return;
+    }
     if (points.size() <= kStackEdges) {
         Edge edges[kStackEdges];
         Crossing row[kStackEdges];

@@ -47,10 +47,13 @@ void drawPolyline(Canvas& canvas, std::span<const Point> points, const Pen& pen)
 // xa + (y - ya)(xb - xa)/(yb - ya), compared exactly. So a centre on a left
 // or top edge is inside and one on a right or bottom edge is not, and
 // polygons sharing an edge share no inside pixel; horizontal edges cross no
-// row. The edges are sorted once by their upper ends; then each canvas row
-// the polygon crosses costs a step for each edge crossing it, and where more
-// than 16 do, a pass over the part of the row between the outermost: at most
-// the edges times those rows, plus the canvas, whatever the coordinates.
+// row. Each canvas row the polygon crosses costs a step for each edge
+// crossing it: a polygon of at most 64 columns and canvas rows keeps each
+// row's inside as the bits of a word, which each edge flips on its rows;
+// a larger one has its edges sorted once by their upper ends, and where
+// more than 16 cross a row, a pass over the part of the row between the
+// outermost. At most the edges times those rows, plus the canvas, whatever
+// the coordinates.
 void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen);
 
 }  // namespace scn

@@ -28,14 +28,27 @@ enum class Op {
 };
 inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::ClearDevice) + 1;
 
+// The most points of a drawpoly or fillpoly line that the parser hands on
+// as numbers too (Command::coordinates): a short list read once, not twice.
+inline constexpr std::size_t kReadPoints = 8;
+
+// The fields before `coordinates` fill 64 bytes without a gap, so that
+// they are cleared with a few wide stores.
 struct Command {
     Op op{};
     std::array<std::int32_t, 6> numbers{};  // the integer fields, in line order; unused ones 0
+    std::int32_t coordinatesRead = 0;       // how many of `coordinates` (below) hold `points`
     std::string_view text;                  // the text field, if the command has one
     // drawpoly and fillpoly: the line after n, holding exactly its n points
     // as 2n integers, already checked; read them with PointReader.
     std::string_view points;
+    // The list as the 2n integers the parser read (x, y, x, y...), in the
+    // first 2n places, when coordinatesRead is 2n; the places past
+    // coordinatesRead hold nothing. The quick pass keeps lists of up to
+    // kReadPoints points; any other list is read from `points` alone.
+    std::array<std::int32_t, 2 * kReadPoints> coordinates;
 };
+static_assert(offsetof(Command, coordinates) == 64, "the fields cleared for each line fill 64 bytes");
 
 // The points of a parsed drawpoly or fillpoly, in line order.
 // Inline, with the place read kept as a pointer: a polygon's replay reads

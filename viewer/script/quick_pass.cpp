@@ -25,78 +25,41 @@
 #include <string_view>
 #include <utility>
 
+#include "script/packed_bytes_p.h"
 #include "script/passes_p.h"
 #include "script/syntax_p.h"
 
 namespace scn::parsing {
 namespace {
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
-
 // The largest number of kQuickMaxDigits digits: every number the quick pass
 // meets is within int32, and only a range narrower than this needs checking.
 constexpr std::int64_t kQuickMost = 99'999'999;
 static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight bytes holds every digit");
 
-std::uint64_t loadEight(const char* p) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    return bytes;
-}
+// The command a word can be, from its first eight bytes packed (zero-filled
+// past a shorter word's end): a multiply by this constant and a shift send
+// the command words to 64 slots, each to a slot of its own, where
+// candidateFor's switch on the length and then a byte cost a word of eight
+// letters (putpixel, setcolor, fillpoly...) some twenty instructions.
+constexpr std::uint64_t kWordSpread = 0x3dc93814e47560ab;
+constexpr std::uint8_t kNoCommand = 0xFF;
 
-// The bytes from `p` (before `end`) to at most eight on, zero-filled. Near
-// the end, the load starts earlier and the bytes before `p` are shifted out.
-std::uint64_t bytesFrom(const char* p, const char* end) {
-    const char* const from = std::min(p, end - 8);
-    return loadEight(from) >> (8 * (p - from));
-}
+constexpr std::size_t slotOf(std::uint64_t head) { return static_cast<std::size_t>((head * kWordSpread) >> 58); }
 
-// Packed bytes with the first `count` (0..8) kept.
-std::uint64_t firstBytes(std::uint64_t bytes, std::size_t count) {
-    return count >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * count)) - 1);
-}
+constexpr std::array<std::uint8_t, 64> kWordSlots = [] {
+    std::array<std::uint8_t, 64> slots{};
+    slots.fill(kNoCommand);
+    for (const Syntax& s : kSyntax) slots[slotOf(s.head)] = static_cast<std::uint8_t>(s.op);
+    return slots;
+}();
 
-// Where the first space among packed bytes is, 0..7; 8 if there is none.
-// The zero-byte test is exact up to the first zero byte, which is all
-// countr_zero looks at; zero filling is not a space.
-std::size_t firstSpace(std::uint64_t bytes) {
-    const std::uint64_t x = bytes ^ (kEachByte * ' ');
-    const std::uint64_t zeros = (x - kEachByte) & ~x & (kEachByte * 0x80);
-    return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+constexpr bool everyWordHasItsOwnSlot() {
+    for (const Syntax& s : kSyntax)
+        if (kWordSlots[slotOf(s.head)] != static_cast<std::uint8_t>(s.op)) return false;
+    return true;
 }
-
-// The bytes less '0', each: a digit becomes its value. Subtracting all at
-// once borrows across a byte only below a byte under '0', and such a byte is
-// already not a digit, so every byte up to the first non-digit is exact.
-std::uint64_t digitValues(std::uint64_t bytes) { return bytes - kEachByte * '0'; }
-
-// How many of eight digit values are digits before the first that is not,
-// 0..8. A value of 10 or more shows by its top bit, once 0x76 is added (or
-// at once, from 0x80 up); a carry out of that byte is past what counts.
-std::size_t leadingDigits(std::uint64_t values) {
-    const std::uint64_t notDigit = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80);
-    return static_cast<std::size_t>(std::countr_zero(notDigit)) / 8;
-}
-
-// The number the first `count` (1..8) digit values write, most significant
-// first: moved to the top, they have leading zeros below; then neighbours
-// are combined into 2-digit numbers in every other byte, and those into one.
-// Most numbers have four digits or fewer, which take half the work.
-// The multiplications wrap on purpose: what spills over the top is unused.
-std::uint32_t digitsValue(std::uint64_t values, std::size_t count) {
-    if (count <= 4) {
-        auto v = static_cast<std::uint32_t>(values << (8 * (4 - count)));
-        v = v * 10 + (v >> 8);
-        return (v & 0xFF) * 100 + ((v >> 16) & 0xFF);
-    }
-    std::uint64_t v = values << (8 * (8 - count));
-    v = v * 10 + (v >> 8);
-    constexpr std::uint64_t kBytes0And4 = 0x000000FF000000FF;
-    v = ((v & kBytes0And4) * (100 + (std::uint64_t{1000000} << 32)) +
-         ((v >> 16) & kBytes0And4) * (1 + (std::uint64_t{10000} << 32))) >> 32;
-    return static_cast<std::uint32_t>(v);
-}
+static_assert(everyWordHasItsOwnSlot(), "kWordSpread must send each command word to a slot of its own");
 
 const char* skipSpaces(const char* p, const char* end) {
     while (p != end && *p == ' ') ++p;
@@ -108,27 +71,28 @@ const char* skipSpaces(const char* p, const char* end) {
 const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint64_t bytes = bytesFrom(p, end);
     std::size_t length = firstSpace(bytes);
-    if (length == 8) {
+    // A word of eight letters ends where the space after them is.
+    if (length == 8 && !(end - p > 8 && p[8] == ' ')) {
         const char* q = p + std::min<std::ptrdiff_t>(end - p, 8);
         while (q != end && *q != ' ') ++q;
         length = static_cast<std::size_t>(q - p);
     }
-    const Syntax* s = candidateFor(std::string_view(p, length));
-    if (s == nullptr) return nullptr;
-    const bool same = length <= 8 ? firstBytes(bytes, length) == s->head
-                                  : bytes == s->head && loadEight(p + length - 8) == s->tail;
+    const std::uint64_t head = firstBytes(bytes, length);
+    const std::uint8_t op = kWordSlots[slotOf(head)];
+    if (op == kNoCommand) return nullptr;
+    const Syntax* s = &kSyntax[op];
+    const bool same = s->word.size() == length && head == s->head &&
+                      (length <= 8 || loadEight(p + length - 8) == s->tail);
     p += length;
     return same ? s : nullptr;
 }
 
-// One to eight digits at `p` (before `end`) that, with the sign given,
-// make a number within `bounds`. Returns where the digits end, or nullptr.
-// What follows them is the caller's to check.
+// The `count` (1..8) digits at `p`, whose values a load from `p` gave,
+// if with the sign given they make a number within `bounds`. Returns where
+// the digits end, or nullptr. What follows them is the caller's to check.
 template <Bounds bounds, bool negative>
-[[gnu::always_inline]] inline const char* scanDigits(const char* p, const char* end, std::int32_t& value) {
-    const std::uint64_t values = digitValues(bytesFrom(p, end));
-    const std::size_t count = leadingDigits(values);
-    if (count == 0) return nullptr;
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, std::uint64_t values, std::size_t count,
+                                                     std::int32_t& value) {
     const std::int64_t magnitude = digitsValue(values, count);
     const std::int64_t number = negative ? -magnitude : magnitude;
     if constexpr (bounds.least > (negative ? -kQuickMost : 0)) {
@@ -139,6 +103,15 @@ template <Bounds bounds, bool negative>
     }
     value = static_cast<std::int32_t>(number);
     return p + count;
+}
+
+// The same for one to eight digits at `p` (before `end`), loaded here.
+template <Bounds bounds, bool negative>
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, const char* end, std::int32_t& value) {
+    const std::uint64_t values = digitValues(bytesFrom(p, end));
+    const std::size_t count = leadingDigits(values);
+    if (count == 0) return nullptr;
+    return scanDigits<bounds, negative>(p, values, count, value);
 }
 
 // An integer at `p` (before `end`): an optional minus, then scanDigits. Each
@@ -160,18 +133,39 @@ template <Bounds bounds>
     return p == end ? nullptr : p;
 }
 
+// A field and the spaces before it, from `p` after the word or the field
+// before: nextField, then scanInteger. Most fields are one space and a
+// number of at most six digits, which one load holds, space and all: those
+// are read from it, and only any other field takes the two steps. (Taking
+// seven or eight digits, or a minus, from the same load as well was tried:
+// the branches cost every field more than the longer numbers saved.)
+template <Bounds bounds>
+[[gnu::always_inline]] inline const char* scanField(const char* p, const char* end, std::int32_t& value) {
+    if (p != end) {
+        const std::uint64_t bytes = bytesFrom(p, end);
+        const std::uint64_t values = digitValues(bytes >> 8);
+        const std::size_t count = leadingDigits(values);
+        if ((bytes & 0xFF) == ' ' && count - 1 < 6) return scanDigits<bounds, false>(p + 1, values, count, value);
+    }
+    if ((p = nextField(p, end)) == nullptr) return nullptr;
+    return scanInteger<bounds>(p, end, value);
+}
+
 // The n points after n (out.numbers[0]) of drawpoly or fillpoly, from `p`
-// just past n: 2n integers and nothing else.
+// just past n: 2n integers and nothing else, kept in out.coordinates when
+// they fit there.
 bool quickPoints(const char* p, const char* end, Command& out) {
     const char* const start = p;
-    std::int32_t coordinate;
-    for (std::int64_t i = 0; i < 2 * std::int64_t{out.numbers[0]}; ++i) {
-        if ((p = nextField(p, end)) == nullptr ||
-            (p = scanInteger<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr)
-            return false;
+    const std::int64_t count = 2 * std::int64_t{out.numbers[0]};
+    const bool kept = count <= static_cast<std::int64_t>(out.coordinates.size());
+    std::int32_t unkept;
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::int32_t& coordinate = kept ? out.coordinates[static_cast<std::size_t>(i)] : unkept;
+        if ((p = scanField<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr) return false;
     }
     if (skipSpaces(p, end) != end) return false;
     out.points = std::string_view(start, static_cast<std::size_t>(end - start));
+    out.coordinatesRead = kept ? static_cast<std::int32_t>(count) : 0;
     return true;
 }
 
@@ -182,9 +176,7 @@ bool quickFields(const char* p, const char* end, Command& out) {
     constexpr const Syntax& s = syntaxOf(op);
     const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
         // Each field in turn, stopping at the first that is not good.
-        return (((p = nextField(p, end)) != nullptr &&
-                 (p = scanInteger<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) &&
-                ...);
+        return (((p = scanField<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) && ...);
     }(std::make_index_sequence<static_cast<std::size_t>(s.count)>());
     if (!good) return false;
     if constexpr (s.pointList) {
@@ -218,8 +210,13 @@ bool parseQuickly(std::string_view line, Command& out) {
     if (p == end) return false;
     const Syntax* s = quickWord(p, end);
     if (s == nullptr) return false;
-    out = Command{};
+    // Every field but the coordinates, which coordinatesRead tells unused:
+    // most lines have none, and zeroing them would cost every line.
     out.op = s->op;
+    out.numbers = {};
+    out.coordinatesRead = 0;
+    out.text = {};
+    out.points = {};
     return kQuickFields[static_cast<std::size_t>(s->op)](p, end, out);
 }
 

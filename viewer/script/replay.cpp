@@ -2,12 +2,13 @@
 #include "script/replay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
+#include <span>
 #include <system_error>
 
 #include "raster/fill.h"
 #include "script/line_reader.h"
+#include "script/passes_p.h"
 #include "script/replayer_p.h"
 
 namespace scn {
@@ -22,14 +23,6 @@ std::int64_t movedBy(std::int64_t from, std::int32_t by) {
     return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
 }
 
-// The smallest whole number at least sqrt(v), for v >= 0.
-std::int64_t ceilSqrt(std::int64_t v) {
-    auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
-    while (r * r < v) ++r;
-    while (r > 0 && (r - 1) * (r - 1) >= v) --r;
-    return r;
-}
-
 // The first word of a line that did not parse, spaces before it skipped.
 std::string_view firstWord(std::string_view line) {
     const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
@@ -39,56 +32,23 @@ std::string_view firstWord(std::string_view line) {
 // Text lines are queued, so that the glyphs of many can be rendered at once:
 // the commands that only queue a line or set how the next is drawn leave
 // the queue be, and every other one draws it first.
-bool onlySetsText(Op op) {
-    return op == Op::OutTextXY || op == Op::SetFont || op == Op::SetColor || op == Op::SetTextJustify;
-}
+// One bit an Op, tested with a shift: every line asks.
+constexpr std::uint64_t kOnlySetText = (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) |
+                                       (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
+                                       (std::uint64_t{1} << static_cast<int>(Op::SetColor)) |
+                                       (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+static_assert(kOpCount <= 64);
+
+bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
 
 }  // namespace
 
 namespace replaying {
 
-// Each message is made where it arises and only tested here: no string is
-// moved or assigned on the way of a good line.
-void Replayer::replayLine(std::int64_t number, std::string_view line) {
-    if (number == 1 && line.starts_with(kByteOrderMark)) {
-        line.remove_prefix(kByteOrderMark.size());
-        utf8_ = true;
-    }
-    if (isSkippedLine(line)) return;
-    lineNumber_ = number;
-    Command command;
-    if (const Status parsed = parseCommand(line, command); !parsed.ok()) {
-        sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
-        report(number, parsed.message());
-        return;
-    }
-    if (!onlySetsText(command.op)) drawQueuedText();
-    if (command.op == Op::InitGraph) {
-        reporter_.initGraphComes();
-    } else if (!canvas_) {
-        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
-        reporter_.lineWithoutCanvas(number);
-        return;
-    }
-    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
-    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
-}
-
-void Replayer::finish(bool wholeFile) {
-    drawQueuedText();
-    reporter_.finish();
-    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
-}
-
-Status Replayer::runGuarded(const Command& c) {
-    try {
-        return run(c);
-    } catch (const std::bad_alloc&) {
-        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
-    }
-}
-
-Status Replayer::run(const Command& c) {
+// Inline, through runGuarded, in replayLine: there the empty Status that
+// nearly every command returns is seen to be empty, and neither made nor
+// tested, where a call returned one and replayLine tested it each line.
+[[gnu::always_inline]] inline Status Replayer::run(const Command& c) {
     if (c.op == Op::InitGraph) return initGraph(c.numbers[0], c.numbers[1]);
     Canvas& canvas = *canvas_;  // replayLine runs nothing else without one
     const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
@@ -183,53 +143,77 @@ Status Replayer::run(const Command& c) {
     return {};
 }
 
+// Inline in replayLine, its one caller: a call of its own cost every line
+// more than the guard, which costs nothing until something throws.
+[[gnu::always_inline]] inline Status Replayer::runGuarded(const Command& c) {
+    try {
+        return run(c);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
+    }
+}
+
+// Each message is made where it arises and only tested here: no string is
+// moved or assigned on the way of a good line.
+void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if (number == 1 && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+        utf8_ = true;
+    }
+    if (isSkippedLine(line)) return;
+    lineNumber_ = number;
+    Command& command = command_;
+    // parseCommand's two passes, the quick one alone for a good line: the
+    // Status that parseCommand returns would be made and tested each line.
+    if (!parsing::parseQuickly(line, command)) {
+        if (const Status parsed = parsing::parseCarefully(line, command); !parsed.ok()) {
+            sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
+            report(number, parsed.message());
+            return;
+        }
+    }
+    if (!onlySetsText(command.op)) drawQueuedText();
+    if (command.op == Op::InitGraph) {
+        reporter_.initGraphComes();
+    } else if (!canvas_) {
+        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        reporter_.lineWithoutCanvas(number);
+        return;
+    }
+    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
+    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+}
+
+void Replayer::finish(bool wholeFile) {
+    drawQueuedText();
+    reporter_.finish();
+    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
+}
+
 // lineto and linerel draw from the current position; moveto and moverel only move it.
 void Replayer::moveTo(Canvas& canvas, Point to, bool drawing) {
     if (drawing) drawLine(canvas, position_.x, position_.y, to.x, to.y, pen());
     position_ = to;
 }
 
-// The parser checked that the list holds n points; the buffer grows to the
-// largest polygon the file has and is reused.
+// The parser checked that the list holds n points, and read a short one
+// already: those go to a few points kept for them. A longer one is read into
+// a buffer that grows to the largest polygon the file has and is reused.
 void Replayer::polygon(Canvas& canvas, const Command& c) {
-    points_.clear();
-    points_.reserve(static_cast<std::size_t>(c.numbers[0]));
-    PointReader list(c.points);
-    for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
-    if (c.op == Op::DrawPoly) drawPolyline(canvas, points_, pen());
-    else fillPolygon(canvas, points_, fillColor_, pen());
-}
-
-void Replayer::clearDevice(Canvas& canvas) {
-    for (int y = 0; y < canvas.height(); ++y) canvas.span(0, canvas.width() - 1, y, background_);
-    position_ = {};
-}
-
-Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
-    // Checked before anything is allocated; a rejected size changes nothing.
-    const int maxSide = std::min(options_.maxSide.value_or(kMaxSide), kMaxSide);
-    const std::int64_t maxPixels = std::min(options_.maxPixels.value_or(kMaxPixels), kMaxPixels);
-    if (width < 1 || height < 1 || width > maxSide || height > maxSide ||
-        std::int64_t{width} * height > maxPixels) {
-        return Status::failure("canvas " + std::to_string(width) + " x " + std::to_string(height) +
-                               " is out of range: each side must be 1.." + std::to_string(maxSide) +
-                               ", at most " + std::to_string(maxPixels) + " pixels in all");
+    const auto n = static_cast<std::size_t>(c.numbers[0]);
+    std::span<const Point> points;
+    if (c.coordinatesRead == 2 * c.numbers[0]) {
+        for (std::size_t i = 0; i < n; ++i) shortList_[i] = {c.coordinates[2 * i], c.coordinates[2 * i + 1]};
+        points = {shortList_.data(), n};
+    } else {
+        points_.clear();
+        points_.reserve(n);
+        PointReader list(c.points);
+        for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
+        points = points_;
     }
-    canvas_.reset();  // the old canvas goes first, so two never coexist
-    canvas_.emplace(width, height, kBlack);
-    background_ = kBlack;
-    color_ = kWhite;
-    fillColor_ = kWhite;
-    lineWidth_ = 1;
-    dash_ = kSolidDash;
-    position_ = {};
-    justify_ = {};
-    // Pens are capped at the diagonal to bound their cost. Candidly, that is
-    // not free: a wider pen on a curve lying far off the canvas could reach
-    // pixels that the capped one does not.
-    maxLineWidth_ = static_cast<int>(ceilSqrt(std::int64_t{width} * width + std::int64_t{height} * height));
-    if (text_) text_->setFont(kDefaultFontHeight, 0, {});
-    return {};
+    if (c.op == Op::DrawPoly) drawPolyline(canvas, points, pen());
+    else fillPolygon(canvas, points, fillColor_, pen());
 }
 
 }  // namespace replaying

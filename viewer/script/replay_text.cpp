@@ -47,18 +47,20 @@ Status Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
     std::u32string decoded = decodeText(c.text, "text");
     text().queue(c.numbers[0], c.numbers[1], std::move(decoded), color_, justify_, lineNumber_);
+    textQueued_ = true;
     if (text().queueFull()) drawQueuedText();
     return {};
 }
 
 // A queued line that fails is reported on its own line's number, in order.
-void Replayer::drawQueuedText() {
+void Replayer::drawQueuedLines() {
     if (!text_ || text_->queueEmpty()) return;
     try {
         text_->drawQueued(*canvas_, [&](std::int64_t line, const Status& why) { reporter_.error(line, why.message()); });
     } catch (const std::bad_alloc&) {
         reporter_.error(lineNumber_, "out of memory in 'outtextxy'");
     }
+    textQueued_ = !text_->queueEmpty();
 }
 
 }  // namespace scn::replaying

@@ -2,6 +2,7 @@
 // (private to script/).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -52,7 +53,12 @@ private:
     void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
     Status outText(const Command& c);
-    void drawQueuedText();
+    // Draws the lines of text queued, if any: nearly every line has none to
+    // draw, so the test is inline and the drawing is not.
+    void drawQueuedText() {
+        if (textQueued_) drawQueuedLines();
+    }
+    void drawQueuedLines();
     Status save(std::string_view name);
     void warnAboutSpaces(std::string_view name);
     void warnAboutExtension(std::string_view name);
@@ -76,8 +82,11 @@ private:
     std::uint16_t dash_ = kSolidDash;
     Point position_;  // the current position: lineto and linerel start here
     TextJustify justify_;
+    Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
+    std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
     std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
+    bool textQueued_ = false;           // text_ holds queued lines not drawn yet
 };
 
 }  // namespace scn::replaying
