@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/band_cuts_p.h"
 #include "raster/curve_rows_p.h"
 #include "raster/paint_rows_p.h"
 #include "raster/raster.h"
@@ -36,36 +37,46 @@ private:
     int64_t h_;
 };
 
-// A wide circle's band, cut by the sector if there is one: the rows the
-// sector can reach and the canvas holds, as offsets t from the centre row in
-// increasing order, so that both half-widths step down from row to row; each
-// pair of mirrored rows shares them: paintCurve's rows of the band, without
-// a square root a row. The loop is its own because through paintCurve's
-// the wide arcs took a seventh more instructions.
-void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
-               Color color) {
-    // Rows as y up from the centre: canvas row cy - y.
-    const Span onCanvas{cy - (canvas.height() - 1), cy};
-    const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
-    if (up.empty()) return;
+// Calls paint(t, spans, outer) for the rows t of a wide circle's band that
+// `up` holds (y up, from the centre row), |t| in increasing order, with the
+// band's spans and outer half-width there: each pair of mirrored rows shares
+// them, and both half-widths step down from row to row, without a square
+// root a row. The loop is paintCurve's, but through paintCurve's own the wide
+// arcs took a seventh more instructions.
+template <class Paint>
+void forBandRows(const CircleBand& band, Span up, Paint paint) {
     const int64_t nearest = up.lo > 0 ? up.lo : up.hi < 0 ? -up.hi : 0;
     const int64_t farthest = std::max(up.hi, -up.lo);
     ChordSteps outer(band.outer64(), nearest);
     ChordSteps hole(band.hole64(), nearest);
-    auto paintRow = [&](int64_t t, const RowSpans& spans) {
-        if (t < up.lo || t > up.hi) return;
-        if (sector) {
-            paintWithin(canvas, cx, cy - t, spans, sector->row(t), color);
-            return;
-        }
-        paintOffsets(canvas, cx, cy - t, spans.first, color);
-        paintOffsets(canvas, cx, cy - t, spans.second, color);
-    };
     for (int64_t t = nearest; t <= farthest; ++t) {
-        const RowSpans spans = ring(hole.at(t), outer.at(t));
-        paintRow(t, spans);
-        if (t != 0) paintRow(-t, spans);
+        const int64_t o = outer.at(t);
+        const RowSpans spans = ring(hole.at(t), o);
+        if (t <= up.hi && t >= up.lo) paint(t, spans, o);
+        if (t != 0 && -t >= up.lo && -t <= up.hi) paint(-t, spans, o);
     }
+}
+
+// A wide circle's band, cut by the sector if there is one, on the rows the
+// sector can reach and the canvas holds (canvas row cy - t for t up).
+void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
+               Color color) {
+    const Span onCanvas{cy - (canvas.height() - 1), cy};
+    const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
+    if (up.empty()) return;
+    if (!sector) {
+        forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t) __attribute__((always_inline)) {
+            paintOffsets(canvas, cx, cy - t, spans.first, color);
+            paintOffsets(canvas, cx, cy - t, spans.second, color);
+        });
+        return;
+    }
+    BandCuts above(*sector, 1, band.hole64());
+    BandCuts below(*sector, -1, band.hole64());
+    forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t outer) __attribute__((always_inline)) {
+        const RowSpans& inside = t >= 0 ? above.at(t, outer) : below.at(-t, outer);
+        paintWithin(canvas, cx, cy - t, spans, inside, color);
+    });
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// How many rows of a band have a half-plane's cut in the band's hole.
+#include <cmath>
+#include <cstdint>
+
+#include "raster/band_cuts_p.h"
+#include "raster/wide_math_p.h"
+
+namespace scn::raster_detail {
+namespace {
+
+using std::int64_t;
+
+// Whether a and b hold the same integers of s.
+bool sameWithin(Span a, Span b, Span s) {
+    const Span x = intersect(a, s), y = intersect(b, s);
+    return x.empty() ? y.empty() : !y.empty() && x.lo == y.lo && x.hi == y.hi;
+}
+
+// The last row t whose cut x* = k t, k = |slope|, lies 2 or more inside the
+// hole's radius R, sqrt(R^2 - t^2) >= k t + 2, where the rounded cut and the
+// hole's half-width, each within 1 of its real value, leave it inside. Solved
+// for t: (k^2 + 1) t^2 + 4 k t + 4 - R^2 <= 0. Only an estimate; -1 for none.
+int64_t lastRowInHole(double k, double radiusSquared) {
+    const double a = k * k + 1;
+    const double discriminant = a * radiusSquared - 4;
+    if (!(discriminant > 0)) return -1;
+    const double t = (std::sqrt(discriminant) - 2 * k) / a;
+    return t >= 0 && t < 0x1p52 ? static_cast<int64_t>(t) : -1;
+}
+
+}  // namespace
+
+int64_t rowsInHole(const HalfPlane& plane, int64_t side, int64_t hole64) {
+    if (plane.level() || hole64 < 0) return 0;
+    const int64_t last = lastRowInHole(std::fabs(plane.slope()), static_cast<double>(hole64) / 4);
+    if (last < 0) return 0;
+    const int64_t inner = halfChord(hole64, last);
+    if (inner < 0) return 0;
+    // Row 0's span and row last's leave the same of the ring around the hole.
+    const Span row0 = plane.row(0), row = plane.row(side * last);
+    const bool inHole = sameWithin(row, row0, {-kFar, -inner - 1}) && sameWithin(row, row0, {inner + 1, kFar});
+    return inHole ? last + 1 : 0;
+}
+
+}  // namespace scn::raster_detail

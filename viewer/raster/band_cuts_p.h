@@ -1,0 +1,86 @@
+// A sector's part of each row of a wide circle's band, for rows walked outward from the centre row.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/arc_sector_p.h"
+#include "raster/row_spans_p.h"
+
+namespace scn::raster_detail {
+
+// One half-plane's part of the rows y = side * t of a band (side 1 above the
+// centre row, -1 below), asked for with t increasing. Only what the span
+// leaves of the band's row counts, and over most rows that needs no cut:
+//
+// - The rule (HalfPlane) is monotone in x and in y, as each of its roundings
+//   is, so the cut moves one way from row 0's, which is at x = 0 or -1; and
+//   the band's half-widths only shrink as t grows.
+// - While the cut lies in the band's hole, the span leaves the band what row
+//   0's span leaves it: the ring's one side, not the other. That holds on the
+//   rows t < holeRows and on no row after (rowsInHole).
+// - Once a row's cut (t > 0) lies beyond the band's outer half-width, every
+//   later row's does, on the same side: that row's span leaves each later row
+//   what the rule leaves it, all of it or none.
+//
+// In between, the rule itself: the rows where the ray crosses the band.
+class HalfPlaneWalk {
+public:
+    HalfPlaneWalk(const HalfPlane& plane, std::int64_t side, std::int64_t holeRows)
+        : plane_(plane), side_(side), due_(holeRows), span_(plane.row(0)) {}
+
+    // The span for row t, and whether it can differ from the last one's.
+    bool steady(std::int64_t t) const { return t < due_; }
+    Span span() const { return span_; }
+
+    // Moves to row t (steady or not); outer: the band's outer half-width there.
+    void moveTo(std::int64_t t, std::int64_t outer) {
+        if (steady(t)) return;
+        span_ = plane_.row(side_ * t);
+        if (t > 0 && wholeOrNone(span_, outer)) due_ = kFar;
+    }
+
+private:
+    static bool wholeOrNone(Span s, std::int64_t outer) {
+        return s.empty() || s.lo > outer || s.hi < -outer || (s.lo <= -outer && s.hi >= outer);
+    }
+
+    const HalfPlane& plane_;
+    std::int64_t side_;
+    std::int64_t due_;  // the first row from which the span is looked at again
+    Span span_;
+};
+
+// How many rows t = 0, 1, ... of a band whose hole is 4(x^2 + t^2) <= hole64
+// have the plane's cut of row side * t in the hole: where the cut leaves the
+// band what row 0's leaves it. An estimate, kept only if the rule itself
+// confirms it on its last row; the rows before that hold it too, the cut
+// being nearer row 0's and the hole wider. Otherwise, or for a level plane, 0.
+std::int64_t rowsInHole(const HalfPlane& plane, std::int64_t side, std::int64_t hole64);
+
+// The sector's part of the band's rows y = side * t, for t increasing: each
+// half-plane walked, and their joined spans kept for the rows where neither
+// can change, which is most of them.
+class BandCuts {
+public:
+    BandCuts(const Sector& sector, std::int64_t side, std::int64_t hole64)
+        : sector_(sector),
+          pastStart_(sector.pastStart(), side, rowsInHole(sector.pastStart(), side, hole64)),
+          beforeEnd_(sector.beforeEnd(), side, rowsInHole(sector.beforeEnd(), side, hole64)),
+          inside_(sector.joined(pastStart_.span(), beforeEnd_.span())) {}
+
+    const RowSpans& at(std::int64_t t, std::int64_t outer) {
+        if (pastStart_.steady(t) && beforeEnd_.steady(t)) return inside_;
+        pastStart_.moveTo(t, outer);
+        beforeEnd_.moveTo(t, outer);
+        inside_ = sector_.joined(pastStart_.span(), beforeEnd_.span());
+        return inside_;
+    }
+
+private:
+    const Sector& sector_;
+    HalfPlaneWalk pastStart_;
+    HalfPlaneWalk beforeEnd_;
+    RowSpans inside_;
+};
+
+}  // namespace scn::raster_detail
