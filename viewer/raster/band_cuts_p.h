@@ -57,27 +57,34 @@ private:
 // being nearer row 0's and the hole wider. Otherwise, or for a level plane, 0.
 std::int64_t rowsInHole(const HalfPlane& plane, std::int64_t side, std::int64_t hole64);
 
-// The sector's part of the band's rows y = side * t, for t increasing: each
-// half-plane walked, and their joined spans kept for the rows where neither
-// can change, which is most of them.
+// The sector's part of the band's rows y = side * t, for t increasing, cut
+// to the offsets `onCanvas`: each half-plane walked, and their joined spans
+// kept for the rows where neither can change, which is most of them.
 class BandCuts {
 public:
-    BandCuts(const Sector& sector, std::int64_t side, std::int64_t hole64)
+    BandCuts(const Sector& sector, std::int64_t side, std::int64_t hole64, Span onCanvas)
         : sector_(sector),
+          onCanvas_(onCanvas),
           pastStart_(sector.pastStart(), side, rowsInHole(sector.pastStart(), side, hole64)),
           beforeEnd_(sector.beforeEnd(), side, rowsInHole(sector.beforeEnd(), side, hole64)),
-          inside_(sector.joined(pastStart_.span(), beforeEnd_.span())) {}
+          inside_(joined()) {}
 
     const RowSpans& at(std::int64_t t, std::int64_t outer) {
         if (pastStart_.steady(t) && beforeEnd_.steady(t)) return inside_;
         pastStart_.moveTo(t, outer);
         beforeEnd_.moveTo(t, outer);
-        inside_ = sector_.joined(pastStart_.span(), beforeEnd_.span());
+        inside_ = joined();
         return inside_;
     }
 
 private:
+    RowSpans joined() const {
+        const RowSpans inside = sector_.joined(pastStart_.span(), beforeEnd_.span());
+        return {intersect(inside.first, onCanvas_), intersect(inside.second, onCanvas_)};
+    }
+
     const Sector& sector_;
+    Span onCanvas_;
     HalfPlaneWalk pastStart_;
     HalfPlaneWalk beforeEnd_;
     RowSpans inside_;

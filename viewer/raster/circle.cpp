@@ -64,18 +64,19 @@ void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, c
     const Span onCanvas{cy - (canvas.height() - 1), cy};
     const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
     if (up.empty()) return;
+    const Span onCanvasColumns{-cx, canvas.width() - 1 - cx};
     if (!sector) {
+        const RowSpans inside{onCanvasColumns, Span{}};
         forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t) __attribute__((always_inline)) {
-            paintOffsets(canvas, cx, cy - t, spans.first, color);
-            paintOffsets(canvas, cx, cy - t, spans.second, color);
+            fillWithin(canvas, cx, cy - t, spans, inside, color);
         });
         return;
     }
-    BandCuts above(*sector, 1, band.hole64());
-    BandCuts below(*sector, -1, band.hole64());
+    BandCuts above(*sector, 1, band.hole64(), onCanvasColumns);
+    BandCuts below(*sector, -1, band.hole64(), onCanvasColumns);
     forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t outer) __attribute__((always_inline)) {
         const RowSpans& inside = t >= 0 ? above.at(t, outer) : below.at(-t, outer);
-        paintWithin(canvas, cx, cy - t, spans, inside, color);
+        fillWithin(canvas, cx, cy - t, spans, inside, color);
     });
 }
 

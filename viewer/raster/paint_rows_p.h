@@ -29,6 +29,21 @@ __attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int6
     paintOffsets(canvas, cx, y, intersect(spans.second, inside.second), color);
 }
 
+// paintWithin's pixels for an `inside` already cut to the canvas's columns
+// (x offsets from cx) on a canvas row y: no clip left to do.
+__attribute__((always_inline)) inline void fillWithin(Canvas& canvas, std::int64_t cx, std::int64_t y,
+                                                      const RowSpans& spans, const RowSpans& inside, Color color) {
+    Color* const row = canvas.row(static_cast<int>(y));
+    auto fill = [&](Span s) {
+        if (!s.empty()) Canvas::fillRow(row, cx + s.lo, cx + s.hi, color);
+    };
+    fill(intersect(spans.first, inside.first));
+    fill(intersect(spans.second, inside.first));
+    if (inside.second.empty()) return;
+    fill(intersect(spans.first, inside.second));
+    fill(intersect(spans.second, inside.second));
+}
+
 // Paints the spans of x offsets from cx on canvas row y, only inside the
 // sector if there is one, whose part of the row is found once for both
 // spans. Without one, the canvas span's own clip is all it needs.
