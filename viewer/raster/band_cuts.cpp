@@ -11,7 +11,7 @@ namespace {
 using std::int64_t;
 
 // Whether a and b hold the same integers of s.
-bool sameWithin(Span a, Span b, Span s) {
+inline bool sameWithin(Span a, Span b, Span s) {
     const Span x = intersect(a, s), y = intersect(b, s);
     return x.empty() ? y.empty() : !y.empty() && x.lo == y.lo && x.hi == y.hi;
 }
@@ -30,16 +30,18 @@ int64_t lastRowInHole(double k, double radiusSquared) {
 
 }  // namespace
 
-int64_t rowsInHole(const HalfPlane& plane, int64_t side, int64_t hole64) {
-    if (plane.level() || hole64 < 0) return 0;
+HoleRows rowsInHole(const HalfPlane& plane, int64_t hole64) {
+    if (plane.level() || hole64 < 0) return {};
     const int64_t last = lastRowInHole(std::fabs(plane.slope()), static_cast<double>(hole64) / 4);
-    if (last < 0) return 0;
+    if (last < 0) return {};
     const int64_t inner = halfChord(hole64, last);
-    if (inner < 0) return 0;
+    if (inner < 0) return {};
     // Row 0's span and row last's leave the same of the ring around the hole.
-    const Span row0 = plane.row(0), row = plane.row(side * last);
-    const bool inHole = sameWithin(row, row0, {-kFar, -inner - 1}) && sameWithin(row, row0, {inner + 1, kFar});
-    return inHole ? last + 1 : 0;
+    const Span row0 = plane.row(0);
+    auto inHole = [&](Span row) {
+        return sameWithin(row, row0, {-kFar, -inner - 1}) && sameWithin(row, row0, {inner + 1, kFar});
+    };
+    return {inHole(plane.row(last)) ? last + 1 : 0, inHole(plane.row(-last)) ? last + 1 : 0};
 }
 
 }  // namespace scn::raster_detail

@@ -51,22 +51,29 @@ private:
 };
 
 // How many rows t = 0, 1, ... of a band whose hole is 4(x^2 + t^2) <= hole64
-// have the plane's cut of row side * t in the hole: where the cut leaves the
-// band what row 0's leaves it. An estimate, kept only if the rule itself
-// confirms it on its last row; the rows before that hold it too, the cut
-// being nearer row 0's and the hole wider. Otherwise, or for a level plane, 0.
-std::int64_t rowsInHole(const HalfPlane& plane, std::int64_t side, std::int64_t hole64);
+// have the plane's cut of row t (above) and of row -t (below) in the hole:
+// where the cut leaves the band what row 0's leaves it. An estimate, kept
+// only if the rule itself confirms it on its last row; the rows before that
+// hold it too, the cut being nearer row 0's and the hole wider. Otherwise,
+// or for a level plane, 0.
+struct HoleRows {
+    std::int64_t above = 0;
+    std::int64_t below = 0;
+};
+HoleRows rowsInHole(const HalfPlane& plane, std::int64_t hole64);
 
 // The sector's part of the band's rows y = side * t, for t increasing, cut
 // to the offsets `onCanvas`: each half-plane walked, and their joined spans
 // kept for the rows where neither can change, which is most of them.
 class BandCuts {
 public:
-    BandCuts(const Sector& sector, std::int64_t side, std::int64_t hole64, Span onCanvas)
+    // The two half-planes' rows in the band's hole on this side, and the offsets kept.
+    BandCuts(const Sector& sector, std::int64_t side, std::int64_t startInHole, std::int64_t endInHole,
+             Span onCanvas)
         : sector_(sector),
           onCanvas_(onCanvas),
-          pastStart_(sector.pastStart(), side, rowsInHole(sector.pastStart(), side, hole64)),
-          beforeEnd_(sector.beforeEnd(), side, rowsInHole(sector.beforeEnd(), side, hole64)),
+          pastStart_(sector.pastStart(), side, startInHole),
+          beforeEnd_(sector.beforeEnd(), side, endInHole),
           inside_(joined()) {}
 
     const RowSpans& at(std::int64_t t, std::int64_t outer) {

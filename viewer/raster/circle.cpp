@@ -16,25 +16,33 @@ using std::int64_t;
 
 namespace {
 
-// The largest x >= 0 with 4(x^2 + t^2) <= limit, or -1, for t asked in
-// increasing order: the half-width only shrinks, so each row steps it down
-// from the row before, which over all rows takes as many steps as the
-// half-width at the first (a square root) has. limit < 2^62, |t| < 2^30.
+// The largest x >= 0 with 4(x^2 + t^2) <= limit, or -1, for t = first,
+// first + 1, ... in turn: the half-width only shrinks, so each row steps it
+// down from the row before, which over all rows takes as many steps as the
+// half-width at the first (a square root) has. What is left of the limit,
+// limit - 4(t^2 + h^2), is kept and moved by the differences of the squares:
+// an add a step, no product. limit < 2^62, |t| < 2^30.
 class ChordSteps {
 public:
-    // first: the first t to be asked for.
-    ChordSteps(int64_t limit, int64_t first) : limit_(limit), h_(halfChord(limit, first)) {}
+    ChordSteps(int64_t limit, int64_t first)
+        : t_(first), h_(halfChord(limit, first)), slack_(h_ < 0 ? 0 : limit - 4 * (first * first + h_ * h_)) {}
 
-    int64_t at(int64_t t) {
-        const int64_t rest = limit_ - 4 * t * t;
-        if (rest < 0) return h_ = -1;  // and for every t after
-        while (4 * h_ * h_ > rest) --h_;
-        return h_;
+    // The half-width at the next t.
+    int64_t next() {
+        const int64_t here = h_;
+        slack_ -= 8 * t_ + 4;  // 4(t + 1)^2 - 4t^2
+        ++t_;
+        while (slack_ < 0 && h_ >= 0) {
+            slack_ += 8 * h_ - 4;  // 4h^2 - 4(h - 1)^2
+            --h_;
+        }
+        return here;
     }
 
 private:
-    int64_t limit_;
+    int64_t t_;
     int64_t h_;
+    int64_t slack_;  // >= 0 while h_ >= 0
 };
 
 // Calls paint(t, spans, outer) for the rows t of a wide circle's band that
@@ -50,8 +58,8 @@ void forBandRows(const CircleBand& band, Span up, Paint paint) {
     ChordSteps outer(band.outer64(), nearest);
     ChordSteps hole(band.hole64(), nearest);
     for (int64_t t = nearest; t <= farthest; ++t) {
-        const int64_t o = outer.at(t);
-        const RowSpans spans = ring(hole.at(t), o);
+        const int64_t o = outer.next();
+        const RowSpans spans = ring(hole.next(), o);
         if (t <= up.hi && t >= up.lo) paint(t, spans, o);
         if (t != 0 && -t >= up.lo && -t <= up.hi) paint(-t, spans, o);
     }
@@ -72,8 +80,10 @@ void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, c
         });
         return;
     }
-    BandCuts above(*sector, 1, band.hole64(), onCanvasColumns);
-    BandCuts below(*sector, -1, band.hole64(), onCanvasColumns);
+    const HoleRows start = rowsInHole(sector->pastStart(), band.hole64());
+    const HoleRows end = rowsInHole(sector->beforeEnd(), band.hole64());
+    BandCuts above(*sector, 1, start.above, end.above, onCanvasColumns);
+    BandCuts below(*sector, -1, start.below, end.below, onCanvasColumns);
     forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t outer) __attribute__((always_inline)) {
         const RowSpans& inside = t >= 0 ? above.at(t, outer) : below.at(-t, outer);
         fillWithin(canvas, cx, cy - t, spans, inside, color);
