@@ -1,6 +1,7 @@
 // A sector's part of each row of a wide circle's band, for rows walked outward from the centre row.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "raster/arc_sector_p.h"
@@ -28,9 +29,10 @@ public:
     HalfPlaneWalk(const HalfPlane& plane, std::int64_t side, std::int64_t holeRows)
         : plane_(plane), side_(side), due_(holeRows), span_(plane.row(0)) {}
 
-    // The span for row t, and whether it can differ from the last one's.
-    bool steady(std::int64_t t) const { return t < due_; }
+    // The span for the last row moved to, which stays so for the rows before due().
     Span span() const { return span_; }
+    std::int64_t due() const { return due_; }
+    bool steady(std::int64_t t) const { return t < due_; }
 
     // Moves to row t (steady or not); outer: the band's outer half-width there.
     void moveTo(std::int64_t t, std::int64_t outer) {
@@ -74,12 +76,14 @@ public:
           onCanvas_(onCanvas),
           pastStart_(sector.pastStart(), side, startInHole),
           beforeEnd_(sector.beforeEnd(), side, endInHole),
+          due_(std::min(startInHole, endInHole)),
           inside_(joined()) {}
 
     const RowSpans& at(std::int64_t t, std::int64_t outer) {
-        if (pastStart_.steady(t) && beforeEnd_.steady(t)) return inside_;
+        if (t < due_) return inside_;
         pastStart_.moveTo(t, outer);
         beforeEnd_.moveTo(t, outer);
+        due_ = std::min(pastStart_.due(), beforeEnd_.due());
         inside_ = joined();
         return inside_;
     }
@@ -94,6 +98,7 @@ private:
     Span onCanvas_;
     HalfPlaneWalk pastStart_;
     HalfPlaneWalk beforeEnd_;
+    std::int64_t due_;  // the first row either walk may change on
     RowSpans inside_;
 };
 
