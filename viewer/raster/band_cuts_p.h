@@ -19,9 +19,10 @@ namespace scn::raster_detail {
 // - While the cut lies in the band's hole, the span leaves the band what row
 //   0's span leaves it: the ring's one side, not the other. That holds on the
 //   rows t < holeRows and on no row after (rowsInHole).
-// - Once a row's cut (t > 0) lies beyond the band's outer half-width, every
-//   later row's does, on the same side: that row's span leaves each later row
-//   what the rule leaves it, all of it or none.
+// - Once a row's cut lies beyond the band's outer half-width, every later
+//   row's does, on the same side: that row's span leaves each later row what
+//   the rule leaves it, all of it or none. Not from row 0: a level plane, with
+//   no cut, holds all of row 0 and all or none of each row after.
 //
 // In between, the rule itself: the rows where the ray crosses the band.
 class HalfPlaneWalk {

@@ -66,7 +66,10 @@ void forBandRows(const CircleBand& band, Span up, Paint paint) {
 }
 
 // A wide circle's band, cut by the sector if there is one, on the rows the
-// sector can reach and the canvas holds (canvas row cy - t for t up).
+// sector can reach and the canvas holds (canvas row cy - t for t up). The
+// sector's part of a row (BandCuts) is cut to the canvas's columns when it
+// changes, which is seldom, so the band's spans go in with no clip. The
+// painting lambdas are inlined: called, the row loop spilled its state.
 void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
                Color color) {
     const Span onCanvas{cy - (canvas.height() - 1), cy};
