@@ -15,6 +15,9 @@ namespace {
 
 using scn::raster_detail::BandCuts;
 using scn::raster_detail::CircleBand;
+using scn::raster_detail::DigitalEllipse;
+using scn::raster_detail::OutlineRows;
+using scn::raster_detail::outlineRowsInHole;
 using scn::raster_detail::halfChord;
 using scn::raster_detail::HoleRows;
 using scn::raster_detail::intersect;
@@ -71,6 +74,27 @@ void expectRowsOfTheRule(const Band& b, int64_t first, Span onCanvas, std::mt199
     }
 }
 
+// The same for a thin outline's rows, ellipses and circles, from the centre row out.
+void expectOutlineRowsOfTheRule(int64_t a1, int64_t a2, int64_t rx, int64_t ry) {
+    const DigitalEllipse ellipse(rx, ry);
+    const Sector sector(a1, a2, ry);
+    const HoleRows start = outlineRowsInHole(sector.pastStart(), ellipse);
+    const HoleRows end = outlineRowsInHole(sector.beforeEnd(), ellipse);
+    BandCuts above(sector, 1, start.above, end.above, {-kFar, kFar});
+    BandCuts below(sector, -1, start.below, end.below, {-kFar, kFar});
+    OutlineRows outline(ellipse);
+    for (int64_t t = 0; t <= ry; ++t) {
+        const OutlineRows::Row row = outline.at(t);
+        const RowSpans spans = ring(row.inner, row.outer);
+        for (const int64_t side : {1, -1}) {
+            if (side < 0 && t == 0) continue;
+            const RowSpans got = side > 0 ? above.at(t, row.outer) : below.at(t, row.outer);
+            ASSERT_EQ(within(spans, got), within(spans, sector.row(side * t)))
+                << "row " << side * t << " of the outline rx " << rx << " ry " << ry << " cut " << a1 << ".." << a2;
+        }
+    }
+}
+
 TEST(BandCuts, LeaveEveryRowWhatTheSectorsRuleLeavesIt) {
     // Rays on the axes (level ones among them) and diagonals, next to them,
     // and sweeps narrow, just under and just over a half turn, and nearly whole.
@@ -92,6 +116,22 @@ TEST(BandCuts, LeaveEveryRowWhatTheSectorsRuleLeavesIt) {
         const int64_t left = -static_cast<int64_t>(rng() % static_cast<uint64_t>(r + w));
         const Span part{left, left + static_cast<int64_t>(rng() % static_cast<uint64_t>(2 * r))};
         expectRowsOfTheRule({a1, a2, r, w}, first, i % 4 == 0 ? part : everywhere, rng);
+    }
+}
+
+TEST(BandCuts, LeaveEveryThinOutlineRowWhatTheSectorsRuleLeavesIt) {
+    std::mt19937_64 rng(24);
+    std::uniform_int_distribution<int64_t> angle(0, 359), radius(0, 300);
+    const int64_t rays[] = {0, 1, 45, 89, 90, 91, 179, 180, 269, 270, 359};
+    for (const int64_t a1 : rays)
+        for (const int64_t a2 : rays)
+            if (a1 != a2)
+                for (const auto& [rx, ry] : {std::pair<int64_t, int64_t>{24, 24}, {25, 90}, {200, 31}, {3, 40}})
+                    expectOutlineRowsOfTheRule(a1, a2, rx, ry);
+    for (int i = 0; i < 300; ++i) {
+        const int64_t a1 = angle(rng), a2 = (a1 + 1 + angle(rng) % 359) % 360;
+        const int64_t rx = radius(rng), ry = i % 3 == 0 ? rx : radius(rng);
+        expectOutlineRowsOfTheRule(a1, a2, rx, ry);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "raster/arc_sector_p.h"
+#include "raster/curve_rows_p.h"
 #include "raster/row_spans_p.h"
 
 namespace scn::raster_detail {
@@ -64,6 +65,16 @@ struct HoleRows {
     std::int64_t below = 0;
 };
 HoleRows rowsInHole(const HalfPlane& plane, std::int64_t hole64);
+
+// The same for a thin outline's rows (OutlineRows), whose hole is the inside
+// of the outline.
+HoleRows outlineRowsInHole(const HalfPlane& plane, const DigitalEllipse& ellipse);
+
+// Their parts: where the cut is surely in a hole that holds the circle of
+// that radius squared (-1 for no row), and the rows 0 .. last kept if row
+// last, where the hole's half-width is inner, confirms it.
+std::int64_t lastRowInHole(const HalfPlane& plane, double radiusSquared);
+HoleRows confirmedInHole(const HalfPlane& plane, std::int64_t last, std::int64_t inner);
 
 // The sector's part of the band's rows y = side * t, for t increasing, cut
 // to the offsets `onCanvas`: each half-plane walked, and their joined spans
