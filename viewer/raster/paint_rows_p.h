@@ -5,7 +5,6 @@
 
 #include "core/canvas.h"
 #include "raster/arc_sector_p.h"
-#include "raster/band_cuts_p.h"
 #include "raster/curve_rows_p.h"
 #include "raster/raster.h"
 #include "raster/row_spans_p.h"
@@ -93,11 +92,20 @@ __attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64
 // below it, finding the rows in the hole costs more than the rows save.
 inline constexpr std::int64_t kKeptCutsFrom = 24;
 
+// The thin outline of a digital ellipse with both radii kKeptCutsFrom or
+// more, inside the sector, its parts of the rows kept (outline_cuts.cpp).
+void paintThinOutlineKeptCuts(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
+                              Color color, const Sector& sector);
+
 // The thin outline of a digital ellipse centred on (cx, cy), through the
 // clipped row painting, inside the sector if there is one. Inline, so that a
 // circle's ellipse, made where it is called, shows its equal radii.
 inline void paintThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
                              Color color, const Sector* sector) {
+    if (sector && std::min(inside.rx(), inside.reach()) >= kKeptCutsFrom) {
+        paintThinOutlineKeptCuts(canvas, cx, cy, inside, color, *sector);
+        return;
+    }
     OutlineRows outline(inside);
     auto rowAt = [&](std::int64_t t) { return outline.at(t); };
     if (!sector) {
@@ -107,21 +115,8 @@ inline void paintThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, c
         return;
     }
     const Span up = rowsInSector(inside.reach(), inside.length(), sector);
-    if (std::min(inside.rx(), inside.reach()) < kKeptCutsFrom) {
-        forMirroredRows(canvas, cy, up, rowAt, [&](std::int64_t y, const OutlineRows::Row& row) {
-            paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
-        });
-        return;
-    }
-    // The sector's part of each row kept across the rows where it stays (BandCuts).
-    const HoleRows start = outlineRowsInHole(sector->pastStart(), inside);
-    const HoleRows end = outlineRowsInHole(sector->beforeEnd(), inside);
-    const Span everywhere{-kFar, kFar};
-    BandCuts above(*sector, 1, start.above, end.above, everywhere);
-    BandCuts below(*sector, -1, start.below, end.below, everywhere);
     forMirroredRows(canvas, cy, up, rowAt, [&](std::int64_t y, const OutlineRows::Row& row) {
-        const RowSpans& part = y <= cy ? above.at(cy - y, row.outer) : below.at(y - cy, row.outer);
-        paintWithin(canvas, cx, y, ring(row.inner, row.outer), part, color);
+        paintSpans(canvas, cx, cy, y, ring(row.inner, row.outer), sector, color);
     });
 }
 
