@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -110,6 +111,34 @@ TEST(Arc, WidePensHaveRoundEnds) {
     EXPECT_EQ(thin.get(8, 7), kInk);
     EXPECT_EQ(thin.get(8, 8), kPaper);
     EXPECT_EQ(thin.get(1, 1), kPaper);
+}
+
+// The dots at a wide arc's ends are painted straight into the canvas's rows
+// when they lie wholly on it and the pen is of everyday width (up to 129),
+// and clipped otherwise: both ways, on both sides of that width and of the
+// canvas's edges, they are the pixels within w/2 of the ends.
+TEST(Arc, RoundEndsOnAndAcrossTheCanvasEdge) {
+    struct Case {
+        int w, r, deg1, deg2, margin;  // margin: the canvas's room beyond the band, < 0 to cut it
+    };
+    const Case cases[] = {{2, 5, 10, 100, 2},     {3, 9, 200, 20, 2},     {50, 60, 30, 300, 2},
+                          {50, 60, 30, 300, -20},  {20, 30, 180, 270, 0},  {20, 30, 180, 270, -1},
+                          {21, 30, 0, 90, 0},      {21, 30, 270, 0, -1},   {128, 20, 0, 135, 2},
+                          {129, 20, 45, 170, 2},   {130, 20, 45, 170, 2},  {131, 3, 91, 89, 2},
+                          {129, 40, 250, 10, -70}, {160, 30, 300, 100, -50}};
+    for (const Case& k : cases) {
+        // The band's box touches the canvas's edges at margin 0.
+        const int cx = k.r + k.w / 2 + k.margin, cy = cx, side = std::max(1, 2 * cx + 1);
+        const Canvas c = drawn(side, side, [&](Canvas& v) { scn::drawArc(v, cx, cy, k.deg1, k.deg2, k.r, ink(k.w)); });
+        const int a1 = ((k.deg1 % 360) + 360) % 360, a2 = ((k.deg2 % 360) + 360) % 360, sweep = (a2 - a1 + 360) % 360;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const bool want = (onCircle(x - cx, y - cy, k.r, k.w) && inSweep(x - cx, cy - y, a1, sweep)) ||
+                                  onRoundEnd(x - cx, y - cy, a1, a2, k.r, k.r, k.w);
+                ASSERT_EQ(c.get(x, y) == kInk, want) << "pixel " << x << "," << y << " w " << k.w << " r " << k.r
+                                                     << " arc " << k.deg1 << ".." << k.deg2 << " margin " << k.margin;
+            }
+    }
 }
 
 TEST(Arc, WholeCirclesEmptySweepsAndNormalisedAngles) {

@@ -70,6 +70,13 @@ public:
         fillPixels(pixels_.data() + index(x0, y), static_cast<std::size_t>(x1 - x0 + 1), c);
     }
 
+    // Paints the pixels x0..x1 (x0 <= x1) of a row from row(), as span()
+    // paints them but unclipped: for spans already cut to the canvas, where
+    // a wide curve's rows then skip the clip's compares.
+    static void fillRow(Color* row, std::int64_t x0, std::int64_t x1, Color c) {
+        fillPixels(row + x0, static_cast<std::size_t>(x1 - x0 + 1), c);
+    }
+
     // Mixes c over the pixel with coverage 0 (nothing) to 255 (all of c), as mixPixel().
     void blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage);
 

@@ -59,6 +59,10 @@ public:
         return fromCut_ ? Span{n + 1, kFar} : Span{-kFar, n};
     }
 
+    bool level() const { return level_; }
+    // Where the ray crosses row y, over y: x* = slope() * y.
+    double slope() const { return slope_; }
+
 private:
     // n lies within the margin of x*, so the rule itself says where it is.
     std::int64_t settle(std::int64_t n, std::int64_t y) const;
@@ -94,15 +98,19 @@ public:
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
-    RowSpans row(std::int64_t y) const {
-        const Span pastStart = pastStart_.row(y);
-        const Span beforeEnd = beforeEnd_.row(y);
+    RowSpans row(std::int64_t y) const { return joined(pastStart_.row(y), beforeEnd_.row(y)); }
+
+    // The sector's part of a row from its two half-planes' parts of it.
+    RowSpans joined(Span pastStart, Span beforeEnd) const {
         if (!wide_) return {intersect(pastStart, beforeEnd), Span{}};
-        const bool joined = !pastStart.empty() && !beforeEnd.empty() &&
-                            std::max(pastStart.lo, beforeEnd.lo) <= std::min(pastStart.hi, beforeEnd.hi) + 1;
-        if (!joined) return {pastStart, beforeEnd};
+        const bool touching = !pastStart.empty() && !beforeEnd.empty() &&
+                              std::max(pastStart.lo, beforeEnd.lo) <= std::min(pastStart.hi, beforeEnd.hi) + 1;
+        if (!touching) return {pastStart, beforeEnd};
         return {{std::min(pastStart.lo, beforeEnd.lo), std::max(pastStart.hi, beforeEnd.hi)}, Span{}};
     }
+
+    const HalfPlane& pastStart() const { return pastStart_; }
+    const HalfPlane& beforeEnd() const { return beforeEnd_; }
 
 private:
     HalfPlane pastStart_;

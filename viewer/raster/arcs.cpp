@@ -19,15 +19,55 @@ bool validCurve(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
     return fitsInt32(cx) && fitsInt32(cy) && fitsInt32(rx) && fitsInt32(ry) && rx >= 0 && ry >= 0;
 }
 
+// The half-widths of the pen's dot, the circle band of radius 0: the pixels
+// within w/2 of its centre, on its rows t = 0 .. w/2 from the centre row, the
+// largest x with 4(x^2 + t^2) <= w^2. Worked out once for both of an arc's
+// ends, for the pens of everyday widths.
+class DotRows {
+public:
+    static constexpr int64_t kMostRows = 65;
+
+    explicit DotRows(int64_t w) : reach_(w / 2) {
+        int64_t h = reach_;
+        for (int64_t t = 0; t <= reach_; ++t) {
+            while (4 * (h * h + t * t) > w * w) --h;
+            half_[t] = h;
+        }
+    }
+
+    // Paints the dot around (x, y), whose box the caller has found on the canvas.
+    void paintWithin(Canvas& canvas, int64_t x, int64_t y, Color color) const {
+        for (int64_t t = 0; t <= reach_; ++t) {
+            const int64_t h = half_[t];
+            Canvas::fillRow(canvas.row(static_cast<int>(y - t)), x - h, x + h, color);
+            if (t != 0) Canvas::fillRow(canvas.row(static_cast<int>(y + t)), x - h, x + h, color);
+        }
+    }
+
+    int64_t reach() const { return reach_; }
+
+private:
+    int64_t reach_;
+    int64_t half_[kMostRows];
+};
+
 // The pen's dot around each end of a wide arc, as a line's ends have it: the
 // pixels within w/2 of the end, which is the circle band of radius 0, painted
-// in mirrored rows with no capsule to set up. The ends lie within int32 plus
-// a radius, which the band's arithmetic holds.
+// in mirrored rows with no capsule to set up; a dot wholly on the canvas
+// straight into its rows. The ends lie within int32 plus a radius, which the
+// band's arithmetic holds.
 void paintRoundEnds(Canvas& canvas, int64_t cx, int64_t cy, const Sweep& sweep, int64_t rx, int64_t ry,
                     const Pen& pen) {
-    for (const int64_t a : {sweep.a1, sweep.a2}) {
-        const Offset end = arcEnd(a, rx, ry);
-        paintCircle(canvas, cx + end.x, cy + end.y, 0, pen, nullptr);
+    const Offset ends[] = {arcEnd(sweep.a1, rx, ry), arcEnd(sweep.a2, rx, ry)};
+    if (pen.width / 2 >= DotRows::kMostRows) {
+        for (const Offset& end : ends) paintCircle(canvas, cx + end.x, cy + end.y, 0, pen, nullptr);
+        return;
+    }
+    const DotRows dot(pen.width);
+    for (const Offset& end : ends) {
+        const int64_t x = cx + end.x, y = cy + end.y, d = dot.reach();
+        if (canvas.contains(x - d, y - d) && canvas.contains(x + d, y + d)) dot.paintWithin(canvas, x, y, pen.color);
+        else paintCircle(canvas, x, y, 0, pen, nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/band_cuts_p.h"
 #include "raster/curve_rows_p.h"
 #include "raster/paint_rows_p.h"
 #include "raster/raster.h"
@@ -15,57 +16,81 @@ using std::int64_t;
 
 namespace {
 
-// The largest x >= 0 with 4(x^2 + t^2) <= limit, or -1, for t asked in
-// increasing order: the half-width only shrinks, so each row steps it down
-// from the row before, which over all rows takes as many steps as the
-// half-width at the first (a square root) has. limit < 2^62, |t| < 2^30.
+// The largest x >= 0 with 4(x^2 + t^2) <= limit, or -1, for t = first,
+// first + 1, ... in turn: the half-width only shrinks, so each row steps it
+// down from the row before, which over all rows takes as many steps as the
+// half-width at the first (a square root) has. What is left of the limit,
+// limit - 4(t^2 + h^2), is kept and moved by the differences of the squares:
+// an add a step, no product. limit < 2^62, |t| < 2^30.
 class ChordSteps {
 public:
-    // first: the first t to be asked for.
-    ChordSteps(int64_t limit, int64_t first) : limit_(limit), h_(halfChord(limit, first)) {}
+    ChordSteps(int64_t limit, int64_t first)
+        : t_(first), h_(halfChord(limit, first)), slack_(h_ < 0 ? 0 : limit - 4 * (first * first + h_ * h_)) {}
 
-    int64_t at(int64_t t) {
-        const int64_t rest = limit_ - 4 * t * t;
-        if (rest < 0) return h_ = -1;  // and for every t after
-        while (4 * h_ * h_ > rest) --h_;
-        return h_;
+    // The half-width at the next t.
+    int64_t next() {
+        const int64_t here = h_;
+        slack_ -= 8 * t_ + 4;  // 4(t + 1)^2 - 4t^2
+        ++t_;
+        while (slack_ < 0 && h_ >= 0) {
+            slack_ += 8 * h_ - 4;  // 4h^2 - 4(h - 1)^2
+            --h_;
+        }
+        return here;
     }
 
 private:
-    int64_t limit_;
+    int64_t t_;
     int64_t h_;
+    int64_t slack_;  // >= 0 while h_ >= 0
 };
 
-// A wide circle's band, cut by the sector if there is one: the rows the
-// sector can reach and the canvas holds, as offsets t from the centre row in
-// increasing order, so that both half-widths step down from row to row; each
-// pair of mirrored rows shares them: paintCurve's rows of the band, without
-// a square root a row. The loop is its own because through paintCurve's
-// the wide arcs took a seventh more instructions.
-void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
-               Color color) {
-    // Rows as y up from the centre: canvas row cy - y.
-    const Span onCanvas{cy - (canvas.height() - 1), cy};
-    const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
-    if (up.empty()) return;
+// Calls paint(t, spans, outer) for the rows t of a wide circle's band that
+// `up` holds (y up, from the centre row), |t| in increasing order, with the
+// band's spans and outer half-width there: each pair of mirrored rows shares
+// them, and both half-widths step down from row to row, without a square
+// root a row. The loop is paintCurve's, but through paintCurve's own the wide
+// arcs took a seventh more instructions.
+template <class Paint>
+void forBandRows(const CircleBand& band, Span up, Paint paint) {
     const int64_t nearest = up.lo > 0 ? up.lo : up.hi < 0 ? -up.hi : 0;
     const int64_t farthest = std::max(up.hi, -up.lo);
     ChordSteps outer(band.outer64(), nearest);
     ChordSteps hole(band.hole64(), nearest);
-    auto paintRow = [&](int64_t t, const RowSpans& spans) {
-        if (t < up.lo || t > up.hi) return;
-        if (sector) {
-            paintWithin(canvas, cx, cy - t, spans, sector->row(t), color);
-            return;
-        }
-        paintOffsets(canvas, cx, cy - t, spans.first, color);
-        paintOffsets(canvas, cx, cy - t, spans.second, color);
-    };
     for (int64_t t = nearest; t <= farthest; ++t) {
-        const RowSpans spans = ring(hole.at(t), outer.at(t));
-        paintRow(t, spans);
-        if (t != 0) paintRow(-t, spans);
+        const int64_t o = outer.next();
+        const RowSpans spans = ring(hole.next(), o);
+        if (t <= up.hi && t >= up.lo) paint(t, spans, o);
+        if (t != 0 && -t >= up.lo && -t <= up.hi) paint(-t, spans, o);
     }
+}
+
+// A wide circle's band, cut by the sector if there is one, on the rows the
+// sector can reach and the canvas holds (canvas row cy - t for t up). The
+// sector's part of a row (BandCuts) is cut to the canvas's columns when it
+// changes, which is seldom, so the band's spans go in with no clip. The
+// painting lambdas are inlined: called, the row loop spilled its state.
+void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
+               Color color) {
+    const Span onCanvas{cy - (canvas.height() - 1), cy};
+    const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
+    if (up.empty()) return;
+    const Span onCanvasColumns{-cx, canvas.width() - 1 - cx};
+    if (!sector) {
+        const RowSpans inside{onCanvasColumns, Span{}};
+        forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t) __attribute__((always_inline)) {
+            fillWithin(canvas, cx, cy - t, spans, inside, color);
+        });
+        return;
+    }
+    const HoleRows start = rowsInHole(sector->pastStart(), band.hole64());
+    const HoleRows end = rowsInHole(sector->beforeEnd(), band.hole64());
+    BandCuts above(*sector, 1, start.above, end.above, onCanvasColumns);
+    BandCuts below(*sector, -1, start.below, end.below, onCanvasColumns);
+    forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t outer) __attribute__((always_inline)) {
+        const RowSpans& inside = t >= 0 ? above.at(t, outer) : below.at(-t, outer);
+        fillWithin(canvas, cx, cy - t, spans, inside, color);
+    });
 }
 
 }  // namespace

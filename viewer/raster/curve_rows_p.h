@@ -24,6 +24,7 @@ public:
           fits64_(UInt128{a_} * b_ < (UInt128{1} << 31)) {}
 
     std::int64_t reach() const { return ry_; }
+    std::int64_t rx() const { return rx_; }
     // Its pixels lie within this + 1/2 of the centre.
     std::int64_t length() const { return std::max(rx_, ry_); }
 

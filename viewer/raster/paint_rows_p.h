@@ -29,6 +29,21 @@ __attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int6
     paintOffsets(canvas, cx, y, intersect(spans.second, inside.second), color);
 }
 
+// paintWithin's pixels for an `inside` already cut to the canvas's columns
+// (x offsets from cx) on a canvas row y: no clip left to do.
+__attribute__((always_inline)) inline void fillWithin(Canvas& canvas, std::int64_t cx, std::int64_t y,
+                                                      const RowSpans& spans, const RowSpans& inside, Color color) {
+    Color* const row = canvas.row(static_cast<int>(y));
+    auto fill = [&](Span s) {
+        if (!s.empty()) Canvas::fillRow(row, cx + s.lo, cx + s.hi, color);
+    };
+    fill(intersect(spans.first, inside.first));
+    fill(intersect(spans.second, inside.first));
+    if (inside.second.empty()) return;
+    fill(intersect(spans.first, inside.second));
+    fill(intersect(spans.second, inside.second));
+}
+
 // Paints the spans of x offsets from cx on canvas row y, only inside the
 // sector if there is one, whose part of the row is found once for both
 // spans. Without one, the canvas span's own clip is all it needs.
@@ -73,11 +88,24 @@ __attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64
     canvas.span(cx + row.inner + 1, cx + row.outer, y, color);
 }
 
+// From this radius on, a thin outline's sector parts are kept across rows:
+// below it, finding the rows in the hole costs more than the rows save.
+inline constexpr std::int64_t kKeptCutsFrom = 24;
+
+// The thin outline of a digital ellipse with both radii kKeptCutsFrom or
+// more, inside the sector, its parts of the rows kept (outline_cuts.cpp).
+void paintThinOutlineKeptCuts(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
+                              Color color, const Sector& sector);
+
 // The thin outline of a digital ellipse centred on (cx, cy), through the
 // clipped row painting, inside the sector if there is one. Inline, so that a
 // circle's ellipse, made where it is called, shows its equal radii.
 inline void paintThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
                              Color color, const Sector* sector) {
+    if (sector && std::min(inside.rx(), inside.reach()) >= kKeptCutsFrom) {
+        paintThinOutlineKeptCuts(canvas, cx, cy, inside, color, *sector);
+        return;
+    }
     OutlineRows outline(inside);
     auto rowAt = [&](std::int64_t t) { return outline.at(t); };
     if (!sector) {
