@@ -16,50 +16,23 @@ using std::int64_t;
 
 namespace {
 
-// The largest x >= 0 with 4(x^2 + t^2) <= limit, or -1, for t = first,
-// first + 1, ... in turn: the half-width only shrinks, so each row steps it
-// down from the row before, which over all rows takes as many steps as the
-// half-width at the first (a square root) has. What is left of the limit,
-// limit - 4(t^2 + h^2), is kept and moved by the differences of the squares:
-// an add a step, no product. limit < 2^62, |t| < 2^30.
-class ChordSteps {
-public:
-    ChordSteps(int64_t limit, int64_t first)
-        : t_(first), h_(halfChord(limit, first)), slack_(h_ < 0 ? 0 : limit - 4 * (first * first + h_ * h_)) {}
-
-    // The half-width at the next t.
-    int64_t next() {
-        const int64_t here = h_;
-        slack_ -= 8 * t_ + 4;  // 4(t + 1)^2 - 4t^2
-        ++t_;
-        while (slack_ < 0 && h_ >= 0) {
-            slack_ += 8 * h_ - 4;  // 4h^2 - 4(h - 1)^2
-            --h_;
-        }
-        return here;
-    }
-
-private:
-    int64_t t_;
-    int64_t h_;
-    int64_t slack_;  // >= 0 while h_ >= 0
-};
-
 // Calls paint(t, spans, outer) for the rows t of a wide circle's band that
 // `up` holds (y up, from the centre row), |t| in increasing order, with the
 // band's spans and outer half-width there: each pair of mirrored rows shares
-// them, and both half-widths step down from row to row, without a square
-// root a row. The loop is paintCurve's, but through paintCurve's own the wide
-// arcs took a seventh more instructions.
+// them. Each half-width is a square root of its own row: stepped down from
+// the row before, an add a step, took fewer instructions but a fifth more
+// time, every row waiting on the last and on a loop of as many turns as the
+// half-width falls, which the branch predictor misses. The loop is
+// paintCurve's, but through paintCurve's own the wide arcs took a seventh
+// more instructions.
 template <class Paint>
 void forBandRows(const CircleBand& band, Span up, Paint paint) {
     const int64_t nearest = up.lo > 0 ? up.lo : up.hi < 0 ? -up.hi : 0;
     const int64_t farthest = std::max(up.hi, -up.lo);
-    ChordSteps outer(band.outer64(), nearest);
-    ChordSteps hole(band.hole64(), nearest);
+    const int64_t outerLimit = band.outer64(), holeLimit = band.hole64();
     for (int64_t t = nearest; t <= farthest; ++t) {
-        const int64_t o = outer.next();
-        const RowSpans spans = ring(hole.next(), o);
+        const int64_t o = halfChord(outerLimit, t);
+        const RowSpans spans = ring(holeLimit < 0 ? -1 : halfChord(holeLimit, t), o);
         if (t <= up.hi && t >= up.lo) paint(t, spans, o);
         if (t != 0 && -t >= up.lo && -t <= up.hi) paint(-t, spans, o);
     }

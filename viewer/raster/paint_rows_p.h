@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/canvas.h"
 #include "raster/arc_sector_p.h"
@@ -29,13 +30,34 @@ __attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int6
     paintOffsets(canvas, cx, y, intersect(spans.second, inside.second), color);
 }
 
+// Pixels x0..x1 (x0 <= x1) of a row, as Canvas::fillRow paints them, but
+// a span of 17 to kInlineFill pixels, which a wide pen's rows mostly are,
+// in eight overlapping four-pixel stores with no branch, not a call of
+// wmemset: the call saved and restored the band's row loop's registers, and
+// for so few pixels it took longer than the stores (the wide arcs a
+// fourteenth more time). Longer spans still go to wmemset, for which a loop
+// of stores here, its count missed by the branch predictor, took a sixth more.
+inline constexpr std::int64_t kInlineFill = 32;
+__attribute__((always_inline)) inline void fillBandRow(Color* row, std::int64_t x0, std::int64_t x1, Color c) {
+    const std::int64_t n = x1 - x0 + 1;
+    if (n <= 16 || n > kInlineFill) {
+        Canvas::fillRow(row, x0, x1, c);
+        return;
+    }
+    typedef Color Four __attribute__((vector_size(4 * sizeof(Color))));
+    const Four four = {c, c, c, c};
+    Color* const p = row + x0;
+    for (int i = 0; i < 16; i += 4) std::memcpy(p + i, &four, sizeof four);
+    for (int i = 16; i > 0; i -= 4) std::memcpy(p + n - i, &four, sizeof four);
+}
+
 // paintWithin's pixels for an `inside` already cut to the canvas's columns
 // (x offsets from cx) on a canvas row y: no clip left to do.
 __attribute__((always_inline)) inline void fillWithin(Canvas& canvas, std::int64_t cx, std::int64_t y,
                                                       const RowSpans& spans, const RowSpans& inside, Color color) {
     Color* const row = canvas.row(static_cast<int>(y));
     auto fill = [&](Span s) {
-        if (!s.empty()) Canvas::fillRow(row, cx + s.lo, cx + s.hi, color);
+        if (!s.empty()) fillBandRow(row, cx + s.lo, cx + s.hi, color);
     };
     fill(intersect(spans.first, inside.first));
     fill(intersect(spans.second, inside.first));
