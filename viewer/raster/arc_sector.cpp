@@ -2,8 +2,11 @@
 #include "raster/arc_sector_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "raster/wide_math_p.h"
 
@@ -63,6 +66,34 @@ Direction unitDirectionOf(int64_t degrees) {
     return turned(d, degrees / 90);
 }
 
+// What a sector, its rows and an arc's ends need of each whole degree,
+// worked out once from the rules above: a sector used to spend more on its
+// directions, their quarter turns and the long double divisions and
+// conversions of its rays than a small pie slice spends on a row.
+struct Ray {
+    Direction unit;        // unitDirectionOf
+    HalfPlane pastStart;   // past a start ray here, for rows up to 0
+    HalfPlane beforeEnd;   // before an end ray here, the same
+};
+
+HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x, 0}; }
+HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x, 0}; }
+
+Ray rayAt(int64_t degrees) {
+    const Direction u = directionOf(degrees);
+    return {unitDirectionOf(degrees), pastStartOf(u), beforeEndOf(u)};
+}
+
+template <std::size_t... degrees>
+std::array<Ray, 360> raysOf(std::index_sequence<degrees...>) {
+    return {rayAt(static_cast<int64_t>(degrees))...};
+}
+
+// Made before main, so that a look-up tests no guard.
+const std::array<Ray, 360> rays = raysOf(std::make_index_sequence<360>{});
+
+const Ray& rayOf(int64_t degrees) { return rays[static_cast<std::size_t>(degrees)]; }
+
 // v rounded to the nearest integer, halves away from zero (the centre), as
 // std::llround rounds it, for |v| < 2^62, without its call into libm: v less
 // its integer part is exact in long double (it is v's own lower bits), so
@@ -112,7 +143,7 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
 Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
     if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0)
         return exactEllipseEnd(degrees, rx, ry);
-    const Direction d = unitDirectionOf(degrees);
+    const Direction d = rayOf(degrees).unit;
     const auto a = static_cast<long double>(rx);
     const auto b = static_cast<long double>(ry);
     // The ray meets x^2/a^2 + y^2/b^2 = 1 at t * d, t = a b / |(b d.x, a d.y)|,
@@ -128,8 +159,12 @@ Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
 
 HalfPlane::HalfPlane(long double p, long double q, int64_t reach)
     : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0), fromCut_(p > 0),
-      levelSign_(static_cast<int64_t>(q)) {
-    if (isUnit(p) && isUnit(q)) {
+      onGrid_(isUnit(p) && isUnit(q)), levelSign_(static_cast<int64_t>(q)) {
+    setMargin(reach);
+}
+
+void HalfPlane::setMargin(int64_t reach) {
+    if (onGrid_) {
         bias_ = fromCut_ ? -0.5 : 0.5;
         nearness_ = -1;
     } else {
@@ -143,15 +178,8 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
     return holds ? n : n - 1;
 }
 
-namespace {
-
-HalfPlane pastStartOf(const Direction& u, int64_t reach) { return {-u.y, u.x, reach}; }
-HalfPlane beforeEndOf(const Direction& u, int64_t reach) { return {u.y, -u.x, reach}; }
-
-}  // namespace
-
 Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
-    : pastStart_(pastStartOf(directionOf(a1), reach)), beforeEnd_(beforeEndOf(directionOf(a2), reach)),
+    : pastStart_(rayOf(a1).pastStart.reaching(reach)), beforeEnd_(rayOf(a2).beforeEnd.reaching(reach)),
       wide_((a2 - a1 + 360) % 360 > 180), a1_(a1), a2_(a2) {}
 
 // A pixel of the sector lies at most length + 1 from the centre. Its row is
@@ -162,8 +190,8 @@ Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
 Span Sector::rows(int64_t length) const {
     const int64_t sweep = (a2_ - a1_ + 360) % 360;
     auto sweeps = [&](int64_t a) { return (a - a1_ + 360) % 360 <= sweep; };
-    const long double s1 = unitDirectionOf(a1_).y;
-    const long double s2 = unitDirectionOf(a2_).y;
+    const long double s1 = rayOf(a1_).unit.y;
+    const long double s2 = rayOf(a2_).unit.y;
     const long double radius = static_cast<long double>(length) + 1;
     const int64_t top = sweeps(90) ? length + 1 : floorOf(radius * std::max({s1, s2, 0.0L})) + 1;
     const int64_t bottom = sweeps(270) ? -length - 1 : -floorOf(-radius * std::min({s1, s2, 0.0L})) - 1;

@@ -49,6 +49,14 @@ public:
     // Rows y with |y| <= reach < 2^33 may be asked for.
     HalfPlane(long double p, long double q, std::int64_t reach);
 
+    // The same half-plane for rows with |y| <= reach: a copy with its margin
+    // set, cheaper than the long double work of making it anew.
+    HalfPlane reaching(std::int64_t reach) const {
+        HalfPlane h = *this;
+        h.setMargin(reach);
+        return h;
+    }
+
     // The x offsets of row y on this side: a half-line, the whole row or none.
     Span row(std::int64_t y) const {
         if (level_) return y * levelSign_ >= 0 ? Span{-kFar, kFar} : Span{};
@@ -66,6 +74,7 @@ public:
 private:
     // n lies within the margin of x*, so the rule itself says where it is.
     std::int64_t settle(std::int64_t n, std::int64_t y) const;
+    void setMargin(std::int64_t reach);
 
     long double p_;
     long double q_;
@@ -77,6 +86,7 @@ private:
     double nearness_;
     bool level_;              // p = 0: the rule is q * y >= 0
     bool fromCut_;            // p > 0
+    bool onGrid_;             // p and q are 0 or +-1: the rule is exact
     std::int64_t levelSign_;  // q for a level ray
 };
 
