@@ -1,4 +1,4 @@
-// Arc sectors: exact directions on the axes and diagonals, each row cut by the two rays, and the arcs' ends.
+// Arc sectors: exact directions on the axes and diagonals, each row cut by the two rays.
 #include "raster/arc_sector_p.h"
 
 #include <algorithm>
@@ -94,43 +94,15 @@ const std::array<Ray, 360> rays = raysOf(std::make_index_sequence<360>{});
 
 const Ray& rayOf(int64_t degrees) { return rays[static_cast<std::size_t>(degrees)]; }
 
-// v rounded to the nearest integer, halves away from zero (the centre), as
-// std::llround rounds it, for |v| < 2^62, without its call into libm: v less
-// its integer part is exact in long double (it is v's own lower bits), so
-// comparing it with a half decides as llround does.
-int64_t nearest(long double v) {
-    const auto whole = static_cast<int64_t>(v);  // towards zero
-    const long double rest = v - static_cast<long double>(whole);
-    return whole + (rest >= 0.5L) - (rest <= -0.5L);
-}
-
 // floor(v) for |v| < 2^62, without a call for std::floor.
 int64_t floorOf(long double v) {
     const auto whole = static_cast<int64_t>(v);  // towards zero
     return whole - (static_cast<long double>(whole) > v);
 }
 
-// sqrt(n / d) rounded to the nearest integer, halves up: floor(2 sqrt(n / d))
-// is the integer root of floor(4 n / d), and half of one more rounds it.
-int64_t nearestRoot(UInt128 n, UInt128 d) { return static_cast<int64_t>((isqrt(4 * n / d) + 1) / 2); }
-
-// An ellipse's end at a multiple of 30 degrees off the axes, in integers. Its
-// coordinates there are square roots of fractions (cos^2 and sin^2 are 1/4 and
-// 3/4), x^2 = a^2 b^2 cos^2 / (b^2 cos^2 + a^2 sin^2), and fall on a half for
-// some radii (rx 9, ry 3 at 30 degrees: x = 4.5), where long double would
-// round either way. With radii in int32, 4 n (at most 12 a^2 b^2) stays below 2^128.
-Offset exactEllipseEnd(int64_t degrees, int64_t rx, int64_t ry) {
-    const UInt128 a2 = static_cast<UInt128>(rx) * static_cast<UInt128>(rx);
-    const UInt128 b2 = static_cast<UInt128>(ry) * static_cast<UInt128>(ry);
-    const bool nearerX = degrees % 180 == 30 || degrees % 180 == 150;  // |cos| = sqrt(3) / 2
-    const UInt128 cos2 = nearerX ? 3 : 1, sin2 = 4 - cos2;              // in quarters
-    const UInt128 d = b2 * cos2 + a2 * sin2;
-    const int64_t x = nearestRoot(a2 * b2 * cos2, d), y = nearestRoot(a2 * b2 * sin2, d);
-    const bool right = degrees < 90 || degrees > 270, up = degrees < 180;
-    return {right ? x : -x, up ? -y : y};
-}
-
 }  // namespace
+
+const Direction& unitDirection(int64_t degrees) { return rayOf(degrees).unit; }
 
 Sweep sweepOf(int64_t deg1, int64_t deg2) {
     if (Int128{deg2} - deg1 >= 360) return {Sweep::Kind::kWhole};
@@ -138,23 +110,6 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
     const int64_t a2 = (deg2 % 360 + 360) % 360;
     if (a1 == a2) return {Sweep::Kind::kNothing};
     return {Sweep::Kind::kPart, a1, a2};
-}
-
-Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
-    if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0)
-        return exactEllipseEnd(degrees, rx, ry);
-    const Direction d = rayOf(degrees).unit;
-    const auto a = static_cast<long double>(rx);
-    const auto b = static_cast<long double>(ry);
-    // The ray meets x^2/a^2 + y^2/b^2 = 1 at t * d, t = a b / |(b d.x, a d.y)|,
-    // which for a circle is its radius. A zero radius flattens the ellipse to
-    // a segment, which a ray not along it meets only at the centre.
-    long double t = 0;
-    if (rx == ry) t = a;
-    else if (rx > 0 && ry > 0) t = a * b / std::hypot(b * d.x, a * d.y);
-    else if (rx == 0 && d.x == 0) t = b;
-    else if (ry == 0 && d.y == 0) t = a;
-    return {nearest(t * d.x), -nearest(t * d.y)};
 }
 
 HalfPlane::HalfPlane(long double p, long double q, int64_t reach)

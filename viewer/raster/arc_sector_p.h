@@ -147,8 +147,16 @@ struct Offset {
     std::int64_t y;
 };
 
+// The unit direction of `degrees` in [0, 360) in long double, exact where
+// it is rational (on the axes, and the halves at multiples of 30 degrees).
+const Direction& unitDirection(std::int64_t degrees);
+
 // Where the ray at `degrees` (in [0, 360)) leaves the ideal ellipse with
 // radii rx, ry >= 0, rounded to the nearest pixel (raster.h).
 Offset arcEnd(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
+
+// The same by the rule itself: the ellipse's end from hypotl, or in
+// integers where it can fall on a half. arcEnd's quicker root must agree.
+Offset arcEndByRule(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
 
 }  // namespace scn::raster_detail
