@@ -72,6 +72,7 @@ Direction unitDirectionOf(int64_t degrees) {
 // conversions of its rays than a small pie slice spends on a row.
 struct Ray {
     Direction unit;        // unitDirectionOf
+    double sine;           // its y as a double, for the sector's rows
     HalfPlane pastStart;   // past a start ray here, for rows up to 0
     HalfPlane beforeEnd;   // before an end ray here, the same
 };
@@ -81,7 +82,8 @@ HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x, 0}; }
 
 Ray rayAt(int64_t degrees) {
     const Direction u = directionOf(degrees);
-    return {unitDirectionOf(degrees), pastStartOf(u), beforeEndOf(u)};
+    const Direction unit = unitDirectionOf(degrees);
+    return {unit, static_cast<double>(unit.y), pastStartOf(u), beforeEndOf(u)};
 }
 
 template <std::size_t... degrees>
@@ -94,11 +96,6 @@ const std::array<Ray, 360> rays = raysOf(std::make_index_sequence<360>{});
 
 const Ray& rayOf(int64_t degrees) { return rays[static_cast<std::size_t>(degrees)]; }
 
-// floor(v) for |v| < 2^62, without a call for std::floor.
-int64_t floorOf(long double v) {
-    const auto whole = static_cast<int64_t>(v);  // towards zero
-    return whole - (static_cast<long double>(whole) > v);
-}
 
 }  // namespace
 
@@ -106,8 +103,9 @@ const Direction& unitDirection(int64_t degrees) { return rayOf(degrees).unit; }
 
 Sweep sweepOf(int64_t deg1, int64_t deg2) {
     if (Int128{deg2} - deg1 >= 360) return {Sweep::Kind::kWhole};
-    const int64_t a1 = (deg1 % 360 + 360) % 360;
-    const int64_t a2 = (deg2 % 360 + 360) % 360;
+    auto within = [](int64_t deg) { return deg >= 0 && deg < 360 ? deg : (deg % 360 + 360) % 360; };
+    const int64_t a1 = within(deg1);
+    const int64_t a2 = within(deg2);
     if (a1 == a2) return {Sweep::Kind::kNothing};
     return {Sweep::Kind::kPart, a1, a2};
 }
@@ -135,21 +133,23 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
 
 Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
     : pastStart_(rayOf(a1).pastStart.reaching(reach)), beforeEnd_(rayOf(a2).beforeEnd.reaching(reach)),
-      wide_((a2 - a1 + 360) % 360 > 180), a1_(a1), a2_(a2) {}
+      sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {}
 
 // A pixel of the sector lies at most length + 1 from the centre. Its row is
 // at most that times the highest sine the sweep takes: at 90 degrees if it
 // sweeps that far, else at the higher end's ray (the sine has no other
 // maximum); its lowest row the same way. A row more on each side covers the
-// rounding of the rays' rule, and the centre row is always in.
+// rounding of the rays' rule, and the centre row is always in. The product
+// is taken in doubles, within 2^-51 of itself in long double, so a slack of
+// 2^-45 of the radius keeps every row that bound held: at worst a row more
+// when the product falls a hair below an integer, which the rays then cut.
 Span Sector::rows(int64_t length) const {
-    const int64_t sweep = (a2_ - a1_ + 360) % 360;
-    auto sweeps = [&](int64_t a) { return (a - a1_ + 360) % 360 <= sweep; };
-    const long double s1 = rayOf(a1_).unit.y;
-    const long double s2 = rayOf(a2_).unit.y;
-    const long double radius = static_cast<long double>(length) + 1;
-    const int64_t top = sweeps(90) ? length + 1 : floorOf(radius * std::max({s1, s2, 0.0L})) + 1;
-    const int64_t bottom = sweeps(270) ? -length - 1 : -floorOf(-radius * std::min({s1, s2, 0.0L})) - 1;
+    auto sweeps = [&](int64_t a) { return a - a1_ + (a < a1_ ? 360 : 0) <= sweep_; };
+    const double s1 = rayOf(a1_).sine, s2 = rayOf(a2_).sine;
+    const double radius = static_cast<double>(length) + 1;
+    const double slack = radius * 0x1p-45;
+    const int64_t top = sweeps(90) ? length + 1 : floorToInt(radius * std::max({s1, s2, 0.0}) + slack) + 1;
+    const int64_t bottom = sweeps(270) ? -length - 1 : -floorToInt(slack - radius * std::min({s1, s2, 0.0})) - 1;
     return {bottom, top};
 }
 

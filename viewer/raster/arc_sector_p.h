@@ -125,6 +125,7 @@ public:
 private:
     HalfPlane pastStart_;
     HalfPlane beforeEnd_;
+    std::int64_t sweep_;  // a2 - a1 in (0, 360)
     bool wide_;
     std::int64_t a1_;
     std::int64_t a2_;
