@@ -73,12 +73,15 @@ Direction unitDirectionOf(int64_t degrees) {
 struct Ray {
     Direction unit;        // unitDirectionOf
     double sine;           // its y as a double, for the sector's rows
-    HalfPlane pastStart;   // past a start ray here, for rows up to 0
+    HalfPlane pastStart;   // past a start ray here, for every row
     HalfPlane beforeEnd;   // before an end ray here, the same
 };
 
-HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x, 0}; }
-HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x, 0}; }
+// Beyond the rows of any sector (HalfPlane's bound).
+constexpr int64_t kEveryRow = (int64_t{1} << 33) - 1;
+
+HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x, kEveryRow}; }
+HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x, kEveryRow}; }
 
 Ray rayAt(int64_t degrees) {
     const Direction u = directionOf(degrees);
@@ -112,12 +115,8 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
 
 HalfPlane::HalfPlane(long double p, long double q, int64_t reach)
     : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0), fromCut_(p > 0),
-      onGrid_(isUnit(p) && isUnit(q)), levelSign_(static_cast<int64_t>(q)) {
-    setMargin(reach);
-}
-
-void HalfPlane::setMargin(int64_t reach) {
-    if (onGrid_) {
+      levelSign_(static_cast<int64_t>(q)) {
+    if (isUnit(p) && isUnit(q)) {
         bias_ = fromCut_ ? -0.5 : 0.5;
         nearness_ = -1;
     } else {
@@ -131,8 +130,8 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
     return holds ? n : n - 1;
 }
 
-Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
-    : pastStart_(rayOf(a1).pastStart.reaching(reach)), beforeEnd_(rayOf(a2).beforeEnd.reaching(reach)),
+Sector::Sector(int64_t a1, int64_t a2, int64_t /*reach*/)
+    : pastStart_(&rayOf(a1).pastStart), beforeEnd_(&rayOf(a2).beforeEnd),
       sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {}
 
 // A pixel of the sector lies at most length + 1 from the centre. Its row is

@@ -49,14 +49,6 @@ public:
     // Rows y with |y| <= reach < 2^33 may be asked for.
     HalfPlane(long double p, long double q, std::int64_t reach);
 
-    // The same half-plane for rows with |y| <= reach: a copy with its margin
-    // set, cheaper than the long double work of making it anew.
-    HalfPlane reaching(std::int64_t reach) const {
-        HalfPlane h = *this;
-        h.setMargin(reach);
-        return h;
-    }
-
     // The x offsets of row y on this side: a half-line, the whole row or none.
     Span row(std::int64_t y) const {
         if (level_) return y * levelSign_ >= 0 ? Span{-kFar, kFar} : Span{};
@@ -74,7 +66,6 @@ public:
 private:
     // n lies within the margin of x*, so the rule itself says where it is.
     std::int64_t settle(std::int64_t n, std::int64_t y) const;
-    void setMargin(std::int64_t reach);
 
     long double p_;
     long double q_;
@@ -86,7 +77,6 @@ private:
     double nearness_;
     bool level_;              // p = 0: the rule is q * y >= 0
     bool fromCut_;            // p > 0
-    bool onGrid_;             // p and q are 0 or +-1: the rule is exact
     std::int64_t levelSign_;  // q for a level ray
 };
 
@@ -97,7 +87,12 @@ private:
 // meet exactly on the axes and diagonals.
 class Sector {
 public:
-    // Rows y with |y| <= reach < 2^33 may be asked for (HalfPlane).
+    // Rows y with |y| <= reach < 2^33 may be asked for. Its rays are the
+    // whole degrees' half-planes, made once for every row below 2^33: their
+    // margin is wider than a small reach needs (still under 2^-8), which
+    // sends a few more rows to the rule itself, fewer than one in a hundred
+    // for the steepest rays, where copying rays made for the reach cost
+    // some fifty instructions a sector.
     Sector(std::int64_t a1, std::int64_t a2, std::int64_t reach);
 
     // The rows y (y up) outside which row() holds no pixel of a curve whose
@@ -108,7 +103,7 @@ public:
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
-    RowSpans row(std::int64_t y) const { return joined(pastStart_.row(y), beforeEnd_.row(y)); }
+    RowSpans row(std::int64_t y) const { return joined(pastStart_->row(y), beforeEnd_->row(y)); }
 
     // The sector's part of a row from its two half-planes' parts of it.
     RowSpans joined(Span pastStart, Span beforeEnd) const {
@@ -119,12 +114,12 @@ public:
         return {{std::min(pastStart.lo, beforeEnd.lo), std::max(pastStart.hi, beforeEnd.hi)}, Span{}};
     }
 
-    const HalfPlane& pastStart() const { return pastStart_; }
-    const HalfPlane& beforeEnd() const { return beforeEnd_; }
+    const HalfPlane& pastStart() const { return *pastStart_; }
+    const HalfPlane& beforeEnd() const { return *beforeEnd_; }
 
 private:
-    HalfPlane pastStart_;
-    HalfPlane beforeEnd_;
+    const HalfPlane* pastStart_;  // the whole degrees' rays, made before main
+    const HalfPlane* beforeEnd_;
     std::int64_t sweep_;  // a2 - a1 in (0, 360)
     bool wide_;
     std::int64_t a1_;
