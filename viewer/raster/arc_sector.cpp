@@ -1,9 +1,12 @@
-// Arc sectors: exact directions on the axes and diagonals, each row cut by the two rays, and the arcs' ends.
+// Arc sectors: exact directions on the axes and diagonals, each row cut by the two rays.
 #include "raster/arc_sector_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "raster/wide_math_p.h"
 
@@ -63,67 +66,51 @@ Direction unitDirectionOf(int64_t degrees) {
     return turned(d, degrees / 90);
 }
 
-// v rounded to the nearest integer, halves away from zero (the centre), as
-// std::llround rounds it, for |v| < 2^62, without its call into libm: v less
-// its integer part is exact in long double (it is v's own lower bits), so
-// comparing it with a half decides as llround does.
-int64_t nearest(long double v) {
-    const auto whole = static_cast<int64_t>(v);  // towards zero
-    const long double rest = v - static_cast<long double>(whole);
-    return whole + (rest >= 0.5L) - (rest <= -0.5L);
+// What a sector, its rows and an arc's ends need of each whole degree,
+// worked out once from the rules above: a sector used to spend more on its
+// directions, their quarter turns and the long double divisions and
+// conversions of its rays than a small pie slice spends on a row.
+struct Ray {
+    Direction unit;        // unitDirectionOf
+    double sine;           // its y as a double, for the sector's rows
+    HalfPlane pastStart;   // past a start ray here, for every row
+    HalfPlane beforeEnd;   // before an end ray here, the same
+};
+
+// Beyond the rows of any sector (HalfPlane's bound).
+constexpr int64_t kEveryRow = (int64_t{1} << 33) - 1;
+
+HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x, kEveryRow}; }
+HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x, kEveryRow}; }
+
+Ray rayAt(int64_t degrees) {
+    const Direction u = directionOf(degrees);
+    const Direction unit = unitDirectionOf(degrees);
+    return {unit, static_cast<double>(unit.y), pastStartOf(u), beforeEndOf(u)};
 }
 
-// floor(v) for |v| < 2^62, without a call for std::floor.
-int64_t floorOf(long double v) {
-    const auto whole = static_cast<int64_t>(v);  // towards zero
-    return whole - (static_cast<long double>(whole) > v);
+template <std::size_t... degrees>
+std::array<Ray, 360> raysOf(std::index_sequence<degrees...>) {
+    return {rayAt(static_cast<int64_t>(degrees))...};
 }
 
-// sqrt(n / d) rounded to the nearest integer, halves up: floor(2 sqrt(n / d))
-// is the integer root of floor(4 n / d), and half of one more rounds it.
-int64_t nearestRoot(UInt128 n, UInt128 d) { return static_cast<int64_t>((isqrt(4 * n / d) + 1) / 2); }
+// Made before main, so that a look-up tests no guard.
+const std::array<Ray, 360> rays = raysOf(std::make_index_sequence<360>{});
 
-// An ellipse's end at a multiple of 30 degrees off the axes, in integers. Its
-// coordinates there are square roots of fractions (cos^2 and sin^2 are 1/4 and
-// 3/4), x^2 = a^2 b^2 cos^2 / (b^2 cos^2 + a^2 sin^2), and fall on a half for
-// some radii (rx 9, ry 3 at 30 degrees: x = 4.5), where long double would
-// round either way. With radii in int32, 4 n (at most 12 a^2 b^2) stays below 2^128.
-Offset exactEllipseEnd(int64_t degrees, int64_t rx, int64_t ry) {
-    const UInt128 a2 = static_cast<UInt128>(rx) * static_cast<UInt128>(rx);
-    const UInt128 b2 = static_cast<UInt128>(ry) * static_cast<UInt128>(ry);
-    const bool nearerX = degrees % 180 == 30 || degrees % 180 == 150;  // |cos| = sqrt(3) / 2
-    const UInt128 cos2 = nearerX ? 3 : 1, sin2 = 4 - cos2;              // in quarters
-    const UInt128 d = b2 * cos2 + a2 * sin2;
-    const int64_t x = nearestRoot(a2 * b2 * cos2, d), y = nearestRoot(a2 * b2 * sin2, d);
-    const bool right = degrees < 90 || degrees > 270, up = degrees < 180;
-    return {right ? x : -x, up ? -y : y};
-}
+const Ray& rayOf(int64_t degrees) { return rays[static_cast<std::size_t>(degrees)]; }
+
 
 }  // namespace
 
+const Direction& unitDirection(int64_t degrees) { return rayOf(degrees).unit; }
+
 Sweep sweepOf(int64_t deg1, int64_t deg2) {
     if (Int128{deg2} - deg1 >= 360) return {Sweep::Kind::kWhole};
-    const int64_t a1 = (deg1 % 360 + 360) % 360;
-    const int64_t a2 = (deg2 % 360 + 360) % 360;
+    auto within = [](int64_t deg) { return deg >= 0 && deg < 360 ? deg : (deg % 360 + 360) % 360; };
+    const int64_t a1 = within(deg1);
+    const int64_t a2 = within(deg2);
     if (a1 == a2) return {Sweep::Kind::kNothing};
     return {Sweep::Kind::kPart, a1, a2};
-}
-
-Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
-    if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0)
-        return exactEllipseEnd(degrees, rx, ry);
-    const Direction d = unitDirectionOf(degrees);
-    const auto a = static_cast<long double>(rx);
-    const auto b = static_cast<long double>(ry);
-    // The ray meets x^2/a^2 + y^2/b^2 = 1 at t * d, t = a b / |(b d.x, a d.y)|,
-    // which for a circle is its radius. A zero radius flattens the ellipse to
-    // a segment, which a ray not along it meets only at the centre.
-    long double t = 0;
-    if (rx == ry) t = a;
-    else if (rx > 0 && ry > 0) t = a * b / std::hypot(b * d.x, a * d.y);
-    else if (rx == 0 && d.x == 0) t = b;
-    else if (ry == 0 && d.y == 0) t = a;
-    return {nearest(t * d.x), -nearest(t * d.y)};
 }
 
 HalfPlane::HalfPlane(long double p, long double q, int64_t reach)
@@ -143,30 +130,25 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
     return holds ? n : n - 1;
 }
 
-namespace {
-
-HalfPlane pastStartOf(const Direction& u, int64_t reach) { return {-u.y, u.x, reach}; }
-HalfPlane beforeEndOf(const Direction& u, int64_t reach) { return {u.y, -u.x, reach}; }
-
-}  // namespace
-
-Sector::Sector(int64_t a1, int64_t a2, int64_t reach)
-    : pastStart_(pastStartOf(directionOf(a1), reach)), beforeEnd_(beforeEndOf(directionOf(a2), reach)),
-      wide_((a2 - a1 + 360) % 360 > 180), a1_(a1), a2_(a2) {}
+Sector::Sector(int64_t a1, int64_t a2, int64_t /*reach*/)
+    : pastStart_(&rayOf(a1).pastStart), beforeEnd_(&rayOf(a2).beforeEnd),
+      sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {}
 
 // A pixel of the sector lies at most length + 1 from the centre. Its row is
 // at most that times the highest sine the sweep takes: at 90 degrees if it
 // sweeps that far, else at the higher end's ray (the sine has no other
 // maximum); its lowest row the same way. A row more on each side covers the
-// rounding of the rays' rule, and the centre row is always in.
+// rounding of the rays' rule, and the centre row is always in. The product
+// is taken in doubles, within 2^-51 of itself in long double, so a slack of
+// 2^-45 of the radius keeps every row that bound held: at worst a row more
+// when the product falls a hair below an integer, which the rays then cut.
 Span Sector::rows(int64_t length) const {
-    const int64_t sweep = (a2_ - a1_ + 360) % 360;
-    auto sweeps = [&](int64_t a) { return (a - a1_ + 360) % 360 <= sweep; };
-    const long double s1 = unitDirectionOf(a1_).y;
-    const long double s2 = unitDirectionOf(a2_).y;
-    const long double radius = static_cast<long double>(length) + 1;
-    const int64_t top = sweeps(90) ? length + 1 : floorOf(radius * std::max({s1, s2, 0.0L})) + 1;
-    const int64_t bottom = sweeps(270) ? -length - 1 : -floorOf(-radius * std::min({s1, s2, 0.0L})) - 1;
+    auto sweeps = [&](int64_t a) { return a - a1_ + (a < a1_ ? 360 : 0) <= sweep_; };
+    const double s1 = rayOf(a1_).sine, s2 = rayOf(a2_).sine;
+    const double radius = static_cast<double>(length) + 1;
+    const double slack = radius * 0x1p-45;
+    const int64_t top = sweeps(90) ? length + 1 : floorToInt(radius * std::max({s1, s2, 0.0}) + slack) + 1;
+    const int64_t bottom = sweeps(270) ? -length - 1 : -floorToInt(slack - radius * std::min({s1, s2, 0.0})) - 1;
     return {bottom, top};
 }
 

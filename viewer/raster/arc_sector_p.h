@@ -87,7 +87,12 @@ private:
 // meet exactly on the axes and diagonals.
 class Sector {
 public:
-    // Rows y with |y| <= reach < 2^33 may be asked for (HalfPlane).
+    // Rows y with |y| <= reach < 2^33 may be asked for. Its rays are the
+    // whole degrees' half-planes, made once for every row below 2^33: their
+    // margin is wider than a small reach needs (still under 2^-8), which
+    // sends a few more rows to the rule itself, fewer than one in a hundred
+    // for the steepest rays, where copying rays made for the reach cost
+    // some fifty instructions a sector.
     Sector(std::int64_t a1, std::int64_t a2, std::int64_t reach);
 
     // The rows y (y up) outside which row() holds no pixel of a curve whose
@@ -98,7 +103,7 @@ public:
     // The x offsets of row y (y up, from the centre) inside the sector, with
     // kFar for no end: one span, or two for a sweep past a half turn whose
     // rays cut the row apart.
-    RowSpans row(std::int64_t y) const { return joined(pastStart_.row(y), beforeEnd_.row(y)); }
+    RowSpans row(std::int64_t y) const { return joined(pastStart_->row(y), beforeEnd_->row(y)); }
 
     // The sector's part of a row from its two half-planes' parts of it.
     RowSpans joined(Span pastStart, Span beforeEnd) const {
@@ -109,12 +114,13 @@ public:
         return {{std::min(pastStart.lo, beforeEnd.lo), std::max(pastStart.hi, beforeEnd.hi)}, Span{}};
     }
 
-    const HalfPlane& pastStart() const { return pastStart_; }
-    const HalfPlane& beforeEnd() const { return beforeEnd_; }
+    const HalfPlane& pastStart() const { return *pastStart_; }
+    const HalfPlane& beforeEnd() const { return *beforeEnd_; }
 
 private:
-    HalfPlane pastStart_;
-    HalfPlane beforeEnd_;
+    const HalfPlane* pastStart_;  // the whole degrees' rays, made before main
+    const HalfPlane* beforeEnd_;
+    std::int64_t sweep_;  // a2 - a1 in (0, 360)
     bool wide_;
     std::int64_t a1_;
     std::int64_t a2_;
@@ -137,8 +143,16 @@ struct Offset {
     std::int64_t y;
 };
 
+// The unit direction of `degrees` in [0, 360) in long double, exact where
+// it is rational (on the axes, and the halves at multiples of 30 degrees).
+const Direction& unitDirection(std::int64_t degrees);
+
 // Where the ray at `degrees` (in [0, 360)) leaves the ideal ellipse with
 // radii rx, ry >= 0, rounded to the nearest pixel (raster.h).
 Offset arcEnd(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
+
+// The same by the rule itself: the ellipse's end from hypotl, or in
+// integers where it can fall on a half. arcEnd's quicker root must agree.
+Offset arcEndByRule(std::int64_t degrees, std::int64_t rx, std::int64_t ry);
 
 }  // namespace scn::raster_detail
