@@ -55,7 +55,7 @@ struct Band {
 // every row asked for against the sector's row rule.
 void expectRowsOfTheRule(const Band& b, int64_t first, Span onCanvas, std::mt19937_64& rng) {
     const CircleBand band(b.r, b.w);
-    const Sector sector(b.a1, b.a2, band.reach());
+    const Sector sector(b.a1, b.a2);
     const HoleRows start = rowsInHole(sector.pastStart(), band.hole64());
     const HoleRows end = rowsInHole(sector.beforeEnd(), band.hole64());
     BandCuts above(sector, 1, start.above, end.above, onCanvas);
@@ -77,7 +77,7 @@ void expectRowsOfTheRule(const Band& b, int64_t first, Span onCanvas, std::mt199
 // The same for a thin outline's rows, ellipses and circles, from the centre row out.
 void expectOutlineRowsOfTheRule(int64_t a1, int64_t a2, int64_t rx, int64_t ry) {
     const DigitalEllipse ellipse(rx, ry);
-    const Sector sector(a1, a2, ry);
+    const Sector sector(a1, a2);
     const HoleRows start = outlineRowsInHole(sector.pastStart(), ellipse);
     const HoleRows end = outlineRowsInHole(sector.beforeEnd(), ellipse);
     BandCuts above(sector, 1, start.above, end.above, {-kFar, kFar});

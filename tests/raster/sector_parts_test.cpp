@@ -51,7 +51,7 @@ TEST(SectorRows, HoldEveryPixelTheRaysKeep) {
     std::mt19937_64 random(1227);
     std::uniform_int_distribution<int64_t> degree(0, 359), small(0, 40), bits(0, 31);
     auto check = [](int64_t a1, int64_t a2, int64_t length, int64_t y) {
-        const Sector sector(a1, a2, length + 1);
+        const Sector sector(a1, a2);
         const Span rows = sector.rows(length);
         if (y >= rows.lo && y <= rows.hi) return ::testing::AssertionSuccess();
         const long double r = static_cast<long double>(length) + 0.5L;
@@ -75,7 +75,7 @@ TEST(SectorRows, HoldEveryPixelTheRaysKeep) {
     for (int k = 0; k < 20000; ++k) {
         const int64_t a1 = degree(random), a2 = (a1 + 1 + small(random) * 8) % 360;
         const int64_t length = std::uniform_int_distribution<int64_t>(0, (int64_t{1} << bits(random)) - 1)(random);
-        const Span rows = Sector(a1, a2, length + 1).rows(length);
+        const Span rows = Sector(a1, a2).rows(length);
         for (const int64_t y : {rows.lo - 1, rows.lo - 2, rows.hi + 1, rows.hi + 2}) ASSERT_TRUE(check(a1, a2, length, y));
     }
 }

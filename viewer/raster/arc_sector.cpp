@@ -94,11 +94,13 @@ std::array<Ray, 360> raysOf(std::index_sequence<degrees...>) {
     return {rayAt(static_cast<int64_t>(degrees))...};
 }
 
-// Made before main, so that a look-up tests no guard.
-const std::array<Ray, 360> rays = raysOf(std::make_index_sequence<360>{});
-
-const Ray& rayOf(int64_t degrees) { return rays[static_cast<std::size_t>(degrees)]; }
-
+// Made on the first look-up rather than before main: a run that draws no
+// arc pays nothing for it, and no other object's start can find it unmade.
+// The guard costs a compare a look-up.
+const Ray& rayOf(int64_t degrees) {
+    static const std::array<Ray, 360> rays = raysOf(std::make_index_sequence<360>{});
+    return rays[static_cast<std::size_t>(degrees)];
+}
 
 }  // namespace
 
@@ -130,9 +132,15 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
     return holds ? n : n - 1;
 }
 
-Sector::Sector(int64_t a1, int64_t a2, int64_t /*reach*/)
-    : pastStart_(&rayOf(a1).pastStart), beforeEnd_(&rayOf(a2).beforeEnd),
-      sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {}
+Sector::Sector(int64_t a1, int64_t a2)
+    : sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {
+    const Ray& start = rayOf(a1);
+    const Ray& end = rayOf(a2);
+    pastStart_ = &start.pastStart;
+    beforeEnd_ = &end.beforeEnd;
+    sine1_ = start.sine;
+    sine2_ = end.sine;
+}
 
 // A pixel of the sector lies at most length + 1 from the centre. Its row is
 // at most that times the highest sine the sweep takes: at 90 degrees if it
@@ -144,7 +152,7 @@ Sector::Sector(int64_t a1, int64_t a2, int64_t /*reach*/)
 // when the product falls a hair below an integer, which the rays then cut.
 Span Sector::rows(int64_t length) const {
     auto sweeps = [&](int64_t a) { return a - a1_ + (a < a1_ ? 360 : 0) <= sweep_; };
-    const double s1 = rayOf(a1_).sine, s2 = rayOf(a2_).sine;
+    const double s1 = sine1_, s2 = sine2_;
     const double radius = static_cast<double>(length) + 1;
     const double slack = radius * 0x1p-45;
     const int64_t top = sweeps(90) ? length + 1 : floorToInt(radius * std::max({s1, s2, 0.0}) + slack) + 1;

@@ -87,13 +87,13 @@ private:
 // meet exactly on the axes and diagonals.
 class Sector {
 public:
-    // Rows y with |y| <= reach < 2^33 may be asked for. Its rays are the
-    // whole degrees' half-planes, made once for every row below 2^33: their
-    // margin is wider than a small reach needs (still under 2^-8), which
-    // sends a few more rows to the rule itself, fewer than one in a hundred
-    // for the steepest rays, where copying rays made for the reach cost
-    // some fifty instructions a sector.
-    Sector(std::int64_t a1, std::int64_t a2, std::int64_t reach);
+    // Rows y with |y| < 2^33 may be asked for. Its rays are the whole
+    // degrees' half-planes, made once for every such row: their margin is
+    // wider than a small curve needs (still under 2^-8), which sends a few
+    // more rows to the rule itself, fewer than one in a hundred for the
+    // steepest rays, where rays made for each curve's own rows cost some
+    // fifty instructions a sector.
+    Sector(std::int64_t a1, std::int64_t a2);
 
     // The rows y (y up) outside which row() holds no pixel of a curve whose
     // pixels lie within length + 1/2 of the centre: the sweep's height, where
@@ -118,12 +118,14 @@ public:
     const HalfPlane& beforeEnd() const { return *beforeEnd_; }
 
 private:
-    const HalfPlane* pastStart_;  // the whole degrees' rays, made before main
-    const HalfPlane* beforeEnd_;
+    const HalfPlane* pastStart_ = nullptr;  // the whole degrees' rays, made once
+    const HalfPlane* beforeEnd_ = nullptr;
     std::int64_t sweep_;  // a2 - a1 in (0, 360)
     bool wide_;
     std::int64_t a1_;
     std::int64_t a2_;
+    double sine1_ = 0;  // the rays' sines, for rows()
+    double sine2_ = 0;
 };
 
 // What deg1 .. deg2 sweeps (raster.h, drawArc): the whole curve when

@@ -80,7 +80,7 @@ void paintArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2
         paintEllipse(canvas, cx, cy, rx, ry, pen, nullptr);
         return;
     }
-    const Sector sector(sweep.a1, sweep.a2, ry + pen.width / 2);
+    const Sector sector(sweep.a1, sweep.a2);
     paintEllipse(canvas, cx, cy, rx, ry, pen, &sector);
     if (pen.width > 1) paintRoundEnds(canvas, cx, cy, sweep, rx, ry, pen);
 }
@@ -122,7 +122,7 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
         fillEllipse(canvas, cx, cy, rx, ry, fill, solid);
         return;
     }
-    const Sector sector(sweep.a1, sweep.a2, ry + pen.width / 2);
+    const Sector sector(sweep.a1, sweep.a2);
     const DigitalEllipse inside(rx, ry);
     if (pen.width <= 1) {
         paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
