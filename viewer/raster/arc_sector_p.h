@@ -123,7 +123,6 @@ private:
     std::int64_t sweep_;  // a2 - a1 in (0, 360)
     bool wide_;
     std::int64_t a1_;
-    std::int64_t a2_;
     double sine1_ = 0;  // the rays' sines, for rows()
     double sine2_ = 0;
 };
