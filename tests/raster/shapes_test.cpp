@@ -92,18 +92,23 @@ TEST(Rectangle, OutlinesItsCornersInclusiveInEitherOrder) {
     }
 }
 
+// A rectangle's reference: its four sides as lines, on a 40 x 30 canvas.
+Canvas fourSides(int64_t l, int64_t t, int64_t r, int64_t b, const Pen& pen) {
+    return drawn(40, 30, [&](Canvas& k) {
+        scn::drawLine(k, l, t, r, t, pen);
+        scn::drawLine(k, r, t, r, b, pen);
+        scn::drawLine(k, r, b, l, b, pen);
+        scn::drawLine(k, l, b, l, t, pen);
+    });
+}
+
 TEST(Rectangle, IsItsFourSidesAndClipsLikeThem) {
     std::mt19937_64 rng(51);
     std::uniform_int_distribution<int64_t> coord(-30, 70);
     for (int i = 0; i < 300; ++i) {
         const int64_t l = coord(rng), t = coord(rng), r = coord(rng), b = coord(rng);
         const Pen pen{kInk, 1 + i % 6, static_cast<std::uint16_t>(i % 2 ? 0xFFFF : rng())};
-        const Canvas sides = drawn(40, 30, [&](Canvas& k) {
-            scn::drawLine(k, l, t, r, t, pen);
-            scn::drawLine(k, r, t, r, b, pen);
-            scn::drawLine(k, r, b, l, b, pen);
-            scn::drawLine(k, l, b, l, t, pen);
-        });
+        const Canvas sides = fourSides(l, t, r, b, pen);
         const Canvas rect = drawn(40, 30, [&](Canvas& k) { scn::drawRectangle(k, l, t, r, b, pen); });
         ASSERT_EQ(rect.pixels(), sides.pixels()) << l << "," << t << " " << r << "," << b;
         const std::string what = "rectangle " + std::to_string(l) + "," + std::to_string(t) + " " +
@@ -128,12 +133,7 @@ TEST(Rectangle, OnTheCanvasIsItsFourSides) {
         if (i % 11 == 0) std::tie(l, r) = std::pair<int64_t, int64_t>{0, 39};
         const std::uint16_t dashes[] = {0xFFFF, 0, 0x8000, static_cast<std::uint16_t>(rng())};
         const Pen pen{kInk, 1, dashes[i % 4]};
-        const Canvas sides = drawn(40, 30, [&](Canvas& k) {
-            scn::drawLine(k, l, t, r, t, pen);
-            scn::drawLine(k, r, t, r, b, pen);
-            scn::drawLine(k, r, b, l, b, pen);
-            scn::drawLine(k, l, b, l, t, pen);
-        });
+        const Canvas sides = fourSides(l, t, r, b, pen);
         const Canvas rect = drawn(40, 30, [&](Canvas& k) { scn::drawRectangle(k, l, t, r, b, pen); });
         ASSERT_EQ(rect.pixels(), sides.pixels()) << l << "," << t << " " << r << "," << b << " dash " << pen.dash;
     }
