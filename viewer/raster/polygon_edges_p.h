@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "core/canvas.h"
 #include "raster/row_spans_p.h"
@@ -24,6 +25,15 @@ struct Edge {
     std::int64_t dx;
     std::int64_t dy;
 };
+
+// The edge from a to b, upper end first, into `out`; false for a
+// horizontal one, which crosses no row.
+inline bool edgeBetween(Point a, Point b, Edge& out) {
+    if (a.y == b.y) return false;
+    if (a.y > b.y) std::swap(a, b);
+    out = {a.y, b.y, a.x, b.x - a.x, b.y - a.y};
+    return true;
+}
 
 // An edge met by the current row, where it crosses it: c - s / dy with
 // 0 <= s < dy, kept exact from row to row by adding dx / dy in the same form.

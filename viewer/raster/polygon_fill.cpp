@@ -25,11 +25,7 @@ using std::int64_t;
 std::size_t edgesOf(std::span<const Point> points, Edge* edges) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        Point a = points[i];
-        Point b = points[i + 1 < points.size() ? i + 1 : 0];
-        if (a.y == b.y) continue;  // a horizontal edge crosses no row
-        if (a.y > b.y) std::swap(a, b);
-        edges[count++] = {a.y, b.y, a.x, b.x - a.x, b.y - a.y};
+        if (raster_detail::edgeBetween(points[i], points[i + 1 < points.size() ? i + 1 : 0], edges[count])) ++count;
     }
     std::sort(edges, edges + count, [](const Edge& a, const Edge& b) { return a.top < b.top; });
     return count;

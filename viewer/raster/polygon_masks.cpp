@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 
 #include "raster/polygon_edges_p.h"
 
@@ -26,13 +25,12 @@ uint64_t flipsLeftOf(int64_t ceiling) { return (uint64_t{1} << ceiling) - 1; }
 // flips commute, so the edges need no sorting and no row a list of them.
 void flipEdges(std::span<const Point> points, int64_t left, Span rows, uint64_t* masks) {
     for (std::size_t i = 0; i < points.size(); ++i) {
-        Point a = points[i];
-        Point b = points[i + 1 < points.size() ? i + 1 : 0];
-        if (a.y == b.y) continue;  // a horizontal edge crosses no row
-        if (a.y > b.y) std::swap(a, b);
-        const int64_t from = std::max(a.y, rows.lo), to = std::min(b.y - 1, rows.hi);
+        Edge e;
+        if (!edgeBetween(points[i], points[i + 1 < points.size() ? i + 1 : 0], e)) continue;
+        const int64_t from = std::max(e.top, rows.lo), to = std::min(e.bottom - 1, rows.hi);
         if (from > to) continue;
-        Crossing crossing({a.y, b.y, a.x - left, b.x - a.x, b.y - a.y}, from);
+        e.x0 -= left;
+        Crossing crossing(e, from);
         for (int64_t y = from; y <= to; ++y) {
             masks[y - rows.lo] ^= flipsLeftOf(crossing.ceiling());
             crossing.nextRow();
