@@ -66,8 +66,9 @@ void BM_ReplayCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayCommands)->Unit(benchmark::kMillisecond);
 
-// Today's mix against the rest of the vocabulary, 100,000 commands each: per
-// command, the shapes must replay at least as fast as the plot.
+// The plot's lines and circles against the rest of the vocabulary, 100,000
+// commands each, compared per command. A shapes command paints about 2.7
+// times a plot command's pixels and takes about three times its time.
 template <scn::bench::Mix mix>
 void BM_Replay100k(benchmark::State& state) {
     constexpr std::int64_t kSmaller = 100'000;
