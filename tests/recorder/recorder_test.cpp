@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,7 @@ TEST_F(RecorderTest, OpenFailureIsReportedAndLeavesTheRecorderClosed) {
     EXPECT_EQ(RECfp, nullptr);
     EXPECT_EQ(RECfn, name.c_str());
     EXPECT_TRUE(RECerr);
+    EXPECT_EQ(RECerrno, EISDIR);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -298,6 +300,7 @@ TEST_F(RecorderTest, ASuccessfulOpenClearsAnEarlierFailure) {
     RECline(0, 0, 1, 1);
     RECend();
     EXPECT_FALSE(RECerr);
+    EXPECT_EQ(RECerrno, 0);
     EXPECT_EQ(readFile(good), "line 0 0 1 1\n");
 }
 
@@ -321,6 +324,7 @@ TEST_F(RecorderFullDiskTest, FailureOnCloseIsReported) {
     });
     EXPECT_EQ(printed, writeFailedPrefix + name_ + messageEnd);
     EXPECT_TRUE(RECerr);
+    EXPECT_EQ(RECerrno, ENOSPC);
     EXPECT_EQ(RECfp, nullptr);
 }
 
@@ -333,6 +337,7 @@ TEST_F(RecorderFullDiskTest, FailureMidFileIsReportedOnce) {
         RECend();
     });
     EXPECT_EQ(printed, writeFailedPrefix + name_ + messageEnd);
+    EXPECT_EQ(RECerrno, ENOSPC);  // the first failure's, not a later one's
 }
 
 }  // namespace
