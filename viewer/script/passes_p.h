@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/status.h"
@@ -24,5 +25,17 @@ bool parseQuickly(std::string_view line, Command& out);
 // order the messages promise: the command word, the field count, then each
 // field in turn.
 Status parseCarefully(std::string_view line, Command& out);
+
+// The careful pass's messages that its files share.
+
+// `bytes` in single quotes, made printable, as every message quotes a line's words.
+std::string quoted(std::string_view bytes);
+
+// A tab at column `at` (from 0) where fields are separated by spaces.
+Status tabBetweenFields(std::size_t at);
+
+// The word at column `start` is no command: says what hides one in it, or
+// which command it is a slip of (unknown_word.cpp).
+Status unknownCommand(std::size_t start, std::string_view word);
 
 }  // namespace scn::parsing
