@@ -7,49 +7,11 @@
 
 #include "core/canvas.h"
 #include "raster/raster.h"
+#include "raster/floor_steps_p.h"
 #include "raster/row_spans_p.h"
 #include "raster/wide_math_p.h"
 
 namespace scn::raster_detail {
-
-// A span of Word integers; empty when lo > hi.
-template <class Word>
-struct WordSpan {
-    Word lo = 1;
-    Word hi = 0;
-    bool empty() const { return lo > hi; }
-};
-
-// floor((c0 + c1 v) / d), d > 0, row after row: v goes up by one and the
-// numerator by c1, so the quotient by floor(c1 / d) and the remainder by
-// the rest, carrying when it reaches d. One division to start, none after.
-template <class Word>
-class FloorSteps {
-public:
-    FloorSteps() = default;  // the constant 0
-    FloorSteps(Word c0, Word c1, Word d, std::int64_t v)
-        : d_(d), stepQ_(floorDivPositive(c1, d)), stepR_(c1 - stepQ_ * d) {
-        const Word n = c0 + c1 * v;
-        q_ = floorDivPositive(n, d);
-        r_ = n - q_ * d;
-    }
-
-    Word value() const { return q_; }
-
-    void next() {
-        r_ += stepR_;
-        const Word carry = r_ >= d_;
-        q_ += stepQ_ + carry;
-        r_ -= d_ & -carry;
-    }
-
-private:
-    Word d_ = 1;
-    Word stepQ_ = 0;
-    Word stepR_ = 0;  // 0 <= stepR < d
-    Word q_ = 0;
-    Word r_ = 0;      // 0 <= r < d
-};
 
 // The capsule of pixels within w/2 of the segment from (x1, y1) to (x2, y2),
 // row by row from row `first` down: per row, the union of the chords of the
@@ -62,10 +24,11 @@ private:
 // side. The discs' chords take an integer square root each.
 //
 // Word holds the exact arithmetic. Int128 does for any pen and any segment
-// within 2^32 of the origin with |d|^2 <= 2^65 (w^2 |d|^2 < 2^127). int64_t does when |dx|, |dy| < 2^30: then over the
-// rows the capsule reaches (-w/2 <= v <= dy + w/2, with w < 2^31)
-// |c1 v| < 2^30 * 2^31, |d|^2 < 2^61 and across < 2^30 * 2^30.5, so every
-// numerator stays below 2^63, and x1 + u does too for |x1| <= 2^32.
+// within 2^32 of the origin with |d|^2 <= 2^65 (w^2 |d|^2 < 2^127). int64_t
+// does when |dx|, |dy| < 2^30: then over the rows the capsule reaches
+// (-w/2 <= v <= dy + w/2, with w < 2^31) |c1 v| < 2^30 * 2^31, |d|^2 < 2^61
+// and across < 2^30 * 2^30.5, so every numerator stays below 2^63, and
+// x1 + u does too for |x1| <= 2^32.
 template <class Word>
 class CapsuleRows {
 public:
@@ -101,7 +64,8 @@ public:
         if (dot_) return;  // one disc, no band
         bandFrom_ = INT64_MIN;
         bandTo_ = INT64_MAX;
-        const auto across = static_cast<Word>(isqrt(static_cast<UInt128>(Word{w} * w) * static_cast<UInt128>(length2) / 4));
+        const UInt128 squares = static_cast<UInt128>(Word{w} * w) * static_cast<UInt128>(length2);
+        const auto across = static_cast<Word>(isqrt(squares / 4));
         startAlong(dx, dy, length2);
         if (dx == 0) {
             bandFrom_ = 0;  // 0 <= v dy <= dy^2
@@ -257,8 +221,9 @@ void forCapsuleRows(const Canvas& canvas, std::int64_t x1, std::int64_t y1, std:
 
 // The pixels within w/2 of the segment (a capsule: round ends), for a pen
 // width >= 2 and ends within 2^32 of the origin with |d|^2 <= 2^65, as the
-// ends of int32 lines and a radius from an int32 centre are (wide_line.cpp). fillEllipse draws the outline of an ellipse with a zero
-// radius through it too.
+// ends of int32 lines and a radius from an int32 centre are (wide_line.cpp).
+// fillEllipse draws the outline of an ellipse with a zero radius through it
+// too.
 void drawWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                   const Pen& pen);
 
