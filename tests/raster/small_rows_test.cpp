@@ -1,18 +1,20 @@
-// The small curves' tables against their rules, entry by entry.
+// The small curves' tables against their rules, entry by entry, and the small arcs and slices across the canvas edge.
 #include "raster/small_rows_p.h"
 
+#include "raster_checks.h"
 #include "raster/arc_sector_p.h"
+#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
-using std::int64_t;
-using std::uint64_t;
+using namespace rastertest;
 using scn::raster_detail::Direction;
 using scn::raster_detail::kSmallRadius;
 using scn::raster_detail::RowSpans;
@@ -94,6 +96,31 @@ TEST(SmallSector, EverySweepsRowsAreTheSectors) {
             for (int64_t y = -kSmallRadius; y <= kSmallRadius; ++y)
                 ASSERT_EQ(heldBits(small.row(y)), heldBits(sector.row(y))) << a1 << " to " << a2 << ", row " << y;
         }
+}
+
+// Small thin arcs and slices lying across each edge and corner of the canvas
+// take the clipped rows, and lying on it the unclipped ones: both must give
+// each pixel the colour it has on a canvas that holds the whole curve.
+TEST(SmallArcs, ClippedEqualsCroppedAcrossEveryEdge) {
+    const std::pair<int64_t, int64_t> radii[] = {{0, 0}, {1, 0}, {0, 3}, {5, 5}, {16, 16}, {16, 3}, {2, 16}, {9, 12}};
+    // Narrow, across 0 degrees, past a half turn, nearly whole, on the diagonals.
+    const std::pair<int64_t, int64_t> sweeps[] = {{0, 90}, {350, 10}, {30, 200}, {181, 179}, {45, 225}, {100, 101}};
+    constexpr int kW = 20, kH = 14, kMargin = 2 * kSmallRadius + 2;
+    for (const auto& [rx, ry] : radii)
+        for (const auto& [deg1, deg2] : sweeps)
+            for (int64_t cx = -rx - 1; cx <= kW + rx; cx += 3)
+                for (int64_t cy = -ry - 1; cy <= kH + ry; cy += 3) {
+                    const std::string what = std::to_string(rx) + "x" + std::to_string(ry) + " from " +
+                                             std::to_string(deg1) + " to " + std::to_string(deg2) + " at " +
+                                             std::to_string(cx) + "," + std::to_string(cy);
+                    expectClippedEqualsCropped(kW, kH, kMargin, [&](Canvas& k, int64_t dx, int64_t dy) {
+                        scn::drawEllipseArc(k, cx + dx, cy + dy, deg1, deg2, rx, ry, ink());
+                    }, "arc " + what);
+                    expectClippedEqualsCropped(kW, kH, kMargin, [&](Canvas& k, int64_t dx, int64_t dy) {
+                        scn::fillSector(k, cx + dx, cy + dy, deg1, deg2, rx, ry, kFill, ink());
+                    }, "slice " + what);
+                    if (HasFatalFailure()) return;
+                }
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// Small thin arcs and pie slices, their rows from the small curves' tables.
+#include <algorithm>
+#include <cstdint>
+
+#include "raster/paint_rows_p.h"
+#include "raster/small_rows_p.h"
+
+namespace scn::raster_detail {
+namespace {
+
+using std::int64_t;
+
+// OutlineRows for a small ellipse, from its table of half-widths.
+struct SmallOutline {
+    const std::int8_t* halfWidths;
+
+    OutlineRows::Row at(int64_t t) const {
+        const int64_t here = halfWidths[t];
+        return {here, std::min<int64_t>(here - 1, halfWidths[t + 1])};
+    }
+};
+
+bool boxOnCanvas(const Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+    return canvas.contains(cx - rx, cy - ry) && canvas.contains(cx + rx, cy + ry);
+}
+
+}  // namespace
+
+void paintSmallThinOutline(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, Color color,
+                           const Sector& sector) {
+    const SmallOutline outline{smallHalfWidths(rx, ry)};
+    const SmallSector part(sector);
+    const Span up = rowsInSector(ry, std::max(rx, ry), &sector);
+    auto rowAt = [&](int64_t t) { return outline.at(t); };
+    if (boxOnCanvas(canvas, cx, cy, rx, ry)) {
+        forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+            fillWithin(canvas, cx, y, ring(row.inner, row.outer), part.row(cy - y), color);
+        });
+        return;
+    }
+    forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+        paintWithin(canvas, cx, y, ring(row.inner, row.outer), part.row(cy - y), color);
+    });
+}
+
+void paintSmallThinSlice(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Sector& sector,
+                         Color fill, Color ink) {
+    const SmallOutline outline{smallHalfWidths(rx, ry)};
+    const SmallSector part(sector);
+    const Span up = rowsInSector(ry, std::max(rx, ry), &sector);
+    auto rowAt = [&](int64_t t) { return outline.at(t); };
+    if (boxOnCanvas(canvas, cx, cy, rx, ry)) {
+        forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+            const RowSpans cut = part.row(cy - y);
+            if (row.inner >= 0) fillWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
+            fillWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
+        });
+        return;
+    }
+    forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+        const RowSpans cut = part.row(cy - y);
+        if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
+        paintWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
+    });
+}
+
+}  // namespace scn::raster_detail
