@@ -24,6 +24,18 @@ bool boxOnCanvas(const Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64
     return canvas.contains(cx - rx, cy - ry) && canvas.contains(cx + rx, cy + ry);
 }
 
+// A slice's row within one part of its sector, on the canvas: the ink across
+// the outline's row, then the fill over the inside of it. The same pixels as
+// the fill's and the outline's spans each cut by the part, from two spans
+// and two cuts, not three of each.
+void fillSlicePart(Color* row, int64_t cx, Span part, const OutlineRows::Row& r, Color fill, Color ink) {
+    const Span across = intersect(part, Span{-r.outer, r.outer});
+    if (across.empty()) return;
+    Canvas::fillRow(row, cx + across.lo, cx + across.hi, ink);
+    const Span inside = intersect(across, Span{-r.inner, r.inner});
+    if (!inside.empty()) Canvas::fillRow(row, cx + inside.lo, cx + inside.hi, fill);
+}
+
 }  // namespace
 
 void paintSmallThinOutline(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, Color color,
@@ -52,8 +64,9 @@ void paintSmallThinSlice(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int
     if (boxOnCanvas(canvas, cx, cy, rx, ry)) {
         forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
             const RowSpans cut = part.row(cy - y);
-            if (row.inner >= 0) fillWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
-            fillWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
+            Color* const pixels = canvas.row(static_cast<int>(y));
+            fillSlicePart(pixels, cx, cut.first, row, fill, ink);
+            if (!cut.second.empty()) fillSlicePart(pixels, cx, cut.second, row, fill, ink);
         });
         return;
     }
