@@ -45,9 +45,11 @@ void paintSmallThinOutline(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, i
     const Span up = rowsInSector(ry, std::max(rx, ry), &sector);
     auto rowAt = [&](int64_t t) { return outline.at(t); };
     if (boxOnCanvas(canvas, cx, cy, rx, ry)) {
-        forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
+        // Inlined in the row loop, which called it twice a row for a tenth more.
+        auto fillRow = [&](int64_t y, const OutlineRows::Row& row) __attribute__((always_inline)) {
             fillWithin(canvas, cx, y, ring(row.inner, row.outer), part.row(cy - y), color);
-        });
+        };
+        forMirroredRows(canvas, cy, up, rowAt, fillRow);
         return;
     }
     forMirroredRows(canvas, cy, up, rowAt, [&](int64_t y, const OutlineRows::Row& row) {
