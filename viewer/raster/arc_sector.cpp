@@ -133,7 +133,7 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
 }
 
 Sector::Sector(int64_t a1, int64_t a2)
-    : sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1) {
+    : sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {
     const Ray& start = rayOf(a1);
     const Ray& end = rayOf(a2);
     pastStart_ = &start.pastStart;

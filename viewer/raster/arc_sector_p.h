@@ -116,6 +116,9 @@ public:
 
     const HalfPlane& pastStart() const { return *pastStart_; }
     const HalfPlane& beforeEnd() const { return *beforeEnd_; }
+    // The whole degrees of its start and end rays.
+    std::int64_t startDegree() const { return a1_; }
+    std::int64_t endDegree() const { return a2_; }
 
 private:
     const HalfPlane* pastStart_ = nullptr;  // the whole degrees' rays, made once
@@ -123,6 +126,7 @@ private:
     std::int64_t sweep_;  // a2 - a1 in (0, 360)
     bool wide_;
     std::int64_t a1_;
+    std::int64_t a2_;
     double sine1_ = 0;  // the rays' sines, for rows()
     double sine2_ = 0;
 };

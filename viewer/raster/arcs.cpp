@@ -7,6 +7,7 @@
 #include "raster/paint_rows_p.h"
 #include "raster/raster.h"
 #include "raster/row_spans_p.h"
+#include "raster/small_rows_p.h"
 #include "raster/wide_math_p.h"
 
 namespace scn {
@@ -124,7 +125,9 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
     }
     const Sector sector(sweep.a1, sweep.a2);
     const DigitalEllipse inside(rx, ry);
-    if (pen.width <= 1) {
+    if (pen.width <= 1 && isSmall(rx, ry)) {
+        paintSmallThinSlice(canvas, cx, cy, rx, ry, sector, fill, pen.color);
+    } else if (pen.width <= 1) {
         paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
     } else {
         const Span up = rowsInSector(inside.reach(), inside.length(), &sector);

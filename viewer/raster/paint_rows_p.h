@@ -9,6 +9,7 @@
 #include "raster/curve_rows_p.h"
 #include "raster/raster.h"
 #include "raster/row_spans_p.h"
+#include "raster/small_rows_p.h"
 
 namespace scn::raster_detail {
 
@@ -119,6 +120,15 @@ inline constexpr std::int64_t kKeptCutsFrom = 24;
 void paintThinOutlineKeptCuts(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
                               Color color, const Sector& sector);
 
+// The thin outline of the digital ellipse with radii rx, ry, both up to
+// kSmallRadius, and a thin pen's pie slice of it (small_arcs.cpp): their rows
+// from the small curves' tables, painted unclipped when their box lies on
+// the canvas.
+void paintSmallThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
+                           Color color, const Sector& sector);
+void paintSmallThinSlice(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
+                         const Sector& sector, Color fill, Color ink);
+
 // The thin outline of a digital ellipse centred on (cx, cy), through the
 // clipped row painting, inside the sector if there is one. Inline, so that a
 // circle's ellipse, made where it is called, shows its equal radii.
@@ -126,6 +136,10 @@ inline void paintThinOutline(Canvas& canvas, std::int64_t cx, std::int64_t cy, c
                              Color color, const Sector* sector) {
     if (sector && std::min(inside.rx(), inside.reach()) >= kKeptCutsFrom) {
         paintThinOutlineKeptCuts(canvas, cx, cy, inside, color, *sector);
+        return;
+    }
+    if (sector && isSmall(inside.rx(), inside.reach())) {
+        paintSmallThinOutline(canvas, cx, cy, inside.rx(), inside.reach(), color, *sector);
         return;
     }
     OutlineRows outline(inside);
