@@ -1,9 +1,11 @@
 // Text: lines queued and drawn together, their glyphs rendered ahead on several threads, against one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "text/text.h"
@@ -85,6 +87,7 @@ struct QueuedCase {
     std::size_t threads;
     std::size_t cacheBytes;  // 0: the renderer's own
     std::size_t linesAQueue;
+    bool fontByFont = false;  // the lines of each font together: faces open while the team already renders
 };
 
 [[maybe_unused]] void PrintTo(const QueuedCase& c, std::ostream* os) { *os << c.name; }
@@ -96,7 +99,12 @@ class QueuedText : public testing::TestWithParam<QueuedCase> {};
 // rendered ahead before the lines that need them are drawn.
 TEST_P(QueuedText, DrawsTheSameBytesAsOneLineAtATime) {
     const QueuedCase& c = GetParam();
-    const std::vector<QueuedLine> lines = scrambledLines();
+    std::vector<QueuedLine> lines = scrambledLines();
+    if (c.fontByFont) {
+        std::stable_sort(lines.begin(), lines.end(), [](const QueuedLine& a, const QueuedLine& b) {
+            return std::tie(a.font.face, a.font.height) < std::tie(b.font.face, b.font.height);
+        });
+    }
     Canvas canvas = stripedCanvas();
     TextRenderer r("", c.threads, c.cacheBytes);
     std::vector<std::string> failures;
@@ -118,7 +126,8 @@ TEST_P(QueuedText, DrawsTheSameBytesAsOneLineAtATime) {
 INSTANTIATE_TEST_SUITE_P(Threads, QueuedText,
                          testing::Values(QueuedCase{"oneThread", 1, 0, 1000}, QueuedCase{"fourThreads", 4, 0, 1000},
                                          QueuedCase{"eightThreadsShortQueues", 8, 0, 60},
-                                         QueuedCase{"smallCacheDropsGlyphsRenderedAhead", 4, 128 << 10, 1000}),
+                                         QueuedCase{"smallCacheDropsGlyphsRenderedAhead", 4, 128 << 10, 1000},
+                                         QueuedCase{"facesOpenedWhileTheTeamRenders", 8, 0, 1000, true}),
                          [](const testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.name); });
 
 // A queued line keeps the font it was queued with, and the font set last
