@@ -123,10 +123,20 @@ void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int6
     m.renderAhead(canvas, lines, fonts);
     PlacedInk placed(canvas, m.team);
     if (m.team.threads() > 1) m.placing = &placed;
-    for (const QueuedLine& q : lines) {
-        m.use(fonts[q.font]);
-        if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify); !s.ok()) failed(q.tag, std::move(s));
-    }
+    std::size_t next = 0;
+    // On several threads, a batch at a time, so that the team blends the
+    // batch before while this thread places the next.
+    const auto placeBatch = [&] {
+        while (next < lines.size() && !(m.placing != nullptr && placed.batchFull())) {
+            const QueuedLine& q = lines[next++];
+            m.use(fonts[q.font]);
+            if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify); !s.ok()) {
+                failed(q.tag, std::move(s));
+            }
+        }
+    };
+    placeBatch();
+    while (next < lines.size()) placed.blendWhile(placeBatch);
     placed.blend();
 }
 
