@@ -36,12 +36,18 @@ void PlacedInk::sortIntoBands(const std::vector<InkPlacement>& placed) {
 }
 
 // Blends the bands of `placed` as this thread takes them, one after another.
+// What the loop reads is copied first: the caller's thread keeps writing
+// this object's fields next to them while it places the next batch.
 void PlacedInk::blendBands(const std::vector<InkPlacement>& placed) {
-    for (std::size_t b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bands_.size();) {
+    Canvas& canvas = canvas_;
+    const InkPlacement* const all = placed.data();
+    const std::vector<std::uint32_t>* const bands = bands_.data();
+    const std::size_t bandCount = bands_.size();
+    for (std::size_t b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount;) {
         const std::int64_t from = static_cast<std::int64_t>(b) * kBandRows;
-        for (const std::uint32_t i : bands_[b]) {
-            const InkPlacement& p = placed[i];
-            blitGlyphRows(canvas_, p.glyph, p.penX, p.baseline, p.color, from, from + kBandRows);
+        for (const std::uint32_t i : bands[b]) {
+            const InkPlacement& p = all[i];
+            blitGlyphRows(canvas, p.glyph, p.penX, p.baseline, p.color, from, from + kBandRows);
         }
         bandsDone_.fetch_add(1, std::memory_order_release);
     }

@@ -89,7 +89,8 @@ private:
     std::vector<InkPlacement> behind_;  // the batch the other threads blend during blendWhile
     bool sharing_ = false;  // within blendWhile's run of the team
     std::vector<std::vector<std::uint32_t>> bands_;  // each band's placements, in order
-    std::atomic<std::size_t> nextBand_{0};
+    // On a line of their own, apart from what the caller's thread writes as it places.
+    alignas(64) std::atomic<std::size_t> nextBand_{0};
     std::atomic<std::size_t> bandsDone_{0};
 };
 
