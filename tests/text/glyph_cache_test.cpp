@@ -64,6 +64,28 @@ TEST(GlyphCache, AGlyphTooBigToKeepIsStillReturned) {
     EXPECT_NE(cache.find(key(1)), nullptr);  // nothing was dropped for it
 }
 
+// What the queued draws rely on: a glyph said to go in without dropping
+// leaves every glyph given out where it was; one said not to either drops
+// some or is the one too big to keep (which the next such put replaces).
+TEST(GlyphCache, SaysWhetherKeepingAGlyphWouldDropOthers) {
+    const std::size_t limit = 8 * (1000 + kCharge);
+    struct Case {
+        std::uint32_t alreadyKept;  // of 1000 bytes each
+        std::size_t inkBytes;
+        bool takes;
+    };
+    for (const Case c : {Case{7, 1000, true}, Case{7, 1001, false}, Case{0, limit / 4 - kCharge, true},
+                         Case{0, limit / 4 - kCharge + 1, false}}) {
+        GlyphCache cache(limit);
+        for (std::uint32_t g = 0; g < c.alreadyKept; ++g) cache.put(key(g), glyphOfBytes(1000));
+        const scn::Glyph fresh = glyphOfBytes(c.inkBytes);
+        EXPECT_EQ(cache.takesWithoutDropping(fresh), c.takes) << c.inkBytes;
+        const std::uint64_t before = cache.generation();
+        const scn::Glyph& kept = cache.put(key(7), fresh);
+        EXPECT_EQ(cache.generation() == before && cache.keeps(kept), c.takes) << c.inkBytes;
+    }
+}
+
 // Rows of coverage as runs of ink and back: every covered pixel in its place,
 // gaps narrower than kJoinGap inside runs, wider ones between them, each run
 // padded with zeros to whole fours.

@@ -1,9 +1,11 @@
 // Text: lines queued and drawn together, their glyphs rendered ahead on several threads, against one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "text/text.h"
@@ -37,7 +39,7 @@ struct QueuedLine {
 // three faces and four heights, overlapping in different colours, some
 // across the edges and beyond them, every justification. Enough distinct
 // glyphs (some 400) that they are rendered ahead on the threads.
-std::vector<QueuedLine> scrambledLines() {
+std::vector<QueuedLine> scrambledLines(int count) {
     const std::vector<Font> fonts = {
         {12, 0, U""}, {16, 0, U"宋体"}, {24, 0, U"DejaVu Serif"}, {40, 9, U"黑体"}, {16, 20, U"DejaVu Sans"}};
     std::uint32_t seed = 12345;
@@ -46,7 +48,7 @@ std::vector<QueuedLine> scrambledLines() {
         return (seed >> 8) % below;
     };
     std::vector<QueuedLine> lines;
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < count; ++i) {
         QueuedLine line;
         for (std::uint32_t n = 1 + next(6); n > 0; --n) {
             line.text += next(3) == 0 ? static_cast<char32_t>(U'!' + next(94)) : static_cast<char32_t>(0x4E00 + next(400));
@@ -85,6 +87,8 @@ struct QueuedCase {
     std::size_t threads;
     std::size_t cacheBytes;  // 0: the renderer's own
     std::size_t linesAQueue;
+    bool fontByFont = false;  // the lines of each font together: faces open while the team already renders
+    int lines = 240;          // thousands make several batches of placements in a queue
 };
 
 [[maybe_unused]] void PrintTo(const QueuedCase& c, std::ostream* os) { *os << c.name; }
@@ -96,7 +100,12 @@ class QueuedText : public testing::TestWithParam<QueuedCase> {};
 // rendered ahead before the lines that need them are drawn.
 TEST_P(QueuedText, DrawsTheSameBytesAsOneLineAtATime) {
     const QueuedCase& c = GetParam();
-    const std::vector<QueuedLine> lines = scrambledLines();
+    std::vector<QueuedLine> lines = scrambledLines(c.lines);
+    if (c.fontByFont) {
+        std::stable_sort(lines.begin(), lines.end(), [](const QueuedLine& a, const QueuedLine& b) {
+            return std::tie(a.font.face, a.font.height) < std::tie(b.font.face, b.font.height);
+        });
+    }
     Canvas canvas = stripedCanvas();
     TextRenderer r("", c.threads, c.cacheBytes);
     std::vector<std::string> failures;
@@ -118,7 +127,10 @@ TEST_P(QueuedText, DrawsTheSameBytesAsOneLineAtATime) {
 INSTANTIATE_TEST_SUITE_P(Threads, QueuedText,
                          testing::Values(QueuedCase{"oneThread", 1, 0, 1000}, QueuedCase{"fourThreads", 4, 0, 1000},
                                          QueuedCase{"eightThreadsShortQueues", 8, 0, 60},
-                                         QueuedCase{"smallCacheDropsGlyphsRenderedAhead", 4, 128 << 10, 1000}),
+                                         QueuedCase{"smallCacheDropsGlyphsRenderedAhead", 4, 128 << 10, 1000},
+                                         QueuedCase{"facesOpenedWhileTheTeamRenders", 8, 0, 1000, true},
+                                         QueuedCase{"batchesBlendedWhileTheNextArePlaced", 8, 0, 5000, false, 2000},
+                                         QueuedCase{"glyphsDroppedWhileABatchIsBlended", 4, 768 << 10, 5000, false, 4000}),
                          [](const testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.name); });
 
 // A queued line keeps the font it was queued with, and the font set last

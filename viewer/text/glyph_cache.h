@@ -78,6 +78,13 @@ public:
     // False for the glyph too big to keep.
     bool keeps(const Glyph& g) const { return &g != &uncached_; }
 
+    // True when put() of a glyph absent from the cache would leave every
+    // glyph given out before where it is: none dropped, none replaced.
+    bool takesWithoutDropping(const Glyph& g) const {
+        const std::size_t need = cost(g);
+        return need <= limit_ / 4 && bytes_ + need <= limit_;
+    }
+
     // Changes whenever a glyph leaves the cache.
     std::uint64_t generation() const { return generation_; }
 

@@ -72,7 +72,7 @@ std::int64_t GlyphRasteriser::advance(GlyphRef ref, const SizedFace& size) {
     return std::max<FT_Fixed>(advance, 0);
 }
 
-Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize) {
+Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize, PlacedInk* placed) {
     if (g.imageGeneration == cache_.generation()) {
         cache_.markUsed(*g.image);
         return {};
@@ -83,6 +83,8 @@ Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize) {
     if (g.image == nullptr) {
         Glyph fresh;
         status = renderGlyph(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, fresh);
+        // The placements' ink must stay until they are blended.
+        if (placed != nullptr && !cache_.takesWithoutDropping(fresh)) placed->blend();
         g.image = &cache_.put(key, std::move(fresh));
     }
     g.view = g.image->view();

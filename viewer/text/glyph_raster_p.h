@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "text/face_cache_p.h"
 #include "text/glyph_cache.h"
+#include "text/placed_ink_p.h"
 #include "text/strike_p.h"
 
 namespace scn {
@@ -52,8 +53,9 @@ public:
     // The rendered glyph into `g.view`, rendered once and then kept: one that
     // fails to render stays blank, the failure returned that once. The view
     // stays valid while the cache keeps the glyph, which g notes, so that
-    // asking again costs a compare until the cache drops glyphs.
-    Status imageOf(StrikeGlyph& g, FontSize fontSize);
+    // asking again costs a compare until the cache drops glyphs. Keeping a
+    // glyph just rendered blends `placed` first if it would drop any.
+    Status imageOf(StrikeGlyph& g, FontSize fontSize, PlacedInk* placed = nullptr);
 
 private:
     FaceCache& faces_;

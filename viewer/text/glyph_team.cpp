@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 
 #include <workteam/worker_team.h>
@@ -33,6 +36,73 @@ void renderWith(FaceCache& faces, std::uint32_t face, GlyphOrder& order) {
 
 }  // namespace
 
+// The orders as the caller's thread makes them: how many are ready, and
+// the sources of their faces, which the caller's face cache alone may read.
+class GlyphTeam::Stream {
+public:
+    Stream(FaceCache& faces, std::vector<GlyphOrder>& orders) : faces_(faces), orders_(orders) { publish(); }
+
+    // On the caller's thread: the orders added since are ready to render.
+    void publish() {
+        if (sourced_ == orders_.size()) return;
+        const std::lock_guard lock(mutex_);
+        for (; sourced_ < orders_.size(); ++sourced_) noteSource(orders_[sourced_].key.face);
+        ready_.store(orders_.size(), std::memory_order_release);
+        if (sleepers_ > 0) more_.notify_all();
+    }
+
+    // On the caller's thread: no more orders come.
+    void finish() {
+        publish();
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        more_.notify_all();
+    }
+
+    // The next order to render, once it is ready; null when none is left.
+    GlyphOrder* next() {
+        const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+        if (i < ready_.load(std::memory_order_acquire)) return &orders_[i];
+        std::unique_lock lock(mutex_);
+        ++sleepers_;
+        more_.wait(lock, [&] { return i < ready_.load(std::memory_order_relaxed) || finished_; });
+        --sleepers_;
+        return i < ready_.load(std::memory_order_relaxed) ? &orders_[i] : nullptr;
+    }
+
+    // Where the face of a ready order is, its file name copied into `file`.
+    FaceCache::Source sourceOf(std::uint32_t face, std::string& file) {
+        const std::lock_guard lock(mutex_);
+        FaceCache::Source source = sources_[face];
+        file = files_[face];
+        source.file = &file;
+        return source;
+    }
+
+private:
+    void noteSource(std::uint32_t face) {
+        if (face >= sources_.size()) {
+            sources_.resize(face + 1);
+            files_.resize(face + 1);
+        }
+        if (sources_[face].bytes != nullptr) return;
+        sources_[face] = faces_.source(face);
+        files_[face] = *sources_[face].file;
+    }
+
+    FaceCache& faces_;
+    std::vector<GlyphOrder>& orders_;
+    std::size_t sourced_ = 0;  // the caller's own
+    std::atomic<std::size_t> ready_{0};
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;  // guards what follows
+    std::condition_variable more_;
+    std::size_t sleepers_ = 0;
+    bool finished_ = false;
+    std::vector<FaceCache::Source> sources_;
+    std::vector<std::string> files_;
+};
+
 GlyphTeam::GlyphTeam(std::size_t threads)
     : threads_(std::min(threads == 0 ? WorkerTeam::usableCores() : threads, kMaxThreads)) {}
 
@@ -45,42 +115,55 @@ WorkerTeam& GlyphTeam::team() {
 
 void GlyphTeam::share(const std::function<void(std::size_t)>& job) { team().run(job); }
 
-void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
-    // Read here, before any thread uses `faces`.
-    std::vector<FaceCache::Source> sources;
-    for (const GlyphOrder& o : orders) {
-        if (o.key.face >= sources.size()) sources.resize(o.key.face + 1);
-        if (sources[o.key.face].bytes == nullptr) sources[o.key.face] = faces.source(o.key.face);
-    }
+void GlyphTeam::prepareMembers() {
     if (members_.empty()) {
         for (std::size_t m = 0; m < threads_; ++m) members_.push_back(std::make_unique<Member>());
     }
-    for (std::size_t m = 1; m < members_.size(); ++m) {
-        Member& member = *members_[m];
-        member.faces.dropSizesIfMany();
-        if (member.numbers.size() < sources.size()) member.numbers.resize(sources.size(), kNotOpened);
+    for (std::size_t m = 1; m < members_.size(); ++m) members_[m]->faces.dropSizesIfMany();
+}
+
+// Renders a ready order on a member's thread, opening its face there first.
+void GlyphTeam::renderOn(Member& member, Stream& stream, GlyphOrder& order) {
+    const std::uint32_t face = order.key.face;
+    if (member.numbers.size() <= face) member.numbers.resize(face + 1, kNotOpened);
+    std::int64_t& number = member.numbers[face];
+    if (number == kNotOpened) {
+        std::string file;
+        number = member.faces.openAgain(stream.sourceOf(face, file));
+        if (number < 0) number = -2;
     }
-    std::atomic<std::size_t> next{0};
+    if (number >= 0) renderWith(member.faces, static_cast<std::uint32_t>(number), order);
+}
+
+void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
+    render(faces, orders, [] { return false; });
+}
+
+void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore) {
+    prepareMembers();
+    Stream stream(faces, orders);
     team().run([&](std::size_t m) {
         Member* member = m == 0 ? nullptr : members_[m].get();
+        if (member == nullptr) {
+            // However the ordering ends, the others stop waiting for more.
+            struct Finish {
+                Stream& stream;
+                ~Finish() { stream.finish(); }
+            } finish{stream};
+            while (orderMore()) stream.publish();
+        }
         // A thread whose FreeType will not start leaves its share to the others.
         if (member != nullptr && !member->faces.start().ok()) return;
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < orders.size();) {
-            GlyphOrder& order = orders[i];
+        while (GlyphOrder* order = stream.next()) {
             try {
                 if (member == nullptr) {
-                    renderWith(faces, order.key.face, order);
-                    continue;
+                    renderWith(faces, order->key.face, *order);
+                } else {
+                    renderOn(*member, stream, *order);
                 }
-                std::int64_t& number = member->numbers[order.key.face];
-                if (number == kNotOpened) {
-                    number = member->faces.openAgain(sources[order.key.face]);
-                    if (number < 0) number = -2;
-                }
-                if (number >= 0) renderWith(member->faces, static_cast<std::uint32_t>(number), order);
             } catch (const std::bad_alloc&) {
-                order.rendered = false;
-                order.glyph = Glyph{};
+                order->rendered = false;
+                order->glyph = Glyph{};
             }
         }
     });

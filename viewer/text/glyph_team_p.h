@@ -55,13 +55,23 @@ public:
     // memory is left unrendered.
     void render(FaceCache& faces, std::vector<GlyphOrder>& orders);
 
+    // The same while the orders are still being made: the caller's thread
+    // calls orderMore(), which may add orders (within the room reserved in
+    // `orders`, never moving them) and use `faces`, until it returns false,
+    // while the other threads render what it has added so far; then it
+    // renders alongside them.
+    void render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore);
+
     // Calls job(m) on every thread of the team, m = 0 on the caller's, and
     // returns when all have returned; the job shares its work out itself.
     void share(const std::function<void(std::size_t member)>& job);
 
 private:
     struct Member;
+    class Stream;
     WorkerTeam& team();
+    void prepareMembers();
+    void renderOn(Member& member, Stream& stream, GlyphOrder& order);
 
     const std::size_t threads_;
     std::vector<std::unique_ptr<Member>> members_;  // [0] unused: the caller renders with `faces`

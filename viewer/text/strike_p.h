@@ -23,6 +23,7 @@ struct StrikeGlyph {
     GlyphView view;
     Glyph* image = nullptr;
     std::uint64_t imageGeneration = 0;  // 0: none
+    std::uint64_t orderedIn = 0;        // the last go of rendering ahead that looked at it (0: none)
 };
 
 // The glyphs of one font choice at one size by character: ASCII straight

@@ -75,9 +75,7 @@ std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, cha
 // time; false once the line's ink is spent.
 bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX) {
     if (penX + g.sized->inkRight <= 0) return true;
-    // Rendering may make the cache drop glyphs that placements still point to.
-    if (placing != nullptr && glyphs.mustRender(g, size)) placing->blend();
-    line.note(glyphs.imageOf(g, size));
+    line.note(glyphs.imageOf(g, size, placing));
     return line.blit(g.view, penX);
 }
 

@@ -35,6 +35,15 @@ struct QueuedLine {
     std::int64_t tag;
 };
 
+// The glyphs a go of rendering ahead has ordered so far, and the bytes
+// their bitmaps may still take (about: a glyph counted as wide as high).
+struct GlyphOrders {
+    std::vector<GlyphOrder> orders;  // room reserved once: the team renders them while more come
+    std::unordered_set<GlyphKey, GlyphKeyHash> keys;
+    std::size_t bytes = 0;
+    std::uint64_t go = 0;  // marks the strike glyphs this go has looked at
+};
+
 }  // namespace textqueue
 
 struct TextRenderer::Impl {
@@ -55,6 +64,7 @@ struct TextRenderer::Impl {
     ShapedLines shapes;
     GlyphTeam team;
     PlacedInk* placing = nullptr;  // while queued lines are drawn on several threads
+    std::uint64_t aheadGos = 0;    // the goes of rendering ahead so far
 
     Impl(std::string memoPath, std::size_t threads, std::size_t cacheBytes)
         : fonts(faces, std::move(memoPath)),
@@ -82,8 +92,7 @@ struct TextRenderer::Impl {
         size = font.size;
         faceQuery = font.query;
     }
-    void orderGlyphs(const Canvas& canvas, const textqueue::QueuedLine& q, std::vector<GlyphOrder>& orders,
-                     std::unordered_set<GlyphKey, GlyphKeyHash>& ordered, std::size_t& bytes);
+    void orderGlyphs(const Canvas& canvas, const textqueue::QueuedLine& q, textqueue::GlyphOrders& ahead);
     void renderAhead(const Canvas& canvas, const std::vector<textqueue::QueuedLine>& lines,
                      const std::vector<textqueue::LineFont>& lineFonts);
 };
