@@ -40,7 +40,10 @@ void renderWith(FaceCache& faces, std::uint32_t face, GlyphOrder& order) {
 // the sources of their faces, which the caller's face cache alone may read.
 class GlyphTeam::Stream {
 public:
-    Stream(FaceCache& faces, std::vector<GlyphOrder>& orders) : faces_(faces), orders_(orders) { publish(); }
+    Stream(FaceCache& faces, std::vector<GlyphOrder>& orders)
+        : faces_(faces), orders_(orders), base_(orders.data()) {
+        publish();
+    }
 
     // On the caller's thread: the orders added since are ready to render.
     void publish() {
@@ -62,12 +65,12 @@ public:
     // The next order to render, once it is ready; null when none is left.
     GlyphOrder* next() {
         const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-        if (i < ready_.load(std::memory_order_acquire)) return &orders_[i];
+        if (i < ready_.load(std::memory_order_acquire)) return base_ + i;
         std::unique_lock lock(mutex_);
         ++sleepers_;
         more_.wait(lock, [&] { return i < ready_.load(std::memory_order_relaxed) || finished_; });
         --sleepers_;
-        return i < ready_.load(std::memory_order_relaxed) ? &orders_[i] : nullptr;
+        return i < ready_.load(std::memory_order_relaxed) ? base_ + i : nullptr;
     }
 
     // Where the face of a ready order is, its file name copied into `file`.
@@ -91,7 +94,10 @@ private:
     }
 
     FaceCache& faces_;
-    std::vector<GlyphOrder>& orders_;
+    std::vector<GlyphOrder>& orders_;  // the caller's own: it adds to them within their room
+    // What the other threads read the ready orders through, never the vector
+    // that the caller's push_back changes: the room is reserved, so it stays.
+    GlyphOrder* const base_;
     std::size_t sourced_ = 0;  // the caller's own
     std::atomic<std::size_t> ready_{0};
     std::atomic<std::size_t> next_{0};
