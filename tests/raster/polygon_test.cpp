@@ -143,6 +143,26 @@ TEST(FillPolygon, SmallAndLargeFollowTheReferenceAtTheMasksLimits) {
     }
 }
 
+// A polygon within the masks' 64 columns but far taller than the canvas:
+// its edges' crossings, stepped from rows far above it, at rises either side
+// of where one multiply a row stops being exact, and out to int32's ends.
+TEST(FillPolygon, NarrowButTallFollowsTheReference) {
+    const int64_t rises[] = {63, 4095, 8191, 8192, 8193, 65535, 1 << 20, kMax32};
+    std::mt19937_64 rng(67);
+    std::uniform_int_distribution<int64_t> x(-10, 53);
+    for (const int64_t rise : rises) {
+        for (int i = 0; i < 30; ++i) {
+            std::uniform_int_distribution<int64_t> y(-rise / 2, rise / 2);
+            std::vector<Point> points(3 + i % 6);
+            for (Point& p : points) p = {x(rng), y(rng) + 20};
+            points[0].y = 20 - rise / 2;
+            points[1] = {x(rng), points[0].y + rise};
+            const Canvas c = drawn(60, 40, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
+            ASSERT_EQ(c.pixels(), referenceFill(60, 40, points).pixels()) << "rise " << rise << ", case " << i;
+        }
+    }
+}
+
 // Points round a circle: convex, so every row is met by two edges, which
 // begin and end on many rows; 16 points or fewer and more are kept apart by
 // the fill, and the canvas cuts some of them at its top, bottom or sides.
