@@ -24,10 +24,15 @@ namespace {
 // written, to the pixel or to a sink, so that no branch follows the bits.
 void dashedRun(Color* pixels, int64_t at, int64_t count, int64_t stride, std::uint16_t dash, Color color) {
     Color sink;
-    for (int64_t k = 0; k < count; ++k, at += stride) {
-        *((dash & 0x8000U) ? pixels + at : &sink) = color;
+    for (Color *p = pixels + at, *const end = p + count * stride; p != end; p += stride) {
+        *((dash & 0x8000U) ? p : &sink) = color;
         dash = std::rotl(dash, 1);
     }
+}
+
+// A solid column: no pattern to turn and no sink to choose.
+void solidColumn(Color* pixels, int64_t at, int64_t count, int64_t stride, Color color) {
+    for (Color *p = pixels + at, *const end = p + count * stride; p != end; p += stride) *p = color;
 }
 
 // A thin rectangle with its corners on the canvas: its sides are a row and
@@ -42,7 +47,10 @@ void drawThinRectangleWithin(Canvas& canvas, int64_t x0, int64_t y0, int64_t x1,
         if (pen.dash == kSolidDash) canvas.spanWithin(x0, x1, y, pen.color);
         else dashedRun(pixels, y * width + x0, x1 - x0 + 1, 1, pen.dash, pen.color);
     }
-    for (const int64_t x : {x0, x1}) dashedRun(pixels, y0 * width + x, y1 - y0 + 1, width, pen.dash, pen.color);
+    for (const int64_t x : {x0, x1}) {
+        if (pen.dash == kSolidDash) solidColumn(pixels, y0 * width + x, y1 - y0 + 1, width, pen.color);
+        else dashedRun(pixels, y0 * width + x, y1 - y0 + 1, width, pen.dash, pen.color);
+    }
 }
 
 }  // namespace
