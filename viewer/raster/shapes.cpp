@@ -24,8 +24,8 @@ namespace {
 // written, to the pixel or to a sink, so that no branch follows the bits.
 void dashedRun(Color* pixels, int64_t at, int64_t count, int64_t stride, std::uint16_t dash, Color color) {
     Color sink;
-    for (Color *p = pixels + at, *const end = p + count * stride; p != end; p += stride) {
-        *((dash & 0x8000U) ? p : &sink) = color;
+    for (int64_t k = 0; k < count; ++k, at += stride) {
+        *((dash & 0x8000U) ? pixels + at : &sink) = color;
         dash = std::rotl(dash, 1);
     }
 }
