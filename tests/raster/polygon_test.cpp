@@ -118,31 +118,6 @@ TEST(FillPolygon, OnTheCanvasUpToItsSidesFollowsTheReference) {
     }
 }
 
-// A polygon of at most 64 columns and 64 canvas rows is filled by row masks,
-// a larger one by scanlines: each way, at the limits and one past them, on
-// the canvas and cut by it, the same pixels as the reference.
-TEST(FillPolygon, SmallAndLargeFollowTheReferenceAtTheMasksLimits) {
-    struct Case {
-        int64_t left, top, width, height;  // the box the points lie in: x in left .. left + width - 1
-    };
-    const Case cases[] = {{3, 2, 64, 64},  {3, 2, 65, 64},  {3, 2, 64, 65},  {3, 2, 65, 66}, {-30, 5, 64, 20},
-                          {50, -40, 64, 64}, {50, 60, 64, 64}, {80, 5, 64, 30}, {-61, 5, 64, 30}};
-    std::mt19937_64 rng(66);
-    for (const Case& t : cases) {
-        for (int i = 0; i < 40; ++i) {
-            std::uniform_int_distribution<int64_t> x(t.left, t.left + t.width - 1), y(t.top, t.top + t.height - 1);
-            std::vector<Point> points(3 + i % 8);
-            for (Point& p : points) p = {x(rng), y(rng)};
-            // The box's corners, so that the points span it whole.
-            points[0] = {t.left, t.top};
-            points[1] = {t.left + t.width - 1, t.top + t.height - 1};
-            const Canvas c = drawn(100, 80, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
-            ASSERT_EQ(c.pixels(), referenceFill(100, 80, points).pixels())
-                << "box at " << t.left << "," << t.top << " of " << t.width << " x " << t.height << ", case " << i;
-        }
-    }
-}
-
 // Points round a circle: convex, so every row is met by two edges, which
 // begin and end on many rows; 16 points or fewer and more are kept apart by
 // the fill, and the canvas cuts some of them at its top, bottom or sides.

@@ -21,6 +21,34 @@ using std::uint64_t;
 // kMaskColumns - 1, and bit 63 is never flipped.
 uint64_t flipsLeftOf(int64_t ceiling) { return (uint64_t{1} << ceiling) - 1; }
 
+// Within the mask's columns a crossing's ceiling is ceil(n / dy) for
+// n = x0 dy + (y - top) dx, 0 <= n <= 63 dy: that is floor(m / dy) for
+// m = n + dy - 1 < 64 dy. With r = ceil(2^32 / dy), r dy = 2^32 + e for some
+// 0 <= e < dy, and m r / 2^32 = m / dy + m e / (dy 2^32), which stays below
+// the next integer while m e < 2^32: so while 64 dy^2 <= 2^32, one multiply
+// a row gives the ceiling exactly, where Crossing's exact steps take eight.
+constexpr int64_t kReciprocalRise = int64_t{1} << 13;
+
+// Both flip the masks of an edge's rows from `from` on, `count` of them,
+// the first at masks[0].
+void flipShortEdge(const Edge& e, int64_t from, int64_t count, uint64_t* masks) {
+    const auto dy = static_cast<uint64_t>(e.dy);
+    const uint64_t reciprocal = ((uint64_t{1} << 32) + dy - 1) / dy;
+    // m r, moved by dx r a row: modulo 2^64, as m r itself stays below 2^51.
+    uint64_t scaled = static_cast<uint64_t>(e.x0 * e.dy + (from - e.top) * e.dx + e.dy - 1) * reciprocal;
+    const uint64_t step = static_cast<uint64_t>(e.dx) * reciprocal;
+    for (uint64_t* const end = masks + count; masks != end; ++masks, scaled += step)
+        *masks ^= flipsLeftOf(static_cast<int64_t>(scaled >> 32));
+}
+
+void flipTallEdge(const Edge& e, int64_t from, int64_t count, uint64_t* masks) {
+    Crossing crossing(e, from);
+    for (int64_t i = 0; i < count; ++i) {
+        masks[i] ^= flipsLeftOf(crossing.ceiling());
+        crossing.nextRow();
+    }
+}
+
 // Each edge walks only its own rows, stepping its crossing, in no order:
 // flips commute, so the edges need no sorting and no row a list of them.
 void flipEdges(std::span<const Point> points, int64_t left, Span rows, uint64_t* masks) {
@@ -30,11 +58,8 @@ void flipEdges(std::span<const Point> points, int64_t left, Span rows, uint64_t*
         const int64_t from = std::max(e.top, rows.lo), to = std::min(e.bottom - 1, rows.hi);
         if (from > to) continue;
         e.x0 -= left;
-        Crossing crossing(e, from);
-        for (int64_t y = from; y <= to; ++y) {
-            masks[y - rows.lo] ^= flipsLeftOf(crossing.ceiling());
-            crossing.nextRow();
-        }
+        if (e.dy < kReciprocalRise) flipShortEdge(e, from, to - from + 1, masks + (from - rows.lo));
+        else flipTallEdge(e, from, to - from + 1, masks + (from - rows.lo));
     }
 }
 

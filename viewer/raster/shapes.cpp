@@ -30,6 +30,11 @@ void dashedRun(Color* pixels, int64_t at, int64_t count, int64_t stride, std::ui
     }
 }
 
+// A solid column: no pattern to turn and no sink to choose.
+void solidColumn(Color* pixels, int64_t at, int64_t count, int64_t stride, Color color) {
+    for (Color *p = pixels + at, *const end = p + count * stride; p != end; p += stride) *p = color;
+}
+
 // A thin rectangle with its corners on the canvas: its sides are a row and
 // a column each way, from x0 to x1 and y0 to y1, each side's dashes
 // counted from its left or top end as a line's are, and in one colour, so
@@ -42,7 +47,10 @@ void drawThinRectangleWithin(Canvas& canvas, int64_t x0, int64_t y0, int64_t x1,
         if (pen.dash == kSolidDash) canvas.spanWithin(x0, x1, y, pen.color);
         else dashedRun(pixels, y * width + x0, x1 - x0 + 1, 1, pen.dash, pen.color);
     }
-    for (const int64_t x : {x0, x1}) dashedRun(pixels, y0 * width + x, y1 - y0 + 1, width, pen.dash, pen.color);
+    for (const int64_t x : {x0, x1}) {
+        if (pen.dash == kSolidDash) solidColumn(pixels, y0 * width + x, y1 - y0 + 1, width, pen.color);
+        else dashedRun(pixels, y0 * width + x, y1 - y0 + 1, width, pen.dash, pen.color);
+    }
 }
 
 }  // namespace
