@@ -141,10 +141,6 @@ void GlyphTeam::renderOn(Member& member, Stream& stream, GlyphOrder& order) {
     if (number >= 0) renderWith(member.faces, static_cast<std::uint32_t>(number), order);
 }
 
-void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders) {
-    render(faces, orders, [] { return false; });
-}
-
 void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore) {
     prepareMembers();
     Stream stream(faces, orders);

@@ -52,14 +52,11 @@ public:
 
     // Renders every order, shared out among the threads; `faces` (started)
     // numbers the faces of the keys. An order that fails or runs out of
-    // memory is left unrendered.
-    void render(FaceCache& faces, std::vector<GlyphOrder>& orders);
-
-    // The same while the orders are still being made: the caller's thread
-    // calls orderMore(), which may add orders (within the room reserved in
-    // `orders`, never moving them) and use `faces`, until it returns false,
-    // while the other threads render what it has added so far; then it
-    // renders alongside them.
+    // memory is left unrendered. The orders may still be being made: the
+    // caller's thread calls orderMore(), which may add orders (within the
+    // room reserved in `orders`, never moving them) and use `faces`, until
+    // it returns false, while the other threads render what it has added so
+    // far; then it renders alongside them.
     void render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore);
 
     // Calls job(m) on every thread of the team, m = 0 on the caller's, and
