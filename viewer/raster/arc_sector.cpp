@@ -77,11 +77,8 @@ struct Ray {
     HalfPlane beforeEnd;   // before an end ray here, the same
 };
 
-// Beyond the rows of any sector (HalfPlane's bound).
-constexpr int64_t kEveryRow = (int64_t{1} << 33) - 1;
-
-HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x, kEveryRow}; }
-HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x, kEveryRow}; }
+HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x}; }
+HalfPlane beforeEndOf(const Direction& u) { return {u.y, -u.x}; }
 
 Ray rayAt(int64_t degrees) {
     const Direction u = directionOf(degrees);
@@ -115,14 +112,14 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
     return {Sweep::Kind::kPart, a1, a2};
 }
 
-HalfPlane::HalfPlane(long double p, long double q, int64_t reach)
+HalfPlane::HalfPlane(long double p, long double q)
     : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0), fromCut_(p > 0),
       levelSign_(static_cast<int64_t>(q)) {
     if (isUnit(p) && isUnit(q)) {
         bias_ = fromCut_ ? -0.5 : 0.5;
         nearness_ = -1;
     } else {
-        bias_ = nearness_ = static_cast<double>(reach) * std::fabs(slope_) * 0x1p-47 + 0x1p-40;
+        bias_ = nearness_ = static_cast<double>(kReach) * std::fabs(slope_) * 0x1p-47 + 0x1p-40;
     }
 }
 

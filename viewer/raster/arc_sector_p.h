@@ -37,7 +37,7 @@ inline std::int64_t floorToInt(double v) {
 // products and sum of the rule differ from the exact sign of p (x - x*) only
 // when |x - x*| <= 2^-64 (|x| + |x*|). So an integer further than a margin
 // of |x*| 2^-47 + 2^-40 from the estimate, taken for the largest |y| asked
-// (the reach), is on the side of x* it seems to be, and at most one integer
+// (kReach), is on the side of x* it seems to be, and at most one integer
 // is nearer (the margin stays below 2^-8 for |y| < 2^33): only then is the
 // rule evaluated itself, for that integer. Rays of other than multiples of
 // 45 degrees come that close to a pixel centre only at offsets in the
@@ -46,8 +46,10 @@ inline std::int64_t floorToInt(double v) {
 // x* is that integer and the rule exact there: it holds on the ray.
 class HalfPlane {
 public:
-    // Rows y with |y| <= reach < 2^33 may be asked for.
-    HalfPlane(long double p, long double q, std::int64_t reach);
+    // The rows that may be asked for: |y| <= kReach, beyond any sector's.
+    static constexpr std::int64_t kReach = (std::int64_t{1} << 33) - 1;
+
+    HalfPlane(long double p, long double q);
 
     // The x offsets of row y on this side: a half-line, the whole row or none.
     Span row(std::int64_t y) const {
