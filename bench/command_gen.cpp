@@ -20,8 +20,7 @@ void writeLine(std::ostream& out, Random& random, int width, int height) {
 }
 
 void writeCircle(std::ostream& out, Random& random, int width, int height) {
-    out << "circle " << random.below(width) << ' ' << random.below(height) << ' '
-        << 1 + random.below(kReach) << '\n';
+    out << "circle " << random.below(width) << ' ' << random.below(height) << ' ' << 1 + random.below(kReach) << '\n';
 }
 
 std::int64_t randomColour(Random& random, Colours colours) {
@@ -75,11 +74,29 @@ void writeShape(std::ostream& out, Random& random, int width, int height, Positi
         at = {at.x + dx, at.y + dy};
         break;
     }
-    case 4: out << "rectangle " << x << ' ' << y; writeNear(out, random, x, y); break;
-    case 5: out << "bar " << x << ' ' << y; writeNear(out, random, x, y); break;
-    case 6: out << "ellipse " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius() << ' ' << radius(); break;
-    case 7: out << "sector " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius() << ' ' << radius(); break;
-    case 8: out << "pieslice " << x << ' ' << y; writeAngles(out, random); out << ' ' << radius(); break;
+    case 4:
+        out << "rectangle " << x << ' ' << y;
+        writeNear(out, random, x, y);
+        break;
+    case 5:
+        out << "bar " << x << ' ' << y;
+        writeNear(out, random, x, y);
+        break;
+    case 6:
+        out << "ellipse " << x << ' ' << y;
+        writeAngles(out, random);
+        out << ' ' << radius() << ' ' << radius();
+        break;
+    case 7:
+        out << "sector " << x << ' ' << y;
+        writeAngles(out, random);
+        out << ' ' << radius() << ' ' << radius();
+        break;
+    case 8:
+        out << "pieslice " << x << ' ' << y;
+        writeAngles(out, random);
+        out << ' ' << radius();
+        break;
     default: {
         // Polygons of 3 to 8 points, drawn and filled as often as each other.
         const auto points = 3 + random.below(6);
@@ -101,8 +118,8 @@ void writeShapesLine(std::ostream& out, Random& random, int width, int height, C
 
 }  // namespace
 
-void writeCommands(std::ostream& out, std::int64_t commands, int width, int height,
-                   Colours colours, const std::string& saveName, Mix mix) {
+void writeCommands(std::ostream& out, std::int64_t commands, int width, int height, Colours colours,
+                   const std::string& saveName, Mix mix) {
     Random random;
     Position at;
     out << "initgraph " << width << ' ' << height << '\n' << "setbkcolor 16579836\n";

@@ -25,11 +25,10 @@ enum class Colours { Palette, AnyRgb };
 // colour, fill colour and line style (always width 1: the plot's pen is thin
 // too). The same arguments give the same bytes
 // on every machine. Lines go out one at a time, so any length costs no memory.
-void writeCommands(std::ostream& out, std::int64_t commands, int width, int height,
-                   Colours colours = Colours::Palette, const std::string& saveName = "bench.png",
-                   Mix mix = Mix::Plot);
+void writeCommands(std::ostream& out, std::int64_t commands, int width, int height, Colours colours = Colours::Palette,
+                   const std::string& saveName = "bench.png", Mix mix = Mix::Plot);
 
-std::string generateCommands(std::int64_t commands, int width, int height,
-                             Colours colours = Colours::Palette, Mix mix = Mix::Plot);
+std::string generateCommands(std::int64_t commands, int width, int height, Colours colours = Colours::Palette,
+                             Mix mix = Mix::Plot);
 
 }  // namespace scn::bench

@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/canvas.h"
 #include "command_gen.h"
+#include "core/canvas.h"
 #include "png/pngout.h"
 #include "script/line_reader.h"
 #include "script/replay.h"

@@ -96,8 +96,8 @@ BENCHMARK(BM_LargePolygon)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond)
 void BM_EllipseArcs(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     drawShapes(state, [&](scn::Canvas& c, Dice& d) {
-        scn::drawEllipseArc(c, d.in(0, kWidth), d.in(0, kHeight), d.in(0, 360), d.in(0, 360), d.in(0, 64),
-                            d.in(0, 64), scn::Pen{0xA80000, width});
+        scn::drawEllipseArc(c, d.in(0, kWidth), d.in(0, kHeight), d.in(0, 360), d.in(0, 360), d.in(0, 64), d.in(0, 64),
+                            scn::Pen{0xA80000, width});
     });
 }
 BENCHMARK(BM_EllipseArcs)->Arg(1)->Arg(3);

@@ -72,7 +72,8 @@ BENCHMARK(BM_ReplayCommands)->Unit(benchmark::kMillisecond);
 template <scn::bench::Mix mix>
 void BM_Replay100k(benchmark::State& state) {
     constexpr std::int64_t kSmaller = 100'000;
-    static const std::string file = scn::bench::generateCommands(kSmaller, 1024, 768, scn::bench::Colours::Palette, mix);
+    static const std::string file =
+        scn::bench::generateCommands(kSmaller, 1024, 768, scn::bench::Colours::Palette, mix);
     const auto options = noSave();
     std::ostringstream diag;
     for (auto _ : state) {
@@ -90,8 +91,7 @@ BENCHMARK(BM_Replay100k<scn::bench::Mix::Shapes>)->Name("BM_ReplayShapes100k")->
 // The same through the stream reader scnplay uses, from a file on disk.
 void BM_ReplayCommandFile(benchmark::State& state) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
-    if (!file || std::fwrite(commandFile().data(), 1, commandFile().size(), file.get()) !=
-                     commandFile().size()) {
+    if (!file || std::fwrite(commandFile().data(), 1, commandFile().size(), file.get()) != commandFile().size()) {
         state.SkipWithError("cannot write a temporary command file");
         return;
     }

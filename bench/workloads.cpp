@@ -64,12 +64,12 @@ void writeText(std::ostream& out, Random& random, Workload kind, std::int64_t co
     const auto alphabet = hanziAlphabet(kind);
     for (std::int64_t i = 0; i < count; ++i) {
         if (i == 0 || random.below(4) == 0) {
-            out << "setfont " << kHeights[random.below(kHeights.size())] << " 0 "
-                << kFaces[random.below(kFaces.size())] << '\n';
+            out << "setfont " << kHeights[random.below(kHeights.size())] << " 0 " << kFaces[random.below(kFaces.size())]
+                << '\n';
         }
         if (random.below(5) == 0) out << "setcolor " << random.below(0x1000000) << '\n';
-        out << "outtextxy " << random.between(-40, kWidth - 40) << ' ' << random.between(-40, kHeight - 20)
-            << ' ' << textLine(random, alphabet) << '\n';
+        out << "outtextxy " << random.between(-40, kWidth - 40) << ' ' << random.between(-40, kHeight - 20) << ' '
+            << textLine(random, alphabet) << '\n';
     }
 }
 
@@ -91,8 +91,8 @@ void writeWideLines(std::ostream& out, Random& random, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         maybeChangeColour(out, random);
         if (i == 0 || random.below(2) == 0) out << "setlinewidth " << random.between(1, 50) << '\n';
-        out << "line " << random.below(kWidth) << ' ' << random.below(kHeight) << ' ' << random.below(kWidth)
-            << ' ' << random.below(kHeight) << '\n';
+        out << "line " << random.below(kWidth) << ' ' << random.below(kHeight) << ' ' << random.below(kWidth) << ' '
+            << random.below(kHeight) << '\n';
     }
 }
 
@@ -100,8 +100,8 @@ void writeEllipses(std::ostream& out, Random& random, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         maybeChangeColour(out, random);
         if (random.below(5) == 0) out << "setfillcolor " << kPalette[random.below(16)] << '\n';
-        out << "fillellipse " << random.below(kWidth) << ' ' << random.below(kHeight) << ' '
-            << random.between(1, 64) << ' ' << random.between(1, 64) << '\n';
+        out << "fillellipse " << random.below(kWidth) << ' ' << random.below(kHeight) << ' ' << random.between(1, 64)
+            << ' ' << random.between(1, 64) << '\n';
     }
 }
 
@@ -126,12 +126,12 @@ void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const s
     Random random;
     out << "initgraph " << kWidth << ' ' << kHeight << '\n' << "setbkcolor 16579836\n";
     switch (kind) {
-        case Workload::Text:
-        case Workload::Gb2312: writeText(out, random, kind, count); break;
-        case Workload::ThinArcs: writeArcs(out, random, false, count); break;
-        case Workload::WideArcs: writeArcs(out, random, true, count); break;
-        case Workload::WideLines: writeWideLines(out, random, count); break;
-        case Workload::Ellipses: writeEllipses(out, random, count); break;
+    case Workload::Text:
+    case Workload::Gb2312: writeText(out, random, kind, count); break;
+    case Workload::ThinArcs: writeArcs(out, random, false, count); break;
+    case Workload::WideArcs: writeArcs(out, random, true, count); break;
+    case Workload::WideLines: writeWideLines(out, random, count); break;
+    case Workload::Ellipses: writeEllipses(out, random, count); break;
     }
     out << "saveimg " << saveName << '\n';
 }

@@ -18,7 +18,7 @@ struct Month {
 };
 
 constexpr Month kMonths[] = {
-    {"Jan", 42, BLUE}, {"Feb", 55, GREEN}, {"Mar", 61, CYAN},
+    {"Jan", 42, BLUE}, {"Feb", 55, GREEN},   {"Mar", 61, CYAN},
     {"Apr", 38, RED},  {"May", 74, MAGENTA}, {"Jun", 66, BROWN},
 };
 constexpr int kCount = sizeof kMonths / sizeof kMonths[0];

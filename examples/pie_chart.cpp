@@ -19,7 +19,7 @@ struct Share {
 
 // How a day is spent, in percent; they add up to 100.
 constexpr Share kShares[] = {
-    {"Sleep", 33, BLUE}, {"Work", 34, RED},    {"Meals", 8, YELLOW},
+    {"Sleep", 33, BLUE},  {"Work", 34, RED},     {"Meals", 8, YELLOW},
     {"Travel", 6, GREEN}, {"Leisure", 13, CYAN}, {"Other", 6, LIGHTMAGENTA},
 };
 
@@ -70,7 +70,8 @@ void recordLegend() {
         RECbar(left, y - 7, left + 14, y + 7);
         RECsetcolor(BLACK);
         RECrectangle(left, y - 7, left + 14, y + 7);
-        RECouttextxy(left + 24, y, (std::string(kShares[i].name) + " " + std::to_string(kShares[i].percent) + "%").c_str());
+        RECouttextxy(left + 24, y,
+                     (std::string(kShares[i].name) + " " + std::to_string(kShares[i].percent) + "%").c_str());
     }
 }
 

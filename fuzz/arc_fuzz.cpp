@@ -31,10 +31,10 @@ struct Arc {
 // The arc's pixel rule where it is exact in integers: a thin outline of any
 // ellipse, or a wide circle's band; with a wide pen, the dots at the ends.
 bool onArc(const Arc& a, const scn::test::Sweep& s, int64_t x, int64_t y) {
-    const bool ends = a.width > 1 && !s.whole && s.degrees != 0 &&
-                      scn::test::onRoundEnd(x, y, s.a1, s.a2, a.rx, a.ry, a.width);
-    const bool outline = a.width > 1 ? scn::test::onCircleBand(x, y, a.rx, a.width)
-                                     : scn::test::onThinEllipse(x, y, a.rx, a.ry);
+    const bool ends =
+        a.width > 1 && !s.whole && s.degrees != 0 && scn::test::onRoundEnd(x, y, s.a1, s.a2, a.rx, a.ry, a.width);
+    const bool outline =
+        a.width > 1 ? scn::test::onCircleBand(x, y, a.rx, a.width) : scn::test::onThinEllipse(x, y, a.rx, a.ry);
     return ends || (outline && scn::test::inSweep(s, x, y));
 }
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return anyAngle ? in.inRange(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())
                         : in.inRange(-400, 400);
     };
-    Arc a{in.inRange(-40, w + 40), in.inRange(-40, h + 40), angle(), angle(), in.inRange(0, 60), 0,
+    Arc a{in.inRange(-40, w + 40),           in.inRange(-40, h + 40), angle(), angle(), in.inRange(0, 60), 0,
           static_cast<int>(in.inRange(1, 6))};
     a.ry = a.width > 1 ? a.rx : in.inRange(0, 60);  // wide bands are exact for circles
     const scn::test::Sweep s = scn::test::sweepOf(a.deg1, a.deg2);

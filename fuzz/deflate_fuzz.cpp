@@ -1,4 +1,5 @@
-// Fuzz harness: the viewer's own deflate against zlib's inflate, on drawing-like and raw data, in one segment and in many.
+// Fuzz harness: the viewer's own deflate against zlib's inflate, on drawing-like and raw data, in one segment and in
+// many.
 #include <zlib.h>
 
 #include <algorithm>

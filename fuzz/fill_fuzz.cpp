@@ -20,9 +20,7 @@ using scn::fuzz::ByteReader;
 // Few colours, so regions touch and interleave; the red/blue pair catches channel swaps.
 constexpr Color kPalette[] = {0x000000, 0xFCFCFC, 0xA80000, 0x0000A8};
 
-Color paletteColor(ByteReader& in, int colours) {
-    return kPalette[in.inRange(0, colours - 1)];
-}
+Color paletteColor(ByteReader& in, int colours) { return kPalette[in.inRange(0, colours - 1)]; }
 
 // Either noise, one colour a pixel, or a plain canvas crossed by random walls
 // (which gives large regions, long spans and narrow passages).
@@ -53,8 +51,8 @@ Canvas randomCanvas(ByteReader& in) {
 }
 
 [[noreturn]] void finding(const char* what, const Canvas& canvas, std::int64_t x, std::int64_t y) {
-    std::fprintf(stderr, "fill_fuzz: %s (canvas %dx%d, seed %lld,%lld)\n", what, canvas.width(),
-                 canvas.height(), static_cast<long long>(x), static_cast<long long>(y));
+    std::fprintf(stderr, "fill_fuzz: %s (canvas %dx%d, seed %lld,%lld)\n", what, canvas.width(), canvas.height(),
+                 static_cast<long long>(x), static_cast<long long>(y));
     std::abort();
 }
 

@@ -31,8 +31,8 @@ struct Point {
 };
 
 std::int64_t edgeValue(ByteReader& in, std::int64_t side) {
-    const std::int64_t values[] = {kInt32Min, kInt32Min + 1, kInt32Max, kInt32Max - 1, -1, 0, 1,
-                                   side - 1, side, side + 1, -side, 2 * side};
+    const std::int64_t values[] = {kInt32Min, kInt32Min + 1, kInt32Max, kInt32Max - 1, -1,    0,
+                                   1,         side - 1,      side,      side + 1,      -side, 2 * side};
     return values[in.inRange(0, std::size(values) - 1)];
 }
 
@@ -43,10 +43,11 @@ std::pair<Point, Point> randomEndpoints(ByteReader& in, std::int64_t w, std::int
     auto near = [&](std::int64_t side) { return in.inRange(-3 * side, 4 * side); };
     switch (shape) {
     case 0: return {{near(w), near(h)}, {near(w), near(h)}};
-    case 1: return {{in.inRange(-5000, 5000), in.inRange(-5000, 5000)},
-                    {in.inRange(-5000, 5000), in.inRange(-5000, 5000)}};
-    case 2: return {{in.inRange(kInt32Min, kInt32Max), in.inRange(kInt32Min, kInt32Max)},
-                    {in.inRange(kInt32Min, kInt32Max), in.inRange(kInt32Min, kInt32Max)}};
+    case 1:
+        return {{in.inRange(-5000, 5000), in.inRange(-5000, 5000)}, {in.inRange(-5000, 5000), in.inRange(-5000, 5000)}};
+    case 2:
+        return {{in.inRange(kInt32Min, kInt32Max), in.inRange(kInt32Min, kInt32Max)},
+                {in.inRange(kInt32Min, kInt32Max), in.inRange(kInt32Min, kInt32Max)}};
     case 3: {
         // Through a point on the canvas: b mirrors a far end about it.
         const Point through{in.inRange(0, w - 1), in.inRange(0, h - 1)};

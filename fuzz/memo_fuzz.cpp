@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Accepted: writing it out again and reading that back gives the same memo.
     scn::FontWorld again;
     std::vector<scn::FontMemo::Entry> entriesAgain;
-    if (!scn::FontMemo::parse(scn::FontMemo::format(world, entries), again, entriesAgain) ||
-        !(again == world) || !(entriesAgain == entries)) {
+    if (!scn::FontMemo::parse(scn::FontMemo::format(world, entries), again, entriesAgain) || !(again == world) ||
+        !(entriesAgain == entries)) {
         std::fprintf(stderr, "a memo that was read did not read back the same after writing\n");
         std::abort();
     }
@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         for (const auto& c : e.answer) {
             for (std::size_t p = 0; c.coverage && p < c.coverage->pageCount(); ++p) {
                 // Every page base in order and in range, as Coverage promises.
-                if (c.coverage->baseAt(p) % 256 != 0 || c.coverage->baseAt(p) >= scn::Coverage::kCodeSpace) std::abort();
+                if (c.coverage->baseAt(p) % 256 != 0 || c.coverage->baseAt(p) >= scn::Coverage::kCodeSpace)
+                    std::abort();
                 if (p > 0 && c.coverage->baseAt(p) <= c.coverage->baseAt(p - 1)) std::abort();
             }
         }

@@ -44,8 +44,7 @@ bool runFile(const fs::path& path) {
 std::vector<fs::path> filesUnder(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
-            files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().filename().string().front() != '.') files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -35,9 +35,7 @@ point heartPoint(int i) {
 }
 
 // Every sum is positive, so truncation rounds down.
-int pixel(float offset, int centre) {
-    return static_cast<int>(static_cast<double>(offset) + centre);
-}
+int pixel(float offset, int centre) { return static_cast<int>(static_cast<double>(offset) + centre); }
 
 }  // namespace
 
@@ -45,7 +43,7 @@ void drawHeartLine() {
     point xy[361];
     for (int i = 0; i <= 360; ++i) xy[i] = heartPoint(i);
     for (int i = 0; i < 360; ++i) {
-        RECline(pixel(xy[i].x, centreX), pixel(xy[i].y, centreY),
-                pixel(xy[i + 1].x, centreX), pixel(xy[i + 1].y, centreY));
+        RECline(pixel(xy[i].x, centreX), pixel(xy[i].y, centreY), pixel(xy[i + 1].x, centreX),
+                pixel(xy[i + 1].y, centreY));
     }
 }

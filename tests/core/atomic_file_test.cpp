@@ -1,8 +1,9 @@
-// Files written whole or not at all: what the target holds after each way a write can end, with either kind of temporary file.
+// Files written whole or not at all: what the target holds after each way a write can end, with either kind of
+// temporary file.
 #include "core/atomic_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -164,8 +165,7 @@ TEST_P(AtomicFileTest, WhatIsNoRegularFileIsNeverReplaced) {
 
 TEST_P(AtomicFileTest, FailuresSayWhyAndMakeNothing) {
     scn::AtomicFile file;
-    const scn::Status missing =
-        file.create((folder_ / "no-such-folder" / "x").string(), ".tmp-", 0644, GetParam());
+    const scn::Status missing = file.create((folder_ / "no-such-folder" / "x").string(), ".tmp-", 0644, GetParam());
     EXPECT_EQ(missing.message(), "No such file or directory");
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(file.write(std::string_view("x")).ok());

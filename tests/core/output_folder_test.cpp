@@ -138,8 +138,7 @@ TEST(OutputFolderOpen, NamesWhatIsWrongWithTheFolder) {
     OutputFolder folder;
     EXPECT_EQ(OutputFolder::open((root / "missing").string(), Confinement::Beneath, folder).message(),
               "No such file or directory");
-    EXPECT_EQ(OutputFolder::open((root / "file").string(), Confinement::Beneath, folder).message(),
-              "Not a directory");
+    EXPECT_EQ(OutputFolder::open((root / "file").string(), Confinement::Beneath, folder).message(), "Not a directory");
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Example {
-    const char* name;       // the program, and the stem of its command file and picture
+    const char* name;  // the program, and the stem of its command file and picture
     std::string program;
-    bool runsTheViewer;     // hc27dem runs scnplay itself; the examples leave that to their user
+    bool runsTheViewer;  // hc27dem runs scnplay itself; the examples leave that to their user
 };
 
 [[maybe_unused]] void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }

@@ -49,12 +49,12 @@ void sampleMemo(FontWorld& world, std::vector<FontMemo::Entry>& entries) {
 
 TEST(Coverage, AnswersByPageAndBit) {
     Coverage c;
-    ASSERT_TRUE(c.addPage(0, {0, 0, 0x2, 0, 0, 0, 0, 0}));             // 'A' (0x41) only
+    ASSERT_TRUE(c.addPage(0, {0, 0, 0x2, 0, 0, 0, 0, 0}));              // 'A' (0x41) only
     ASSERT_TRUE(c.addPage(0x4E00, {0, 0, 0, 0, 0, 0, 0, 0x80000000}));  // U+4EFF only
     const struct {
         char32_t c;
         bool has;
-    } cases[] = {{U'A', true}, {U'B', false}, {U'@', false}, {0x4EFF, true}, {0x4EFE, false},
+    } cases[] = {{U'A', true},    {U'B', false},  {U'@', false},     {0x4EFF, true},     {0x4EFE, false},
                  {0x4F00, false}, {0x100, false}, {0x10FFFF, false}, {0x7FFFFFFF, false}};
     for (const auto& row : cases) EXPECT_EQ(c.has(row.c), row.has) << std::hex << std::uint32_t{row.c};
 }
@@ -127,7 +127,8 @@ TEST(FontMemoFile, RefusesDamagedFiles) {
         {"page with a bad digit", replaced("0010ff00", "0010fg00")},
         {"font line with two fields", replaced("font 2 2 ", "font 2\nfont 2 2 ")},
         {"font line alone", replaced("font 2 2 ", "font\nfont 2 2 ")},
-        {"a font listed twice", replaced("query ", "font 2 - 2f7573722f73686172652f666f6e74732f756d696e672e747463\nquery ")},
+        {"a font listed twice",
+         replaced("query ", "font 2 - 2f7573722f73686172652f666f6e74732f756d696e672e747463\nquery ")},
         {"query naming an unknown font", replaced(" 3 0 1 2\n", " 3 0 1 9\n")},
         {"query with fewer fonts than said", replaced(" 3 0 1 2\n", " 3 0 1\n")},
         {"query count far too large", replaced(" 3 0 1 2\n", " 99999999999 0 1 2\n")},
@@ -184,8 +185,8 @@ TEST(FontMemoFile, AFontListedManyTimesIsStoredOnce) {
     const FontCandidate font{"/" + std::string(256 << 10, 'n'), 0, nullptr};
     std::vector<FontMemo::Entry> many;
     for (std::size_t i = 0; i < FontMemo::kMaxQueries; ++i) {
-        many.push_back({{"family " + std::to_string(i), false},
-                        std::vector<FontCandidate>(FontMemo::kMaxCandidates, font)});
+        many.push_back(
+            {{"family " + std::to_string(i), false}, std::vector<FontCandidate>(FontMemo::kMaxCandidates, font)});
     }
     const std::string text = FontMemo::format(world, many);
     FontWorld read;

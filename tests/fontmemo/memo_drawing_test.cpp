@@ -177,10 +177,8 @@ TEST_F(MemoTrust, AMemoIsReadOnlyWhenItIsTheUsersOwnAndWhole) {
         {"intact, the user's own", false, [] {}, true, false},
         {"writable by its group", false, [&] { ::chmod(memo_.c_str(), 0620); }, false, false},
         {"writable by others", false, [&] { ::chmod(memo_.c_str(), 0602); }, false, false},
-        {"in a folder its group may write", false, [&] { ::chmod(folderOfMemo.c_str(), 0770); },
-         false, false},
-        {"another user's", true, [&] { ASSERT_EQ(::chown(memo_.c_str(), 4321, 4321), 0); }, false,
-         false},
+        {"in a folder its group may write", false, [&] { ::chmod(folderOfMemo.c_str(), 0770); }, false, false},
+        {"another user's", true, [&] { ASSERT_EQ(::chown(memo_.c_str(), 4321, 4321), 0); }, false, false},
         {"a FIFO in its place", false,
          [&] {
              fs::remove(memo_);
@@ -285,8 +283,7 @@ TEST_F(FontMemoDrawing, AWrongCoverageBitIsCheckedWithFontconfigAndMended) {
     const struct {
         const char* what;
         bool set;  // claim 宋 for the first font, which lacks it; else deny it for every font
-    } cases[] = {{"a font claims a character its face lacks", true},
-                 {"no font has a character, says the memo", false}};
+    } cases[] = {{"a font claims a character its face lacks", true}, {"no font has a character, says the memo", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<FontMemo::Entry> wrong = honest;

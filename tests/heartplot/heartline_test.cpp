@@ -25,9 +25,7 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-    return out << "(" << p.x << ", " << p.y << ")";
-}
+std::ostream& operator<<(std::ostream& out, const Pixel& p) { return out << "(" << p.x << ", " << p.y << ")"; }
 
 struct Segment {
     Pixel from;
@@ -72,8 +70,7 @@ TEST_F(HeartLineTest, WritesExactly360LineCommandsAndNothingElse) {
     ASSERT_EQ(lines_.size(), 360u);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string canonical = "line " + std::to_string(segment(i).from.x) + " " +
-                                      std::to_string(segment(i).from.y) + " " +
-                                      std::to_string(segment(i).to.x) + " " +
+                                      std::to_string(segment(i).from.y) + " " + std::to_string(segment(i).to.x) + " " +
                                       std::to_string(segment(i).to.y);
         EXPECT_EQ(lines_[i], canonical);
     }
@@ -85,12 +82,10 @@ TEST_F(HeartLineTest, TellingSegmentsHaveTheirExactFields) {
         const char* line;
     };
     const Case cases[] = {
-        {0, "line 512 684 517 684"},   {1, "line 517 684 522 684"},
-        {2, "line 522 684 528 683"},   {89, "line 726 388 724 384"},
-        {90, "line 724 384 722 380"},  {179, "line 512 381 512 384"},
-        {180, "line 512 384 512 381"}, {181, "line 512 381 512 379"},
-        {269, "line 302 380 300 384"}, {270, "line 300 384 298 388"},
-        {358, "line 502 684 507 684"}, {359, "line 507 684 512 684"},
+        {0, "line 512 684 517 684"},   {1, "line 517 684 522 684"},   {2, "line 522 684 528 683"},
+        {89, "line 726 388 724 384"},  {90, "line 724 384 722 380"},  {179, "line 512 381 512 384"},
+        {180, "line 512 384 512 381"}, {181, "line 512 381 512 379"}, {269, "line 302 380 300 384"},
+        {270, "line 300 384 298 388"}, {358, "line 502 684 507 684"}, {359, "line 507 684 512 684"},
     };
     ASSERT_EQ(lines_.size(), 360u);
     for (const Case& c : cases) EXPECT_EQ(lines_[c.i], c.line) << "segment " << c.i;

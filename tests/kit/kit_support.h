@@ -80,7 +80,7 @@ inline void expectTheSketch(const std::filesystem::path& png) {
     EXPECT_EQ(image.at(100, 100), blue);  // the ellipse's outline
     EXPECT_EQ(image.at(160, 189), blue);  // the base line, 3 pixels wide
     EXPECT_EQ(image.at(160, 191), blue);
-    EXPECT_EQ(image.at(160, 20), blue);   // the arc's top
+    EXPECT_EQ(image.at(160, 20), blue);  // the arc's top
     EXPECT_EQ(image.at(160, 180), white);
     int ink = 0;
     for (std::size_t y = 10; y < 30; ++y)

@@ -57,11 +57,11 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
 
     EXPECT_EQ(readFile(prefix / "include/hc27dem/recorder.h"),
               readFile(source / "recorder/include/hc27dem/recorder.h"));
-    for (const char* installed : {"bin/hc27dem", "bin/scnplay", "lib/cmake/hc27dem/hc27dem-config.cmake",
-                                  "lib/cmake/hc27dem/hc27dem-config-version.cmake", "share/man/man1/scnplay.1.gz",
-                                  "share/man/man1/hc27dem.1.gz", "share/doc/hc27dem/LICENSE",
-                                  "share/doc/hc27dem/README.md", "share/doc/hc27dem/viewer.md",
-                                  "share/doc/hc27dem/recorder.md"})
+    for (const char* installed :
+         {"bin/hc27dem", "bin/scnplay", "lib/cmake/hc27dem/hc27dem-config.cmake",
+          "lib/cmake/hc27dem/hc27dem-config-version.cmake", "share/man/man1/scnplay.1.gz",
+          "share/man/man1/hc27dem.1.gz", "share/doc/hc27dem/LICENSE", "share/doc/hc27dem/README.md",
+          "share/doc/hc27dem/viewer.md", "share/doc/hc27dem/recorder.md"})
         EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
     std::vector<std::string> programs;
     for (const auto& entry : fs::directory_iterator(prefix / "bin")) programs.push_back(entry.path().filename());
@@ -87,8 +87,8 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
               (prefix / "bin/scnplay").string() + "\n");
     expectTheSketchRuns(withPkgConfig / "sketch", prefix / "bin");
 
-    const std::string page = shellOk("man -l " + quotedForShell(prefix / "share/man/man1/scnplay.1.gz"),
-                                     folder.path(), {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
+    const std::string page = shellOk("man -l " + quotedForShell(prefix / "share/man/man1/scnplay.1.gz"), folder.path(),
+                                     {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(page.rfind("SCNPLAY(1)", 0), 0u) << page;
     EXPECT_NE(page.find("--output-dir"), std::string::npos) << page;
 }

@@ -32,17 +32,16 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
     const std::string deb = quotedForShell(packages[0]);
 
     const std::string contents = shellOk("dpkg-deb -c " + deb, folder.path());
-    for (const char* path : {"./usr/bin/hc27dem", "./usr/bin/scnplay", "./usr/include/hc27dem/recorder.h",
-                             "./usr/lib/cmake/hc27dem/hc27dem-config.cmake",
-                             "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
-                             "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake",
-                             "./usr/share/pkgconfig/hc27dem-recorder.pc",
-                             "./usr/share/man/man1/scnplay.1.gz", "./usr/share/man/man1/hc27dem.1.gz",
-                             "./usr/share/doc/hc27dem/LICENSE", "./usr/share/doc/hc27dem/README.md",
-                             "./usr/share/doc/hc27dem/viewer.md", "./usr/share/doc/hc27dem/recorder.md",
-                             "./usr/share/doc/hc27dem/copyright", "./usr/share/doc/hc27dem/changelog.gz"})
+    for (const char* path :
+         {"./usr/bin/hc27dem", "./usr/bin/scnplay", "./usr/include/hc27dem/recorder.h",
+          "./usr/lib/cmake/hc27dem/hc27dem-config.cmake", "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
+          "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake", "./usr/share/pkgconfig/hc27dem-recorder.pc",
+          "./usr/share/man/man1/scnplay.1.gz", "./usr/share/man/man1/hc27dem.1.gz", "./usr/share/doc/hc27dem/LICENSE",
+          "./usr/share/doc/hc27dem/README.md", "./usr/share/doc/hc27dem/viewer.md",
+          "./usr/share/doc/hc27dem/recorder.md", "./usr/share/doc/hc27dem/copyright",
+          "./usr/share/doc/hc27dem/changelog.gz"})
         EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n"
-                                                                                  << contents;
+                                                                                    << contents;
 
     const std::string depends = shellOk("dpkg-deb -f " + deb + " Depends", folder.path());
     for (const char* package : {"libpng16-16", "libfreetype6", "libfontconfig1", "fonts-dejavu-core",
@@ -67,8 +66,8 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
 
     // Where lintian is installed, it finds nothing to say about the package.
     if (shell("command -v lintian", folder.path()).code == 0) {
-        const std::string said = shellOk("lintian --tag-display-limit 0 " + deb + " 2>&1 | grep -E '^[EW]: ' || true",
-                                         folder.path());
+        const std::string said =
+            shellOk("lintian --tag-display-limit 0 " + deb + " 2>&1 | grep -E '^[EW]: ' || true", folder.path());
         EXPECT_EQ(said, "") << "lintian:\n" << said;
     }
 }

@@ -23,7 +23,9 @@ struct ColorCase {
 };
 
 // Names the case in test listings, instead of a dump of its bytes.
-[[maybe_unused]] void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.colors << " colours, " << c.width << " wide"; }
+[[maybe_unused]] void PrintTo(const ColorCase& c, std::ostream* os) {
+    *os << c.colors << " colours, " << c.width << " wide";
+}
 
 class ColorTypeTest : public ::testing::TestWithParam<ColorCase> {};
 
@@ -54,15 +56,12 @@ TEST_P(ColorTypeTest, PicksTheSmallestFormAndRoundTripsEveryPixel) {
 
 // Widths 1, 8 and 37 put the row end on, and off, a byte boundary at every depth.
 INSTANTIATE_TEST_SUITE_P(Boundaries, ColorTypeTest,
-                         ::testing::Values(ColorCase{1, 37, kP, 1}, ColorCase{2, 37, kP, 1},
-                                           ColorCase{2, 8, kP, 1}, ColorCase{3, 37, kP, 2},
-                                           ColorCase{4, 1, kP, 2}, ColorCase{5, 37, kP, 4},
-                                           ColorCase{16, 8, kP, 4}, ColorCase{16, 37, kP, 4},
-                                           ColorCase{17, 37, kP, 8}, ColorCase{255, 37, kP, 8},
-                                           ColorCase{256, 37, kP, 8}, ColorCase{256, 1, kP, 8},
-                                           ColorCase{257, 37, kRgb, 8},
-                                           ColorCase{257, 1, kRgb, 8},
-                                           ColorCase{5000, 37, kRgb, 8}),
+                         ::testing::Values(ColorCase{1, 37, kP, 1}, ColorCase{2, 37, kP, 1}, ColorCase{2, 8, kP, 1},
+                                           ColorCase{3, 37, kP, 2}, ColorCase{4, 1, kP, 2}, ColorCase{5, 37, kP, 4},
+                                           ColorCase{16, 8, kP, 4}, ColorCase{16, 37, kP, 4}, ColorCase{17, 37, kP, 8},
+                                           ColorCase{255, 37, kP, 8}, ColorCase{256, 37, kP, 8},
+                                           ColorCase{256, 1, kP, 8}, ColorCase{257, 37, kRgb, 8},
+                                           ColorCase{257, 1, kRgb, 8}, ColorCase{5000, 37, kRgb, 8}),
                          [](const ::testing::TestParamInfo<ColorCase>& info) {
                              return std::to_string(info.param.colors) + "colours_width" +
                                     std::to_string(info.param.width);
@@ -110,7 +109,9 @@ struct ShapeCase {
 };
 
 // Names the case in test listings, instead of a dump of its bytes.
-[[maybe_unused]] void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.width << " x " << c.height << ", " << c.colors << " colours"; }
+[[maybe_unused]] void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height << ", " << c.colors << " colours";
+}
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -123,13 +124,11 @@ TEST_P(ShapeTest, ExtremeShapesRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Extremes, ShapeTest,
-                         ::testing::Values(ShapeCase{scn::kMaxSide, 2, 3},
-                                           ShapeCase{scn::kMaxSide, 1, 300},
+                         ::testing::Values(ShapeCase{scn::kMaxSide, 2, 3}, ShapeCase{scn::kMaxSide, 1, 300},
                                            ShapeCase{1, 5000, 17}, ShapeCase{1025, 1025, 2},
                                            ShapeCase{1025, 1025, 40000}),
                          [](const ::testing::TestParamInfo<ShapeCase>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height) + "_" +
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                     std::to_string(info.param.colors) + "colours";
                          });
 
@@ -162,7 +161,8 @@ TEST(PngEncode, ThePaletteFollowsFirstAppearanceAcrossBands) {
 // picture must be RGB.
 TEST(PngEncode, ColoursOfAllBandsCountTogether) {
     Canvas canvas(40, 1000, 0);
-    for (std::uint32_t k = 0; k < 300; ++k) canvas.set(static_cast<int>(k % 40), static_cast<int>(k * 3), distinctColor(k + 1));
+    for (std::uint32_t k = 0; k < 300; ++k)
+        canvas.set(static_cast<int>(k % 40), static_cast<int>(k * 3), distinctColor(k + 1));
     for (const std::size_t workers : {std::size_t{1}, std::size_t{8}}) {
         const Decoded d = decode(encode(canvas, workers));
         EXPECT_EQ(d.colorType, kRgb) << workers << " workers";

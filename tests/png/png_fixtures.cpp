@@ -9,9 +9,7 @@
 
 namespace pngtest {
 
-Color distinctColor(std::uint32_t k) {
-    return (k & 0xFF) << 16 | ((k >> 8) & 0xFF) << 8 | ((k * 97 + 13) & 0xFF);
-}
+Color distinctColor(std::uint32_t k) { return (k & 0xFF) << 16 | ((k >> 8) & 0xFF) << 8 | ((k * 97 + 13) & 0xFF); }
 
 std::uint32_t scramble(std::uint32_t n) {
     n ^= n >> 16;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <span>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,8 +61,7 @@ TEST(PngEncode, KeepsWhicheverTrialComesOutSmallest) {
     const std::vector<int> flatFilters = rowFilters(flatPng);
     const std::vector<int> rampFilters = rowFilters(rampPng);
     EXPECT_EQ(std::count(flatFilters.begin(), flatFilters.end(), 0), 256);
-    EXPECT_GT(std::count_if(rampFilters.begin(), rampFilters.end(), [](int f) { return f != 0; }),
-              50);
+    EXPECT_GT(std::count_if(rampFilters.begin(), rampFilters.end(), [](int f) { return f != 0; }), 50);
     expectSamePixels(ramps, rampPng);
 }
 
@@ -73,8 +72,9 @@ TEST(PngEncode, RgbPicturesAreFilteredOnlyWhereThatWins) {
     Canvas gradient(300, 200, 0);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 300; ++x) {
-            gradient.set(x, y, static_cast<Color>((x * 3 + y) & 0xFF) << 16 | static_cast<Color>(y) << 8 |
-                                   static_cast<Color>((x + 2 * y) & 0xFF));
+            gradient.set(x, y,
+                         static_cast<Color>((x * 3 + y) & 0xFF) << 16 | static_cast<Color>(y) << 8 |
+                             static_cast<Color>((x + 2 * y) & 0xFF));
         }
     }
     Canvas large(1100, 1000, 0xFCFCFC);  // 1.1 M pixels
@@ -210,7 +210,8 @@ TEST_P(WorkersTest, TheSameBytesWhateverTheNumberOfThreads) {
 
 Canvas drawing() {
     Canvas c(1100, 1000, 0xFCFCFC);
-    for (int y = 0; y < 1000; ++y) c.span(100 + y % 300, 100 + y % 700, y, distinctColor(static_cast<std::uint32_t>(y % 200)));
+    for (int y = 0; y < 1000; ++y)
+        c.span(100 + y % 300, 100 + y % 700, y, distinctColor(static_cast<std::uint32_t>(y % 200)));
     return c;
 }
 Canvas noise16() { return fixture(1024, 768, 16); }
@@ -218,19 +219,19 @@ Canvas manyColours() { return fixture(700, 500, 60000); }
 Canvas smallGradient() {
     Canvas c(300, 200, 0);
     for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 300; ++x) c.set(x, y, static_cast<Color>((x + y) & 0xFF) << 16 | static_cast<Color>(x & 0xFF));
+        for (int x = 0; x < 300; ++x)
+            c.set(x, y, static_cast<Color>((x + y) & 0xFF) << 16 | static_cast<Color>(x & 0xFF));
     }
     return c;
 }
 Canvas twoColoursTall() { return fixture(3000, 400, 2); }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, WorkersTest,
-                         ::testing::Values(WorkersCase{"indexed_drawing_streamed", drawing},
-                                           WorkersCase{"sixteen_colour_noise", noise16},
-                                           WorkersCase{"rgb_noise", manyColours},
-                                           WorkersCase{"rgb_gradient_tried_both_ways", smallGradient},
-                                           WorkersCase{"one_bit_wide", twoColoursTall}),
-                         [](const ::testing::TestParamInfo<WorkersCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, WorkersTest,
+    ::testing::Values(WorkersCase{"indexed_drawing_streamed", drawing}, WorkersCase{"sixteen_colour_noise", noise16},
+                      WorkersCase{"rgb_noise", manyColours}, WorkersCase{"rgb_gradient_tried_both_ways", smallGradient},
+                      WorkersCase{"one_bit_wide", twoColoursTall}),
+    [](const ::testing::TestParamInfo<WorkersCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- filters
 
@@ -246,16 +247,16 @@ std::vector<unsigned char> unfilter(PngFilter type, const std::vector<unsigned c
         const int c = i >= bpp ? prior[i - bpp] : 0;
         int predicted = 0;
         switch (type) {
-            case PngFilter::None: break;
-            case PngFilter::Sub: predicted = a; break;
-            case PngFilter::Up: predicted = b; break;
-            case PngFilter::Average: predicted = (a + b) / 2; break;
-            case PngFilter::Paeth: {
-                const int p = a + b - c;
-                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                break;
-            }
+        case PngFilter::None: break;
+        case PngFilter::Sub: predicted = a; break;
+        case PngFilter::Up: predicted = b; break;
+        case PngFilter::Average: predicted = (a + b) / 2; break;
+        case PngFilter::Paeth: {
+            const int p = a + b - c;
+            const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            break;
+        }
         }
         row[i] = static_cast<unsigned char>(filtered[i] + predicted);
     }

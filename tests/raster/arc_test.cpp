@@ -1,7 +1,7 @@
 // Arcs: quadrants counter-clockwise on screen, the sweep of any angles, whole and empty sweeps.
+#include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace {
 
 using namespace rastertest;
-using scn::test::onCircle;
 using scn::test::inSweep;
+using scn::test::onCircle;
 using scn::test::onRoundEnd;
 
 // Pixels of a full circle that fall in a closed quadrant (y up).
@@ -43,13 +43,11 @@ TEST(Arc, QuadrantsAreCounterClockwiseOnScreen) {
     for (int w : {1, 3, 4})
         for (int r = 0; r <= 24; ++r) {
             const int side = 2 * r + w + 4, cx = side / 2, cy = side / 2;
-            const Pixels circle =
-                inked(drawn(side, side, [&](Canvas& k) { scn::drawCircle(k, cx, cy, r, ink(w)); }));
+            const Pixels circle = inked(drawn(side, side, [&](Canvas& k) { scn::drawCircle(k, cx, cy, r, ink(w)); }));
             Pixels all;
             for (const auto& q : quadrants) {
-                const Pixels arc = inked(drawn(side, side, [&](Canvas& k) {
-                    scn::drawArc(k, cx, cy, q.deg1, q.deg2, r, ink(w));
-                }));
+                const Pixels arc =
+                    inked(drawn(side, side, [&](Canvas& k) { scn::drawArc(k, cx, cy, q.deg1, q.deg2, r, ink(w)); }));
                 // A wide arc adds the pen's dot at each end, which on the axes lies within the band.
                 Pixels expected = quadrantOf(circle, cx, cy, q.sx, q.sy);
                 if (w > 1) {
@@ -85,9 +83,9 @@ TEST(Arc, FollowsTheSweepOfItsAngles) {
         const int sweep = (a2 - a1 + 360) % 360;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
-                const bool want = (onCircle(x - cx, y - cy, r, w) &&
-                                   (full || (sweep != 0 && inSweep(x - cx, cy - y, a1, sweep)))) ||
-                                  (w > 1 && !full && sweep != 0 && onRoundEnd(x - cx, y - cy, a1, a2, r, r, w));
+                const bool want =
+                    (onCircle(x - cx, y - cy, r, w) && (full || (sweep != 0 && inSweep(x - cx, cy - y, a1, sweep)))) ||
+                    (w > 1 && !full && sweep != 0 && onRoundEnd(x - cx, y - cy, a1, a2, r, r, w));
                 ASSERT_EQ(c.get(x, y) == kInk, want)
                     << "pixel " << x << "," << y << " arc " << deg1 << ".." << deg2 << " r " << r << " w " << w;
             }
@@ -121,10 +119,10 @@ TEST(Arc, RoundEndsOnAndAcrossTheCanvasEdge) {
     struct Case {
         int w, r, deg1, deg2, margin;  // margin: the canvas's room beyond the band, < 0 to cut it
     };
-    const Case cases[] = {{2, 5, 10, 100, 2},     {3, 9, 200, 20, 2},     {50, 60, 30, 300, 2},
-                          {50, 60, 30, 300, -20},  {20, 30, 180, 270, 0},  {20, 30, 180, 270, -1},
-                          {21, 30, 0, 90, 0},      {21, 30, 270, 0, -1},   {128, 20, 0, 135, 2},
-                          {129, 20, 45, 170, 2},   {130, 20, 45, 170, 2},  {131, 3, 91, 89, 2},
+    const Case cases[] = {{2, 5, 10, 100, 2},      {3, 9, 200, 20, 2},      {50, 60, 30, 300, 2},
+                          {50, 60, 30, 300, -20},  {20, 30, 180, 270, 0},   {20, 30, 180, 270, -1},
+                          {21, 30, 0, 90, 0},      {21, 30, 270, 0, -1},    {128, 20, 0, 135, 2},
+                          {129, 20, 45, 170, 2},   {130, 20, 45, 170, 2},   {131, 3, 91, 89, 2},
                           {129, 40, 250, 10, -70}, {160, 30, 300, 100, -50}};
     for (const Case& k : cases) {
         // The band's box touches the canvas's edges at margin 0.
@@ -148,16 +146,16 @@ TEST(Arc, WholeCirclesEmptySweepsAndNormalisedAngles) {
     };
     const auto circle = drawn(kSide, kSide, [&](Canvas& k) { scn::drawCircle(k, kC, kC, kR, ink()); }).pixels();
     const auto blank = Canvas(kSide, kSide, kPaper).pixels();
-    for (const auto& [deg1, deg2] : std::vector<std::pair<int64_t, int64_t>>{
-             {0, 360}, {-100, 260}, {5, 1000}, {kMin32, kMax32}, {90, 450}})
+    for (const auto& [deg1, deg2] :
+         std::vector<std::pair<int64_t, int64_t>>{{0, 360}, {-100, 260}, {5, 1000}, {kMin32, kMax32}, {90, 450}})
         EXPECT_EQ(arc(deg1, deg2), circle) << deg1 << ".." << deg2;
-    for (const auto& [deg1, deg2] : std::vector<std::pair<int64_t, int64_t>>{
-             {30, 30}, {90, -270}, {400, 40}, {0, -720}, {kMax32, kMax32}})
+    for (const auto& [deg1, deg2] :
+         std::vector<std::pair<int64_t, int64_t>>{{30, 30}, {90, -270}, {400, 40}, {0, -720}, {kMax32, kMax32}})
         EXPECT_EQ(arc(deg1, deg2), blank) << deg1 << ".." << deg2;
     EXPECT_EQ(arc(-90, 0), arc(270, 360));
     EXPECT_EQ(arc(270 + 360 * 1000, 360 * 1001), arc(270, 360));
     EXPECT_EQ(arc(kMax32, kMin32), arc(127, 232));  // 2^31 - 1 = 127 and -2^31 = 232 modulo 360
-    EXPECT_EQ(arc(90, 0, 3), arc(90, 360, 3));       // three quarters, not one
+    EXPECT_EQ(arc(90, 0, 3), arc(90, 360, 3));      // three quarters, not one
     EXPECT_NE(arc(90, 0), arc(0, 90));
 }
 

@@ -16,12 +16,12 @@ namespace {
 using scn::raster_detail::BandCuts;
 using scn::raster_detail::CircleBand;
 using scn::raster_detail::DigitalEllipse;
-using scn::raster_detail::OutlineRows;
-using scn::raster_detail::outlineRowsInHole;
 using scn::raster_detail::halfChord;
 using scn::raster_detail::HoleRows;
 using scn::raster_detail::intersect;
 using scn::raster_detail::kFar;
+using scn::raster_detail::OutlineRows;
+using scn::raster_detail::outlineRowsInHole;
 using scn::raster_detail::ring;
 using scn::raster_detail::rowsInHole;
 using scn::raster_detail::RowSpans;
@@ -68,8 +68,8 @@ void expectRowsOfTheRule(const Band& b, int64_t first, Span onCanvas, std::mt199
             if ((side < 0 && t == 0) || !asked(rng)) continue;
             const RowSpans got = side > 0 ? above.at(t, outer) : below.at(t, outer);
             ASSERT_EQ(within(spans, got), within(spans, cut(sector.row(side * t), onCanvas)))
-                << "row " << side * t << " of the band r " << b.r << " w " << b.w << " cut " << b.a1 << ".."
-                << b.a2 << ", walked from row " << first;
+                << "row " << side * t << " of the band r " << b.r << " w " << b.w << " cut " << b.a1 << ".." << b.a2
+                << ", walked from row " << first;
         }
     }
 }
@@ -104,7 +104,8 @@ TEST(BandCuts, LeaveEveryRowWhatTheSectorsRuleLeavesIt) {
     for (const int64_t a1 : angles)
         for (const int64_t a2 : angles) {
             if (a1 == a2) continue;
-            for (const auto& [r, w] : {std::pair<int64_t, int64_t>{1, 2}, {3, 7}, {17, 2}, {40, 13}, {120, 50}, {300, 9}})
+            for (const auto& [r, w] :
+                 {std::pair<int64_t, int64_t>{1, 2}, {3, 7}, {17, 2}, {40, 13}, {120, 50}, {300, 9}})
                 expectRowsOfTheRule({a1, a2, r, w}, 0, everywhere, rng);
         }
     // Random ones, some walked from a row past the centre, some cut to a

@@ -1,6 +1,6 @@
 // The canvas: colour replacement over every pixel, spans and blended rows of coverage, and pixel memory of every size.
-#include "raster_checks.h"
 #include "core/canvas.h"
+#include "raster_checks.h"
 
 #include <gtest/gtest.h>
 

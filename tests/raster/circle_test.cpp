@@ -1,7 +1,7 @@
 // Circles: the digital disc and the band, closed and symmetric outlines, the unclipped path, huge radii.
+#include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +108,7 @@ TEST(Circle, HugeRadiiDrawOnlyWhatIsVisible) {
         {-2000000000, 30, 2000000070, 1},  // its right side
         {60, -1999999980, 2000000000, 1},  // its bottom
         {kMax32, kMax32, kMax32, 1},       // the largest circle there is, through (0, kMax32)...
-        {100, 2000000040, 2000000000, 7},
-        {-2000000000, 30, 2000000070, 12},
+        {100, 2000000040, 2000000000, 7}, {-2000000000, 30, 2000000070, 12},
     };
     for (const auto& h : cases) {
         const Canvas c = drawn(160, 90, [&](Canvas& k) { scn::drawCircle(k, h.cx, h.cy, h.r, ink(h.w)); });

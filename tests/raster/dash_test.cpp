@@ -1,7 +1,7 @@
 // Dashed lines: the styles' patterns, the bit each step takes, either way round, the clip, wide runs and huge lines.
+#include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ using namespace rastertest;
 
 Pen dashed(std::uint16_t dash, int width = 1) { return Pen{kInk, width, dash}; }
 
-Pixels referenceDashed(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::uint16_t dash, int width, int w,
-                       int h) {
+Pixels referenceDashed(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::uint16_t dash, int width, int w, int h) {
     return inked(drawn(w, h, [&](Canvas& k) {
         if (width <= 1) scn::test::referenceLine(k, x1, y1, x2, y2, kInk, dash);
         else scn::test::referenceWideDashedLine(k, x1, y1, x2, y2, width, dash, kInk);
@@ -60,8 +59,8 @@ TEST(Dash, EachStepTakesItsBitFromTheTopDown) {
     // Along a sloped line only some steps of the solid line are drawn.
     const Canvas sloped = drawn(20, 3, [](Canvas& k) { scn::drawLine(k, 0, 0, 9, 2, dashed(0xAAAA)); });
     const Canvas solid = drawn(20, 3, [](Canvas& k) { scn::drawLine(k, 0, 0, 9, 2, ink()); });
-    EXPECT_EQ(picture(sloped), (std::vector<std::string>{"#.#.................", "....#.#.............",
-                                                         "........#..........."}));
+    EXPECT_EQ(picture(sloped),
+              (std::vector<std::string>{"#.#.................", "....#.#.............", "........#..........."}));
     for (const auto& p : inked(sloped)) EXPECT_EQ(solid.get(p.first, p.second), kInk);
 }
 
@@ -108,12 +107,12 @@ TEST(Dash, WideRunsAreCapsules) {
     // Width 4 rounds the runs' ends; a pen wider than the gaps closes them
     // but for the notch between two discs, at rows 0 and 6.
     const Canvas round = drawn(12, 6, [](Canvas& k) { scn::drawLine(k, 2, 2, 9, 2, dashed(0xC300, 4)); });
-    EXPECT_EQ(picture(round), (std::vector<std::string>{"..##....##..", ".####..####.", "############",
-                                                        ".####..####.", "..##....##..", "............"}));
+    EXPECT_EQ(picture(round), (std::vector<std::string>{"..##....##..", ".####..####.", "############", ".####..####.",
+                                                        "..##....##..", "............"}));
     const Canvas notched = drawn(12, 7, [](Canvas& k) { scn::drawLine(k, 2, 3, 9, 3, dashed(0xC300, 7)); });
-    EXPECT_EQ(picture(notched), (std::vector<std::string>{".####..####.", "############", "############",
-                                                          "############", "############", "############",
-                                                          ".####..####."}));
+    EXPECT_EQ(picture(notched),
+              (std::vector<std::string>{".####..####.", "############", "############", "############", "############",
+                                        "############", ".####..####."}));
 }
 
 TEST(Dash, HugeLinesCostOnlyTheCanvas) {

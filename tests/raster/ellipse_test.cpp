@@ -1,7 +1,7 @@
 // Filled ellipses: the digital ellipse and its outline, word sizes, wide pens, fills held, huge radii.
+#include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 namespace {
 
 using namespace rastertest;
+using scn::test::ellipseCurveDistance;
 using scn::test::inDigitalDisc;
 using scn::test::inDigitalEllipse;
 using scn::test::onThinEllipse;
-using scn::test::ellipseCurveDistance;
 
 TEST(Ellipse, WideAndTallAreNotSwapped) {
     const Canvas wide = drawn(11, 7, [](Canvas& k) { scn::fillEllipse(k, 5, 3, 5, 2, kFill, ink()); });
@@ -48,7 +48,7 @@ TEST(Ellipse, ZeroRadiiAreRunsAndPoints) {
 void expectThinFilledEllipse(const Canvas& c, int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
     for (int y = 0; y < c.height(); ++y)
         for (int x = 0; x < c.width(); ++x) {
-            const Color want = onThinEllipse(x - cx, y - cy, rx, ry)         ? kInk
+            const Color want = onThinEllipse(x - cx, y - cy, rx, ry)      ? kInk
                                : inDigitalEllipse(x - cx, y - cy, rx, ry) ? kFill
                                                                           : kPaper;
             ASSERT_EQ(c.get(x, y), want) << "pixel " << x << "," << y << " rx " << rx << " ry " << ry;
@@ -72,8 +72,8 @@ TEST(Ellipse, MatchesTheDigitalEllipse) {
 // views: the top, the right end and a diagonal.
 TEST(Ellipse, HalfWidthsAgreeAcrossWordSizes) {
     constexpr int kW = 160, kH = 120;
-    const std::pair<int64_t, int64_t> radii[] = {{20000, 26000}, {20000, 27000}, {26000, 20000},
-                                                 {27000, 20000}, {30000, 36000}, {36000, 30000},
+    const std::pair<int64_t, int64_t> radii[] = {{20000, 26000},        {20000, 27000},       {26000, 20000},
+                                                 {27000, 20000},        {30000, 36000},       {36000, 30000},
                                                  {1000000, 1600000000}, {1600000000, 1000000}};
     for (const auto& [rx, ry] : radii) {
         const auto diagX = static_cast<int64_t>(static_cast<double>(rx) * 0.7071);
@@ -116,8 +116,8 @@ TEST(Ellipse, WidePenCoversWhatLiesWithinHalfItsWidth) {
                 const double off = ellipseCurveDistance(x - cx, y - cy, t.rx, t.ry) - t.w / 2.0;
                 if (std::fabs(off) < 1e-6) continue;
                 const Color want = off < 0 ? kInk : inDigitalEllipse(x - cx, y - cy, t.rx, t.ry) ? kFill : kPaper;
-                ASSERT_EQ(c.get(x, y), want) << "pixel " << x << "," << y << " rx " << t.rx << " ry " << t.ry
-                                             << " w " << t.w;
+                ASSERT_EQ(c.get(x, y), want)
+                    << "pixel " << x << "," << y << " rx " << t.rx << " ry " << t.ry << " w " << t.w;
             }
     }
 }
@@ -129,8 +129,7 @@ TEST(Ellipse, OutlinesHoldAFill) {
         for (int rx = 0; rx <= 30; rx += 3)
             for (int ry = 0; ry <= 30; ry += (w == 1 ? 1 : 4)) {
                 const int cw = 2 * rx + w + 5, ch = 2 * ry + w + 5, cx = cw / 2, cy = ch / 2;
-                const Canvas c =
-                    drawn(cw, ch, [&](Canvas& k) { scn::fillEllipse(k, cx, cy, rx, ry, kPaper, ink(w)); });
+                const Canvas c = drawn(cw, ch, [&](Canvas& k) { scn::fillEllipse(k, cx, cy, rx, ry, kPaper, ink(w)); });
                 const auto outside = paperReachable(c, 0, 0);
                 for (int y = 0; y < ch; ++y)
                     for (int x = 0; x < cw; ++x) {

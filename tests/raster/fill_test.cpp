@@ -1,7 +1,7 @@
 // Flood fill: refusals, walls that must hold, a breadth-first reference, and a whole large canvas.
+#include "raster/fill.h"
 #include "support/canvas_picture.h"
 #include "support/reference_raster.h"
-#include "raster/fill.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

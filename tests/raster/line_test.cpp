@@ -1,7 +1,7 @@
 // Lines, thin and wide: exact pixels, the rule column by column, the clip, huge coordinates and the capsule.
+#include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,7 @@ TEST(Line, FollowsTheRuleColumnByColumn) {
     for (int i = 0; i < 3000; ++i) {
         const int64_t x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
         const Canvas c = drawn(40, 30, [&](Canvas& k) { scn::drawLine(k, x1, y1, x2, y2, ink()); });
-        ASSERT_EQ(inked(c), referenceLinePixels(x1, y1, x2, y2, 40, 30))
-            << x1 << "," << y1 << " " << x2 << "," << y2;
+        ASSERT_EQ(inked(c), referenceLinePixels(x1, y1, x2, y2, 40, 30)) << x1 << "," << y1 << " " << x2 << "," << y2;
     }
 }
 
@@ -103,8 +102,8 @@ TEST(Line, ClippedEqualsCroppedFromALargeCanvas) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 ASSERT_EQ(small.get(x, y), big.get(x + kOffset, y + kOffset))
-                    << "pixel " << x << "," << y << " of " << x1 << "," << y1 << " " << x2 << "," << y2
-                    << " w" << width;
+                    << "pixel " << x << "," << y << " of " << x1 << "," << y1 << " " << x2 << "," << y2 << " w"
+                    << width;
     }
 }
 
@@ -114,8 +113,8 @@ TEST(Line, WholeOnCanvasMatchesTheClippedPath) {
         auto draw = [&](Canvas& k, int64_t dx, int64_t dy) {
             scn::drawLine(k, x1 + dx, y1 + dy, x2 + dx, y2 + dy, ink());
         };
-        const std::string what = std::to_string(x1) + "," + std::to_string(y1) + " -> " + std::to_string(x2) + "," +
-                                 std::to_string(y2);
+        const std::string what =
+            std::to_string(x1) + "," + std::to_string(y1) + " -> " + std::to_string(x2) + "," + std::to_string(y2);
         ASSERT_EQ(inkedMovedBack(width, height, 0, 0, draw), referenceLinePixels(x1, y1, x2, y2, width, height))
             << what;
         expectSameWhenMovedOffTheCanvas(width, height, draw, what);
@@ -151,8 +150,10 @@ TEST(Line, HugeCoordinatesDrawOnlyWhatIsVisible) {
         ASSERT_EQ(inked(c), referenceLinePixels(x1, y1, x2, y2, 64, 48)) << x1 << "," << y1 << " " << x2 << "," << y2;
     }
     // The extremes of int32, and beyond it (which draws nothing).
-    const int64_t extremes[][4] = {{kMin32, kMin32, kMax32, kMax32}, {kMax32, kMin32, kMin32, kMax32},
-                                   {kMin32, 3, kMax32, 3},           {5, kMin32, 6, kMax32},
+    const int64_t extremes[][4] = {{kMin32, kMin32, kMax32, kMax32},
+                                   {kMax32, kMin32, kMin32, kMax32},
+                                   {kMin32, 3, kMax32, 3},
+                                   {5, kMin32, 6, kMax32},
                                    {kMin32, kMax32, 0, 0}};
     for (const auto& e : extremes) {
         const Canvas c = drawn(64, 48, [&](Canvas& k) { scn::drawLine(k, e[0], e[1], e[2], e[3], ink()); });
@@ -173,8 +174,8 @@ TEST(WideLine, IsTheCapsuleOfItsSegment) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 ASSERT_EQ(c.get(x, y) == kInk, withinCapsule(x, y, x1, y1, x2, y2, width))
-                    << "pixel " << x << "," << y << " of " << x1 << "," << y1 << " " << x2 << "," << y2
-                    << " w" << width;
+                    << "pixel " << x << "," << y << " of " << x1 << "," << y1 << " " << x2 << "," << y2 << " w"
+                    << width;
     }
 }
 
@@ -185,8 +186,7 @@ TEST(WideLine, ShapesOfSmallPens) {
     const Canvas dot3 = drawn(5, 5, [](Canvas& k) { scn::drawLine(k, 2, 2, 2, 2, ink(3)); });
     EXPECT_EQ(picture(dot3), (std::vector<std::string>{".....", ".###.", ".###.", ".###.", "....."}));
     const Canvas bar = drawn(8, 5, [](Canvas& k) { scn::drawLine(k, 2, 2, 5, 2, ink(4)); });
-    EXPECT_EQ(picture(bar), (std::vector<std::string>{"..####..", ".######.", "########", ".######.",
-                                                      "..####.."}));
+    EXPECT_EQ(picture(bar), (std::vector<std::string>{"..####..", ".######.", "########", ".######.", "..####.."}));
 }
 
 TEST(WideLine, HugeCoordinatesAndWidths) {
@@ -203,16 +203,18 @@ TEST(WideLine, HugeCoordinatesAndWidths) {
             for (int x = 0; x < 64; ++x) {
                 const long double off = capsuleDistance(x, y, x1, y1, x2, y2) - width / 2.0L;
                 if (std::fabs(off) < 1e-6L) continue;  // too close to the edge to judge in floating point
-                ASSERT_EQ(c.get(x, y) == kInk, off < 0) << "pixel " << x << "," << y << " of " << x1 << ","
-                                                        << y1 << " " << x2 << "," << y2 << " w" << width;
+                ASSERT_EQ(c.get(x, y) == kInk, off < 0) << "pixel " << x << "," << y << " of " << x1 << "," << y1 << " "
+                                                        << x2 << "," << y2 << " w" << width;
             }
     }
     // The widest pen there is: on the longest line, and on a far one whose
     // near end is still within half that width of every pixel.
     constexpr int kWidest = std::numeric_limits<int>::max();
-    const Canvas longest = drawn(32, 24, [](Canvas& k) { scn::drawLine(k, kMin32, kMin32, kMax32, kMax32, ink(kWidest)); });
+    const Canvas longest =
+        drawn(32, 24, [](Canvas& k) { scn::drawLine(k, kMin32, kMin32, kMax32, kMax32, ink(kWidest)); });
     EXPECT_EQ(inked(longest).size(), 32u * 24u);
-    const Canvas nearEnd = drawn(32, 24, [](Canvas& k) { scn::drawLine(k, -1073741000, 10, kMin32, 10, ink(kWidest)); });
+    const Canvas nearEnd =
+        drawn(32, 24, [](Canvas& k) { scn::drawLine(k, -1073741000, 10, kMin32, 10, ink(kWidest)); });
     EXPECT_EQ(inked(nearEnd).size(), 32u * 24u);
     const Canvas farEnd = drawn(32, 24, [](Canvas& k) { scn::drawLine(k, -1073742000, 10, kMin32, 10, ink(kWidest)); });
     EXPECT_TRUE(inked(farEnd).empty());

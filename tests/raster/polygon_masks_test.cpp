@@ -1,7 +1,7 @@
 // Small filled polygons, which take the row masks: at the masks' limits and with edges far taller than the canvas.
+#include "raster/shapes.h"
 #include "raster_checks.h"
 #include "support/reference_shapes.h"
-#include "raster/shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(FillPolygon, SmallAndLargeFollowTheReferenceAtTheMasksLimits) {
     struct Case {
         int64_t left, top, width, height;  // the box the points lie in: x in left .. left + width - 1
     };
-    const Case cases[] = {{3, 2, 64, 64},  {3, 2, 65, 64},  {3, 2, 64, 65},  {3, 2, 65, 66}, {-30, 5, 64, 20},
+    const Case cases[] = {{3, 2, 64, 64},    {3, 2, 65, 64},   {3, 2, 64, 65},  {3, 2, 65, 66},  {-30, 5, 64, 20},
                           {50, -40, 64, 64}, {50, 60, 64, 64}, {80, 5, 64, 30}, {-61, 5, 64, 30}};
     std::mt19937_64 rng(66);
     for (const Case& t : cases) {

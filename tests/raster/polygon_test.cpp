@@ -1,7 +1,7 @@
 // Filled polygons: the even-odd rule against a point-in-polygon reference, the star, the clip and huge or many points.
+#include "raster/shapes.h"
 #include "raster_checks.h"
 #include "support/reference_shapes.h"
-#include "raster/shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ TEST(FillPolygon, ExactPixels) {
         // The closing edge is drawn whether or not the last point repeats the first.
         {{{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}}, ink(), {".......", ".#####.", ".#ooo#.", ".#ooo#.", ".#####."}},
         // Twice round the same square: every centre inside is crossed an even number of times.
-        {{{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}, {5, 1}, {5, 4}, {1, 4}}, kNoOutline,
+        {{{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}, {5, 1}, {5, 4}, {1, 4}},
+         kNoOutline,
          {".......", ".......", ".......", ".......", "......."}},
         {{{1, 1}, {5, 1}, {5, kMax32 + 1}}, ink(), {".......", ".......", ".......", ".......", "......."}},
     };
@@ -71,13 +72,13 @@ TEST(FillPolygon, EvenOddLeavesTheSelfCrossingStarsMiddleEmpty) {
     EXPECT_EQ(c.get(10, 4), kFill);    // the top point
     EXPECT_EQ(c.get(3, 8), kFill);     // the left point
     EXPECT_EQ(c.get(15, 16), kFill);   // the lower right point
-    EXPECT_EQ(picture(c), (Picture{".....................", "..........o..........", "..........o..........",
-                                   "..........o..........", ".........ooo.........", ".........ooo.........",
-                                   ".........ooo.........", "oooooooo.....ooooooo.", "..oooooo.....oooooo..",
-                                   "...ooooo.....ooooo...", "....ooo.......oo.....", "......o.......o......",
-                                   ".....................", "......oo....ooo......", "......oooo.oooo......",
-                                   "......oooo.oooo......", ".....ooo....oooo.....", ".....oo.......oo.....",
-                                   ".....o.........o.....", "....................."}));
+    EXPECT_EQ(
+        picture(c),
+        (Picture{".....................", "..........o..........", "..........o..........", "..........o..........",
+                 ".........ooo.........", ".........ooo.........", ".........ooo.........", "oooooooo.....ooooooo.",
+                 "..oooooo.....oooooo..", "...ooooo.....ooooo...", "....ooo.......oo.....", "......o.......o......",
+                 ".....................", "......oo....ooo......", "......oooo.oooo......", "......oooo.oooo......",
+                 ".....ooo....oooo.....", ".....oo.......oo.....", ".....o.........o.....", "....................."}));
 }
 
 TEST(FillPolygon, FollowsThePointInPolygonReference) {
@@ -126,7 +127,7 @@ TEST(FillPolygon, ConvexPolygonsOfManyPointsFollowTheReference) {
         int points;
         int64_t cx, cy, r;
     };
-    const Case cases[] = {{3, 20, 15, 12}, {5, 20, 15, 14}, {16, 20, 15, 14}, {17, 20, 15, 14}, {64, 20, 15, 30},
+    const Case cases[] = {{3, 20, 15, 12},   {5, 20, 15, 14},  {16, 20, 15, 14}, {17, 20, 15, 14}, {64, 20, 15, 30},
                           {500, 20, 15, 13}, {40, -4, 12, 16}, {40, 22, -7, 18}, {40, 30, 33, 20}, {200, 20, 15, 300}};
     for (const Case& t : cases) {
         std::vector<Point> points;
@@ -146,11 +147,14 @@ TEST(FillPolygon, ClippedEqualsCroppedFromALargeCanvas) {
         std::vector<Point> points(3 + i % 6);
         for (Point& p : points) p = {coord(rng), coord(rng)};
         const Pen pen = ink(1 + i % 4);
-        expectClippedEqualsCropped(40, 30, 160, [&](Canvas& k, int64_t dx, int64_t dy) {
-            std::vector<Point> moved = points;
-            for (Point& p : moved) p = {p.x + dx, p.y + dy};
-            scn::fillPolygon(k, moved, kFill, pen);
-        }, "polygon " + std::to_string(i));
+        expectClippedEqualsCropped(
+            40, 30, 160,
+            [&](Canvas& k, int64_t dx, int64_t dy) {
+                std::vector<Point> moved = points;
+                for (Point& p : moved) p = {p.x + dx, p.y + dy};
+                scn::fillPolygon(k, moved, kFill, pen);
+            },
+            "polygon " + std::to_string(i));
         if (HasFatalFailure()) return;
     }
 }

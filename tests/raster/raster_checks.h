@@ -74,8 +74,8 @@ Pixels visibleAfterMove(const Pixels& all, int width, int height, int64_t dx, in
 template <class Draw>
 void expectSameWhenMovedOffTheCanvas(int width, int height, Draw draw, const std::string& what) {
     const Pixels whole = inkedMovedBack(width, height, 0, 0, draw);
-    const std::pair<int64_t, int64_t> moves[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-2, 3},
-                                                 {width / 2, -height / 2}, {-width / 2, height / 3}};
+    const std::pair<int64_t, int64_t> moves[] = {
+        {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-2, 3}, {width / 2, -height / 2}, {-width / 2, height / 3}};
     for (const auto& [dx, dy] : moves)
         ASSERT_EQ(inkedMovedBack(width, height, dx, dy, draw), visibleAfterMove(whole, width, height, dx, dy))
             << what << " moved by " << dx << "," << dy;

@@ -60,9 +60,9 @@ TEST(SectorRows, HoldEveryPixelTheRaysKeep) {
         const auto half = static_cast<int64_t>(std::sqrt(r * r - ly * ly));
         for (const Span& part : {sector.row(y).first, sector.row(y).second})
             if (!intersect(part, Span{-half, half}).empty())
-                return ::testing::AssertionFailure() << a1 << " to " << a2 << ", length " << length << ": row " << y
-                                                     << " keeps pixels outside the rows " << rows.lo << " .. "
-                                                     << rows.hi;
+                return ::testing::AssertionFailure()
+                       << a1 << " to " << a2 << ", length " << length << ": row " << y
+                       << " keeps pixels outside the rows " << rows.lo << " .. " << rows.hi;
         return ::testing::AssertionSuccess();
     };
     for (int64_t length = 0; length <= 40; ++length)
@@ -76,7 +76,8 @@ TEST(SectorRows, HoldEveryPixelTheRaysKeep) {
         const int64_t a1 = degree(random), a2 = (a1 + 1 + small(random) * 8) % 360;
         const int64_t length = std::uniform_int_distribution<int64_t>(0, (int64_t{1} << bits(random)) - 1)(random);
         const Span rows = Sector(a1, a2).rows(length);
-        for (const int64_t y : {rows.lo - 1, rows.lo - 2, rows.hi + 1, rows.hi + 2}) ASSERT_TRUE(check(a1, a2, length, y));
+        for (const int64_t y : {rows.lo - 1, rows.lo - 2, rows.hi + 1, rows.hi + 2})
+            ASSERT_TRUE(check(a1, a2, length, y));
     }
 }
 

@@ -1,7 +1,7 @@
 // Elliptical arcs and pie slices: the outline cut by the sweep, round ends, the fill, the clip and huge values.
+#include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
-#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +110,12 @@ TEST(EllipseArc, ClippedEqualsCroppedFromALargeCanvas) {
         const int64_t cx = coord(rng), cy = coord(rng), rx = radius(rng), ry = radius(rng);
         const int64_t deg1 = angle(rng), deg2 = angle(rng);
         const Pen pen = ink(1 + i % 5);
-        expectClippedEqualsCropped(40, 30, 200, [&](Canvas& k, int64_t dx, int64_t dy) {
-            scn::drawEllipseArc(k, cx + dx, cy + dy, deg1, deg2, rx, ry, pen);
-        }, "ellipse arc " + std::to_string(i));
+        expectClippedEqualsCropped(
+            40, 30, 200,
+            [&](Canvas& k, int64_t dx, int64_t dy) {
+                scn::drawEllipseArc(k, cx + dx, cy + dy, deg1, deg2, rx, ry, pen);
+            },
+            "ellipse arc " + std::to_string(i));
         if (HasFatalFailure()) return;
     }
 }
@@ -136,13 +139,15 @@ TEST(EllipseArc, CurvesIgnoreTheDash) {
     for (int w : {1, 4}) {
         const Pen solid = ink(w), dotted{kInk, w, 0xCCCC}, none{kInk, w, 0};
         auto all = [&](const Pen& pen) {
-            return drawn(60, 40, [&](Canvas& k) {
-                scn::drawCircle(k, 12, 12, 9, pen);
-                scn::drawArc(k, 40, 12, 30, 300, 9, pen);
-                scn::drawEllipseArc(k, 20, 30, 100, 10, 15, 6, pen);
-                scn::fillEllipse(k, 45, 30, 12, 5, kFill, pen);
-                scn::fillSector(k, 30, 20, 200, 340, 8, 11, kFill, pen);
-            }).pixels();
+            return drawn(60, 40,
+                         [&](Canvas& k) {
+                             scn::drawCircle(k, 12, 12, 9, pen);
+                             scn::drawArc(k, 40, 12, 30, 300, 9, pen);
+                             scn::drawEllipseArc(k, 20, 30, 100, 10, 15, 6, pen);
+                             scn::fillEllipse(k, 45, 30, 12, 5, kFill, pen);
+                             scn::fillSector(k, 30, 20, 200, 340, 8, 11, kFill, pen);
+                         })
+                .pixels();
         };
         EXPECT_EQ(all(dotted), all(solid)) << "w " << w;
         EXPECT_EQ(all(none), all(solid)) << "w " << w;
@@ -156,22 +161,42 @@ TEST(Sector, ExactPixels) {
         Picture expected;
     };
     const Case cases[] = {
-        {0, 90, 4, 4, 1, {"...........", "...........", ".....###...", ".....#oo#..", ".....#ooo#.",
-                          ".....#ooo#.", ".....#####.", "...........", "...........", "...........",
-                          "..........."}},
-        {90, 0, 4, 4, 1, {"...........", "...........", "...###.....", "..#oo#.....", ".#ooo#.....",
-                          ".#ooo#.....", ".#ooo#####.", ".#ooooooo#.", ".#ooooooo#.", "..#ooooo#..",
-                          "...#####..."}},
-        {180, 270, 5, 2, 1, {"...........", "...........", "...........", "...........", "...........",
-                             "...........", "######.....", "##ooo#.....", "..####.....", "...........",
-                             "..........."}},
+        {0,
+         90,
+         4,
+         4,
+         1,
+         {"...........", "...........", ".....###...", ".....#oo#..", ".....#ooo#.", ".....#ooo#.", ".....#####.",
+          "...........", "...........", "...........", "..........."}},
+        {90,
+         0,
+         4,
+         4,
+         1,
+         {"...........", "...........", "...###.....", "..#oo#.....", ".#ooo#.....", ".#ooo#.....", ".#ooo#####.",
+          ".#ooooooo#.", ".#ooooooo#.", "..#ooooo#..", "...#####..."}},
+        {180,
+         270,
+         5,
+         2,
+         1,
+         {"...........", "...........", "...........", "...........", "...........", "...........", "######.....",
+          "##ooo#.....", "..####.....", "...........", "..........."}},
         // Round ends: the radii's capsules reach half the pen past the centre and the arc's ends.
-        {0, 90, 4, 4, 3, {"...........", "....####...", "....#####..", "....######.", "....#######",
-                          "....#######", "....#######", "....#######", "...........", "...........",
-                          "..........."}},
-        {0, 0, 4, 4, 1, {"...........", "...........", "...........", "...........", "...........",
-                         "...........", "...........", "...........", "...........", "...........",
-                         "..........."}},
+        {0,
+         90,
+         4,
+         4,
+         3,
+         {"...........", "....####...", "....#####..", "....######.", "....#######", "....#######", "....#######",
+          "....#######", "...........", "...........", "..........."}},
+        {0,
+         0,
+         4,
+         4,
+         1,
+         {"...........", "...........", "...........", "...........", "...........", "...........", "...........",
+          "...........", "...........", "...........", "..........."}},
     };
     for (const auto& t : cases) {
         const Canvas c =
@@ -208,8 +233,8 @@ TEST(Sector, IsTheFillCutByTheSweepThenTheArcAndItsRadii) {
                                                 {arcEndPixel(a.a1, rx, ry), arcEndPixel(a.a2, rx, ry)});
         const Canvas c =
             drawn(side, side, [&](Canvas& k) { scn::fillSector(k, cx, cy, deg1, deg2, rx, ry, kFill, pen); });
-        ASSERT_EQ(picture(c), picture(expected)) << deg1 << ".." << deg2 << " rx " << rx << " ry " << ry << " w "
-                                                 << pen.width;
+        ASSERT_EQ(picture(c), picture(expected))
+            << deg1 << ".." << deg2 << " rx " << rx << " ry " << ry << " w " << pen.width;
     }
 }
 
@@ -220,14 +245,11 @@ TEST(Sector, AnEllipsesEndOnAHalfRoundsAwayFromTheCentre) {
         int64_t degrees, rx, ry, ex, ey;  // the end, y down: one coordinate is a half
     };
     const Case cases[] = {
-        {30, 9, 3, 5, -3},       // x = 4.5
-        {150, 9, 3, -5, -3},
-        {210, 45, 15, -23, 13},  // x = 22.5
-        {330, 33, 11, 17, 10},   // x = 16.5
-        {60, 19, 57, 16, -29},   // y = 28.5
-        {120, 19, 57, -16, -29},
-        {240, 81, 243, -70, 122},
-        {300, 85, 255, 74, 128},  // y = 127.5
+        {30, 9, 3, 5, -3},                                                           // x = 4.5
+        {150, 9, 3, -5, -3},     {210, 45, 15, -23, 13},                             // x = 22.5
+        {330, 33, 11, 17, 10},                                                       // x = 16.5
+        {60, 19, 57, 16, -29},                                                       // y = 28.5
+        {120, 19, 57, -16, -29}, {240, 81, 243, -70, 122}, {300, 85, 255, 74, 128},  // y = 127.5
     };
     for (const auto& t : cases) {
         const std::pair<int64_t, int64_t> end{t.ex, t.ey};
@@ -267,9 +289,12 @@ TEST(Sector, ClippedEqualsCroppedAndHugeValues) {
         const int64_t cx = coord(rng), cy = coord(rng), rx = radius(rng), ry = radius(rng);
         const int64_t deg1 = angle(rng), deg2 = angle(rng);
         const Pen pen = ink(1 + i % 5);
-        expectClippedEqualsCropped(40, 30, 200, [&](Canvas& k, int64_t dx, int64_t dy) {
-            scn::fillSector(k, cx + dx, cy + dy, deg1, deg2, rx, ry, kFill, pen);
-        }, "sector " + std::to_string(i));
+        expectClippedEqualsCropped(
+            40, 30, 200,
+            [&](Canvas& k, int64_t dx, int64_t dy) {
+                scn::fillSector(k, cx + dx, cy + dy, deg1, deg2, rx, ry, kFill, pen);
+            },
+            "sector " + std::to_string(i));
         if (HasFatalFailure()) return;
     }
     // A slice of a huge pie: only the canvas is painted, inside the fill colour.

@@ -1,6 +1,6 @@
 // Pixels, bars, rectangles and polylines: corners in either order, zero and negative sizes, the clip, huge values.
-#include "raster_checks.h"
 #include "raster/shapes.h"
+#include "raster_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST(Bar, FillsItsCornersInclusiveInEitherOrder) {
         {4, 2, 100, 100, {"......", "......", "....oo", "....oo"}},
         {kMin32, kMin32, kMax32, kMax32, {"oooooo", "oooooo", "oooooo", "oooooo"}},
         {kMax32, kMax32, kMin32, kMin32, {"oooooo", "oooooo", "oooooo", "oooooo"}},
-        {6, 0, 9, 3, {"......", "......", "......", "......"}},  // wholly off the canvas
+        {6, 0, 9, 3, {"......", "......", "......", "......"}},           // wholly off the canvas
         {0, 0, kMax32 + 1, 3, {"......", "......", "......", "......"}},  // beyond int32: nothing
     };
     for (const auto& t : cases)
@@ -86,8 +86,7 @@ TEST(Rectangle, OutlinesItsCornersInclusiveInEitherOrder) {
     };
     for (const auto& t : cases) {
         const Pen pen{kInk, t.width, t.dash};
-        EXPECT_EQ(picture(drawn(7, 5, [&](Canvas& k) { scn::drawRectangle(k, t.l, t.t, t.r, t.b, pen); })),
-                  t.expected)
+        EXPECT_EQ(picture(drawn(7, 5, [&](Canvas& k) { scn::drawRectangle(k, t.l, t.t, t.r, t.b, pen); })), t.expected)
             << t.l << "," << t.t << " " << t.r << "," << t.b << " w " << t.width;
     }
 }
@@ -111,11 +110,12 @@ TEST(Rectangle, IsItsFourSidesAndClipsLikeThem) {
         const Canvas sides = fourSides(l, t, r, b, pen);
         const Canvas rect = drawn(40, 30, [&](Canvas& k) { scn::drawRectangle(k, l, t, r, b, pen); });
         ASSERT_EQ(rect.pixels(), sides.pixels()) << l << "," << t << " " << r << "," << b;
-        const std::string what = "rectangle " + std::to_string(l) + "," + std::to_string(t) + " " +
-                                 std::to_string(r) + "," + std::to_string(b);
-        expectClippedEqualsCropped(40, 30, 80, [&](Canvas& k, int64_t dx, int64_t dy) {
-            scn::drawRectangle(k, l + dx, t + dy, r + dx, b + dy, pen);
-        }, what);
+        const std::string what = "rectangle " + std::to_string(l) + "," + std::to_string(t) + " " + std::to_string(r) +
+                                 "," + std::to_string(b);
+        expectClippedEqualsCropped(
+            40, 30, 80,
+            [&](Canvas& k, int64_t dx, int64_t dy) { scn::drawRectangle(k, l + dx, t + dy, r + dx, b + dy, pen); },
+            what);
         if (HasFatalFailure()) return;
     }
 }

@@ -1,9 +1,9 @@
 // The small curves' tables against their rules, entry by entry, and the small arcs and slices across the canvas edge.
 #include "raster/small_rows_p.h"
 
-#include "raster_checks.h"
 #include "raster/arc_sector_p.h"
 #include "raster/raster.h"
+#include "raster_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +113,18 @@ TEST(SmallArcs, ClippedEqualsCroppedAcrossEveryEdge) {
                     const std::string what = std::to_string(rx) + "x" + std::to_string(ry) + " from " +
                                              std::to_string(deg1) + " to " + std::to_string(deg2) + " at " +
                                              std::to_string(cx) + "," + std::to_string(cy);
-                    expectClippedEqualsCropped(kW, kH, kMargin, [&](Canvas& k, int64_t dx, int64_t dy) {
-                        scn::drawEllipseArc(k, cx + dx, cy + dy, deg1, deg2, rx, ry, ink());
-                    }, "arc " + what);
-                    expectClippedEqualsCropped(kW, kH, kMargin, [&](Canvas& k, int64_t dx, int64_t dy) {
-                        scn::fillSector(k, cx + dx, cy + dy, deg1, deg2, rx, ry, kFill, ink());
-                    }, "slice " + what);
+                    expectClippedEqualsCropped(
+                        kW, kH, kMargin,
+                        [&](Canvas& k, int64_t dx, int64_t dy) {
+                            scn::drawEllipseArc(k, cx + dx, cy + dy, deg1, deg2, rx, ry, ink());
+                        },
+                        "arc " + what);
+                    expectClippedEqualsCropped(
+                        kW, kH, kMargin,
+                        [&](Canvas& k, int64_t dx, int64_t dy) {
+                            scn::fillSector(k, cx + dx, cy + dy, deg1, deg2, rx, ry, kFill, ink());
+                        },
+                        "slice " + what);
                     if (HasFatalFailure()) return;
                 }
 }

@@ -55,7 +55,8 @@ Bytes drawingRows(std::size_t width, std::size_t height) {
             if (r2 < 150.0 * 150.0) v = 2;
             if (r2 > 200.0 * 200.0 && r2 < 203.0 * 203.0) v = 1;
             if (x == y || x == width / 2 || y == height / 3) v = 3;
-            if (y > 40 && y < 60 && x > 100 && x < 300 && random() % 3 == 0) v = static_cast<unsigned char>(4 + random() % 8);
+            if (y > 40 && y < 60 && x > 100 && x < 300 && random() % 3 == 0)
+                v = static_cast<unsigned char>(4 + random() % 8);
             out.push_back(v);
         }
     }

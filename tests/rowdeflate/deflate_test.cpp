@@ -96,9 +96,12 @@ Bytes fibonacciLiterals() {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RoundTripTest,
     ::testing::Values(
-        RoundTripCase{"empty", [] { return Bytes{}; }, {}},
-        RoundTripCase{"one_byte", [] { return Bytes{42}; }, {}},
-        RoundTripCase{"three_bytes", [] { return Bytes{'a', 'b', 'c'}; }, {}},
+        RoundTripCase{"empty", [] { return Bytes{}; }, {}}, RoundTripCase{"one_byte", [] { return Bytes{42}; }, {}},
+        RoundTripCase{"three_bytes",
+                      [] {
+                          return Bytes{'a', 'b', 'c'};
+                      },
+                      {}},
         RoundTripCase{"zeros_past_two_mib", [] { return Bytes(2 * kMiB + kWindow + 5, 0); }, {}},
         RoundTripCase{"noise_past_a_mib", [] { return randomBytes(kMiB + 12345, 6); }, {}},
         RoundTripCase{"sixteen_symbol_noise", [] { return wholeRows(randomBytes(300000, 7, 16), 1025); }, {1025, 1}},

@@ -95,17 +95,18 @@ std::vector<std::uint32_t> randomFrequencies(std::size_t n, std::uint32_t seed) 
     return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frequencies, HuffmanTest,
-    ::testing::Values(HuffmanCase{"nothing_used", std::vector<std::uint32_t>(30, 0), 15, false},
-                      HuffmanCase{"one_used", {0, 0, 7, 0}, 15, false},
-                      HuffmanCase{"two_used", {5, 0, 0, 900}, 15, false},
-                      HuffmanCase{"all_equal", std::vector<std::uint32_t>(288, 3), 9, false},
-                      HuffmanCase{"random_lit_len", randomFrequencies(286, 12), 15, false},
-                      HuffmanCase{"random_code_lengths", randomFrequencies(19, 13), 7, false},
-                      HuffmanCase{"fibonacci_past_15", fibonacci(30), 15, true},
-                      HuffmanCase{"fibonacci_past_7", fibonacci(19), 7, true}),
-    [](const ::testing::TestParamInfo<HuffmanCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frequencies, HuffmanTest,
+                         ::testing::Values(HuffmanCase{"nothing_used", std::vector<std::uint32_t>(30, 0), 15, false},
+                                           HuffmanCase{"one_used", {0, 0, 7, 0}, 15, false},
+                                           HuffmanCase{"two_used", {5, 0, 0, 900}, 15, false},
+                                           HuffmanCase{"all_equal", std::vector<std::uint32_t>(288, 3), 9, false},
+                                           HuffmanCase{"random_lit_len", randomFrequencies(286, 12), 15, false},
+                                           HuffmanCase{"random_code_lengths", randomFrequencies(19, 13), 7, false},
+                                           HuffmanCase{"fibonacci_past_15", fibonacci(30), 15, true},
+                                           HuffmanCase{"fibonacci_past_7", fibonacci(19), 7, true}),
+                         [](const ::testing::TestParamInfo<HuffmanCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Huffman, CanonicalCodesFollowTheDeflateExample) {
     // RFC 1951's example: lengths (3, 3, 3, 3, 3, 2, 4, 4) give the codes

@@ -61,18 +61,17 @@ Bytes drawingAndNoise() {
 // reaches across many cuts.
 INSTANTIATE_TEST_SUITE_P(
     Cuts, SegmentTest,
-    ::testing::Values(
-        SegmentCase{"no_rows", [] { return Bytes{}; }, {1025, 1, 4096}},
-        SegmentCase{"one_row", [] { return drawingRows(1024, 1); }, {1025, 1, 4096}},
-        SegmentCase{"exactly_one_segment", [] { return drawingRows(63, 64); }, {64, 1, 4096}},
-        SegmentCase{"a_segment_and_a_row", [] { return drawingRows(63, 65); }, {64, 1, 4096}},
-        SegmentCase{"many_segments", [] { return drawingRows(1024, 400); }, {1025, 1, 4096}},
-        SegmentCase{"rows_longer_than_a_segment", [] { return drawingRows(9000, 40); }, {9001, 1, 4096}},
-        SegmentCase{"every_row_its_own_segment", [] { return drawingRows(40, 300); }, {41, 1, 1}},
-        SegmentCase{"rgb_rows", rgbRuns, {901, 3, 4096}},
-        SegmentCase{"noise", [] { return randomBytes(200000, 22); }, {1000, 1, 4096}},
-        SegmentCase{"drawing_then_noise_default_cut", drawingAndNoise, {1025, 1, scn::kSegmentBytes}},
-        SegmentCase{"bytes_without_rows", [] { return randomBytes(50000, 23, 4); }, {1, 1, 4096}}),
+    ::testing::Values(SegmentCase{"no_rows", [] { return Bytes{}; }, {1025, 1, 4096}},
+                      SegmentCase{"one_row", [] { return drawingRows(1024, 1); }, {1025, 1, 4096}},
+                      SegmentCase{"exactly_one_segment", [] { return drawingRows(63, 64); }, {64, 1, 4096}},
+                      SegmentCase{"a_segment_and_a_row", [] { return drawingRows(63, 65); }, {64, 1, 4096}},
+                      SegmentCase{"many_segments", [] { return drawingRows(1024, 400); }, {1025, 1, 4096}},
+                      SegmentCase{"rows_longer_than_a_segment", [] { return drawingRows(9000, 40); }, {9001, 1, 4096}},
+                      SegmentCase{"every_row_its_own_segment", [] { return drawingRows(40, 300); }, {41, 1, 1}},
+                      SegmentCase{"rgb_rows", rgbRuns, {901, 3, 4096}},
+                      SegmentCase{"noise", [] { return randomBytes(200000, 22); }, {1000, 1, 4096}},
+                      SegmentCase{"drawing_then_noise_default_cut", drawingAndNoise, {1025, 1, scn::kSegmentBytes}},
+                      SegmentCase{"bytes_without_rows", [] { return randomBytes(50000, 23, 4); }, {1, 1, 4096}}),
     [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
 
 // The cut depends on the sizes alone: as few segments as keep each within

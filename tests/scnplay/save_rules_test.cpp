@@ -1,4 +1,5 @@
-// End-to-end tests of what a command file may write: names beneath the output folder, what is never replaced, file-size limits, signals during a save.
+// End-to-end tests of what a command file may write: names beneath the output folder, what is never replaced, file-size
+// limits, signals during a save.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -179,8 +180,10 @@ TEST_F(Processes, AFileSizeLimitFailsTheSaveAndLeavesNothingBehind) {
     EXPECT_EQ(exit.signal, 0);
     EXPECT_EQ(exit.code, 1);
     const std::string saveLine = std::to_string(std::count(lines.begin(), lines.end(), '\n') + 1);
-    EXPECT_EQ(exit.err, "scnplay: cmds.txt:1: no canvas yet: initgraph must come first\n"
-                        "scnplay: cmds.txt:" + saveLine + ": cannot save 'pic.png': File too large\n");
+    EXPECT_EQ(exit.err,
+              "scnplay: cmds.txt:1: no canvas yet: initgraph must come first\n"
+              "scnplay: cmds.txt:" +
+                  saveLine + ": cannot save 'pic.png': File too large\n");
     EXPECT_EQ(readFile(work_ / "pic.png"), older);
     EXPECT_EQ(listing(), (std::vector<std::string>{"cmds.txt", "pic.png"}));
     for (const auto& e : fs::recursive_directory_iterator(root_ / "cache")) {

@@ -51,8 +51,7 @@ TEST_P(CommandLines, ExitWithTheirStatusAndMessages) {
     EXPECT_EQ(exit.code, c.code);
     if (!c.out.empty() && c.out.back() == '*')
         EXPECT_EQ(exit.out.substr(0, c.out.size() - 1), c.out.substr(0, c.out.size() - 1)) << exit.out;
-    else
-        EXPECT_EQ(exit.out, c.out);
+    else EXPECT_EQ(exit.out, c.out);
     EXPECT_EQ(firstLine(exit.err), c.err) << exit.err;
 }
 
@@ -63,25 +62,52 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"version", {"--version"}, 0, "scnplay *", ""},
         CommandLine{"noArguments", {}, 2, "", "scnplay: no command file given"},
         CommandLine{"onlyOptions", {"--allow-any-path", "--"}, 2, "", "scnplay: no command file given"},
-        CommandLine{"twoFiles", {"a.txt", "b.txt"}, 2, "",
+        CommandLine{"twoFiles",
+                    {"a.txt", "b.txt"},
+                    2,
+                    "",
                     "scnplay: too many arguments: give one command file, not 'a.txt' and more"},
-        CommandLine{"twoFilesAfterDashDash", {"--", "a.txt", "-b.txt"}, 2, "",
+        CommandLine{"twoFilesAfterDashDash",
+                    {"--", "a.txt", "-b.txt"},
+                    2,
+                    "",
                     "scnplay: too many arguments: give one command file, not 'a.txt' and more"},
-        CommandLine{"optionAfterTheFile", {"a.txt", "--allow-any-path"}, 2, "",
+        CommandLine{"optionAfterTheFile",
+                    {"a.txt", "--allow-any-path"},
+                    2,
+                    "",
                     "scnplay: '--allow-any-path' comes after the command file; options go before it"},
         CommandLine{"helpAndFile", {"--help", "a.txt"}, 2, "", "scnplay: '--help' takes no other arguments"},
-        CommandLine{"unknownOption", {"--verbose"}, 2, "",
+        CommandLine{"unknownOption",
+                    {"--verbose"},
+                    2,
+                    "",
                     "scnplay: unknown option '--verbose'; name a file starting with '-' after --"},
-        CommandLine{"fileLikeAnOption", {"-odd.txt"}, 2, "",
+        CommandLine{"fileLikeAnOption",
+                    {"-odd.txt"},
+                    2,
+                    "",
                     "scnplay: unknown option '-odd.txt'; name a file starting with '-' after --"},
-        CommandLine{"outputDirWithoutFolder", {"--output-dir"}, 2, "",
+        CommandLine{"outputDirWithoutFolder",
+                    {"--output-dir"},
+                    2,
+                    "",
                     "scnplay: --output-dir needs a folder: --output-dir DIR"},
-        CommandLine{"outputDirTwice", {"--output-dir", "a", "--output-dir=b", "a.txt"}, 2, "",
+        CommandLine{"outputDirTwice",
+                    {"--output-dir", "a", "--output-dir=b", "a.txt"},
+                    2,
+                    "",
                     "scnplay: --output-dir is given twice"},
-        CommandLine{"outputDirMissing", {"--output-dir", "nowhere", "a.txt"}, 2, "",
+        CommandLine{"outputDirMissing",
+                    {"--output-dir", "nowhere", "a.txt"},
+                    2,
+                    "",
                     "scnplay: cannot use output folder 'nowhere': No such file or directory"},
         CommandLine{"missingFile", {"missing.txt"}, 2, "", "scnplay: missing.txt: No such file or directory"},
-        CommandLine{"missingFileAfterDashDash", {"--", "-missing.txt"}, 2, "",
+        CommandLine{"missingFileAfterDashDash",
+                    {"--", "-missing.txt"},
+                    2,
+                    "",
                     "scnplay: -missing.txt: No such file or directory"},
         CommandLine{"folder", {"folder"}, 2, "", "scnplay: folder: Is a directory"}),
     [](const testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
@@ -134,7 +160,7 @@ TEST_F(Processes, GoodFileExitsZeroAndWritesThePicture) {
 
 TEST_F(Processes, BadLinesExitOneWithMessagesAndTheRestReplays) {
     writeFile(work_ / "cmds.txt",
-               "setcolor 1\r\ninitgraph 2 2\r\nbogus 1\r\n\r\nsetbkcolor 16579836\r\ncircle 1 1\r\nsaveimg pic.png\r\n");
+              "setcolor 1\r\ninitgraph 2 2\r\nbogus 1\r\n\r\nsetbkcolor 16579836\r\ncircle 1 1\r\nsaveimg pic.png\r\n");
     const Exit exit = scnplay({"cmds.txt"});
     EXPECT_EQ(exit.code, 1);
     EXPECT_EQ(exit.out, "");
@@ -190,11 +216,11 @@ TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
     fs::create_directory(work_ / "folder.png");
 
     writeFile(work_ / "second.txt",
-               "initgraph 4 4\nsetbkcolor 11010048\n"
-               "saveimg missing/pic.png\n"  // no such folder
-               "saveimg folder.png\n"       // a folder is there
-               "saveimg old.png/pic.png\n"  // a file where a folder should be
-               "saveimg new.png\n");
+              "initgraph 4 4\nsetbkcolor 11010048\n"
+              "saveimg missing/pic.png\n"  // no such folder
+              "saveimg folder.png\n"       // a folder is there
+              "saveimg old.png/pic.png\n"  // a file where a folder should be
+              "saveimg new.png\n");
     const Exit exit = scnplay({"second.txt"});
     EXPECT_EQ(exit.code, 1);
     std::istringstream lines(exit.err);
@@ -209,8 +235,7 @@ TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
     EXPECT_EQ(readFile(work_ / "old.png"), older);
     EXPECT_TRUE(fs::is_directory(work_ / "folder.png"));
     EXPECT_TRUE(fs::is_empty(work_ / "folder.png"));
-    EXPECT_EQ(listing(),
-              (std::vector<std::string>{"first.txt", "folder.png", "new.png", "old.png", "second.txt"}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"first.txt", "folder.png", "new.png", "old.png", "second.txt"}));
 }
 
 TEST_F(Processes, SaveIntoAReadOnlyFolderKeepsTheOlderPicture) {

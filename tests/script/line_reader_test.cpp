@@ -25,13 +25,11 @@ struct Event {
 };
 
 std::ostream& operator<<(std::ostream& os, const Event& e) {
-    return os << "{" << static_cast<int>(e.result) << ", line " << e.number << ", " << e.line.size()
-              << " bytes '" << printable(e.line, 20) << "'}";
+    return os << "{" << static_cast<int>(e.result) << ", line " << e.number << ", " << e.line.size() << " bytes '"
+              << printable(e.line, 20) << "'}";
 }
 
-Event line(std::int64_t number, std::string text) {
-    return {LineReader::Result::Line, number, std::move(text)};
-}
+Event line(std::int64_t number, std::string text) { return {LineReader::Result::Line, number, std::move(text)}; }
 Event tooLong(std::int64_t number) { return {LineReader::Result::TooLong, number, {}}; }
 
 std::vector<Event> readAll(LineReader& reader) {
@@ -40,8 +38,7 @@ std::vector<Event> readAll(LineReader& reader) {
     for (;;) {
         const LineReader::Result r = reader.next(text);
         if (r == LineReader::Result::End) break;
-        events.push_back({r, reader.lineNumber(),
-                          r == LineReader::Result::Line ? std::string(text) : std::string()});
+        events.push_back({r, reader.lineNumber(), r == LineReader::Result::Line ? std::string(text) : std::string()});
         if (events.size() > 100000) ADD_FAILURE() << "the reader does not stop";
         if (events.size() > 100000) break;
     }
@@ -77,16 +74,14 @@ TEST_P(LineSplitting, FromMemoryAndFromFileAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineSplitting,
-    testing::Values(
-        SplitCase{"empty", "", {}},
-        SplitCase{"lfOnly", "a\nbc\n", {line(1, "a"), line(2, "bc")}},
-        SplitCase{"crLf", "a\r\nbc\r\n", {line(1, "a"), line(2, "bc")}},
-        SplitCase{"lastLineWithoutLf", "a\nbc", {line(1, "a"), line(2, "bc")}},
-        SplitCase{"lastLineEndingInCr", "a\r\nbc\r", {line(1, "a"), line(2, "bc")}},
-        SplitCase{"blankLinesKeepTheirNumbers", "\n\r\nx\n", {line(1, ""), line(2, ""), line(3, "x")}},
-        SplitCase{"innerCrKept", "a\rb\r\n", {line(1, "a\rb")}},
-        SplitCase{"onlyOneCrDropped", "a\r\r\n", {line(1, "a\r")}},
-        SplitCase{"nulBytesKept", std::string("a\0b\n", 4), {line(1, std::string("a\0b", 3))}}),
+    testing::Values(SplitCase{"empty", "", {}}, SplitCase{"lfOnly", "a\nbc\n", {line(1, "a"), line(2, "bc")}},
+                    SplitCase{"crLf", "a\r\nbc\r\n", {line(1, "a"), line(2, "bc")}},
+                    SplitCase{"lastLineWithoutLf", "a\nbc", {line(1, "a"), line(2, "bc")}},
+                    SplitCase{"lastLineEndingInCr", "a\r\nbc\r", {line(1, "a"), line(2, "bc")}},
+                    SplitCase{"blankLinesKeepTheirNumbers", "\n\r\nx\n", {line(1, ""), line(2, ""), line(3, "x")}},
+                    SplitCase{"innerCrKept", "a\rb\r\n", {line(1, "a\rb")}},
+                    SplitCase{"onlyOneCrDropped", "a\r\r\n", {line(1, "a\r")}},
+                    SplitCase{"nulBytesKept", std::string("a\0b\n", 4), {line(1, std::string("a\0b", 3))}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // Lines around the length bound, each followed by a short line that must still
@@ -106,21 +101,19 @@ class LineBound : public testing::TestWithParam<BoundCase> {};
 TEST_P(LineBound, TooLongLineIsOneEventAndTheNextLineFollows) {
     const BoundCase& c = GetParam();
     const std::string bytes = "first\n" + std::string(c.length, 'x') + c.ending + "after\n";
-    const std::vector<Event> expected{line(1, "first"),
-                                      c.accepted ? line(2, std::string(c.length, 'x')) : tooLong(2),
+    const std::vector<Event> expected{line(1, "first"), c.accepted ? line(2, std::string(c.length, 'x')) : tooLong(2),
                                       line(3, "after")};
     EXPECT_EQ(readFromMemory(bytes), expected);
     EXPECT_EQ(readFromFile(bytes), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineBound,
-    testing::Values(BoundCase{"exactlyTheBound", kMaxLineBytes, "\n", true},
-                    BoundCase{"theBoundWithCrLf", kMaxLineBytes, "\r\n", true},
-                    BoundCase{"oneByteOver", kMaxLineBytes + 1, "\n", false},
-                    BoundCase{"oneByteOverWithCrLf", kMaxLineBytes + 1, "\r\n", false},
-                    BoundCase{"manyChunksOver", 5 * kMaxLineBytes + 17, "\n", false}),
-    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LineBound,
+                         testing::Values(BoundCase{"exactlyTheBound", kMaxLineBytes, "\n", true},
+                                         BoundCase{"theBoundWithCrLf", kMaxLineBytes, "\r\n", true},
+                                         BoundCase{"oneByteOver", kMaxLineBytes + 1, "\n", false},
+                                         BoundCase{"oneByteOverWithCrLf", kMaxLineBytes + 1, "\r\n", false},
+                                         BoundCase{"manyChunksOver", 5 * kMaxLineBytes + 17, "\n", false}),
+                         [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 TEST(LineReader, TooLongLastLineWithoutLfIsReportedOnce) {
     const std::string bytes = "a\n" + std::string(kMaxLineBytes + 1, 'y');
@@ -134,8 +127,8 @@ TEST(LineReader, TooLongLastLineWithoutLfIsReportedOnce) {
 TEST(LineReader, LinesAcrossChunkBoundariesMatchTheWholeBytes) {
     std::string bytes;
     std::vector<Event> expected;
-    const std::size_t lengths[] = {kReadChunkBytes - 1, 0, kReadChunkBytes - 2, 1,
-                                   kReadChunkBytes, 3 * kReadChunkBytes + 5, 7};
+    const std::size_t lengths[] = {kReadChunkBytes - 1,     0, kReadChunkBytes - 2, 1, kReadChunkBytes,
+                                   3 * kReadChunkBytes + 5, 7};
     std::int64_t number = 0;
     for (const std::size_t length : lengths) {
         const std::string text(length, static_cast<char>('a' + number % 26));

@@ -36,9 +36,9 @@ std::string written(std::int64_t value, int leadingZeros) {
 // Every int32, with or without leading zeros, reads back as itself in every
 // field position: one digit to ten, at the line's end and before it.
 TEST(ParseProperties, IntegersReadBackAsWritten) {
-    std::vector<std::int64_t> values{0,     1,      -1,       9,         -9,       10,        99,
-                                     100,   999,    1000,     9999,      10000,    99999999,  -99999999,
-                                     100000000, -100000000, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+    std::vector<std::int64_t> values{
+        0,    1,     -1,       9,         -9,        10,         99,        100,       999,           1000,
+        9999, 10000, 99999999, -99999999, 100000000, -100000000, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
     std::mt19937_64 random(27);
     for (int digits = 1; digits <= 10; ++digits) {
         const std::int64_t low = digits == 1 ? 0 : static_cast<std::int64_t>(std::pow(10, digits - 1));
@@ -103,13 +103,48 @@ private:
     bool chance(int percent) { return static_cast<int>(random_() % 100) < percent; }
     std::string spaces() { return std::string(chance(80) ? 1 : 1 + random_() % 3, ' '); }
 
-    inline static const std::vector<std::string> kWords{
-        "initgraph", "setbkcolor", "setcolor", "circle", "line", "setfillcolor", "floodfillsurface", "fill",
-        "setlinewidth", "setfont", "outtextxy", "saveimg", "fillellipse", "arc",
-        "putpixel", "moveto", "moverel", "lineto", "linerel", "rectangle", "bar", "ellipse", "sector",
-        "pieslice", "drawpoly", "fillpoly", "drawpoly 1", "fillpoly 2", "setlinestyle", "settextjustify",
-        "cleardevice",
-        "lin", "circles", "setcolou", "Line", "", "arcs", "fil", "filll", "bars", "drawpol", "pieslicf"};
+    inline static const std::vector<std::string> kWords{"initgraph",
+                                                        "setbkcolor",
+                                                        "setcolor",
+                                                        "circle",
+                                                        "line",
+                                                        "setfillcolor",
+                                                        "floodfillsurface",
+                                                        "fill",
+                                                        "setlinewidth",
+                                                        "setfont",
+                                                        "outtextxy",
+                                                        "saveimg",
+                                                        "fillellipse",
+                                                        "arc",
+                                                        "putpixel",
+                                                        "moveto",
+                                                        "moverel",
+                                                        "lineto",
+                                                        "linerel",
+                                                        "rectangle",
+                                                        "bar",
+                                                        "ellipse",
+                                                        "sector",
+                                                        "pieslice",
+                                                        "drawpoly",
+                                                        "fillpoly",
+                                                        "drawpoly 1",
+                                                        "fillpoly 2",
+                                                        "setlinestyle",
+                                                        "settextjustify",
+                                                        "cleardevice",
+                                                        "lin",
+                                                        "circles",
+                                                        "setcolou",
+                                                        "Line",
+                                                        "",
+                                                        "arcs",
+                                                        "fil",
+                                                        "filll",
+                                                        "bars",
+                                                        "drawpol",
+                                                        "pieslicf"};
     inline static const std::vector<std::string> kJunk{
         "x", "-", "+1", "1x", "--2", "0x10", "\t3", "3\t", "1e3", "\xCB\xCE", "12345678x", "-x", std::string("4\0", 2)};
 

@@ -51,8 +51,7 @@ using namespace test;
 TEST(ReplayCost, HugeValuesReturn) {
     EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\ncircle 0 0 2000000000"), 0));
     EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\narc 0 0 -2147483648 2147483647 2147483647"), 0));
-    EXPECT_TRUE(everyPixelIs(
-        replayToCanvas("initgraph 64 64\nfillellipse 32 32 2147483647 2147483647"), kWhite));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nfillellipse 32 32 2147483647 2147483647"), kWhite));
     EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nfill -2147483648 2147483647 0 168"), 0));
 
     // Nearly flat across the canvas: one pixel in every column.
@@ -173,10 +172,10 @@ TEST(ReplayCost, NoAllocationPerLine) {
         std::string script = "initgraph 64 64\n";
         for (int i = 0; i < lines; ++i) {
             const std::string v = std::to_string(i % 50);
-            script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) +
-                      " 0 63 " + v + "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
-            script += "setlinestyle " + std::to_string(i % 5) + " 1234 1\nrectangle 1 2 " +
-                      v + " 40\nbar 3 " + v + " 9 9\nlinerel 5 " + v + "\nputpixel 1 " + v + " 7\n";
+            script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) + " 0 63 " + v +
+                      "\r\ncircle 30 30 " + std::to_string(i % 40) + "\n";
+            script += "setlinestyle " + std::to_string(i % 5) + " 1234 1\nrectangle 1 2 " + v + " 40\nbar 3 " + v +
+                      " 9 9\nlinerel 5 " + v + "\nputpixel 1 " + v + " 7\n";
             script += "ellipse 30 30 0 " + v + " 9 20\npieslice 20 20 " + v + " 300 12\n";
             script += "drawpoly 3 1 1 " + v + " 40 60 " + v + "\n";
             script += "settextjustify 1 1\nmoveto " + v + " 3\n";

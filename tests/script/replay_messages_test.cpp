@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                  kByteOrderMark + "initgraph 40 30\nsetfont 16 0 " + kSongTiUtf8 + "\nouttextxy 1 1 " + kSongUtf8 +
                      "\nsaveimg a.png\n",
                  true, ""},
-        Messages{"invalidUtf8AfterTheMark",
-                 kByteOrderMark + "initgraph 40 30\nouttextxy 1 1 a\xFF\nouttextxy 1 1 " + kSongGbk +
-                     "\nsaveimg a.png\n",
-                 true, "scnplay: t.txt:2: warning: text " + kNotUtf8 + "scnplay: t.txt:3: warning: text " + kNotUtf8},
+        Messages{
+            "invalidUtf8AfterTheMark",
+            kByteOrderMark + "initgraph 40 30\nouttextxy 1 1 a\xFF\nouttextxy 1 1 " + kSongGbk + "\nsaveimg a.png\n",
+            true, "scnplay: t.txt:2: warning: text " + kNotUtf8 + "scnplay: t.txt:3: warning: text " + kNotUtf8},
         // 十 and 匹 in GBK (CA AE, C6 A5) are also valid UTF-8: a GBK file's
         // one-character labels must not be taken for UTF-8.
         Messages{"gbkLabelsThatAreValidUtf8AreNotWarnedOf",
@@ -73,15 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReplayMessages,
-    testing::Values(
-        Messages{"commentsAreSkipped", "# drawn by hand\ninitgraph 4 4\n   # indented\n#setcolor x\nsaveimg a.png\n",
-                 true, ""},
-        Messages{"aTabIsNamed", "initgraph 4 4\nline 0\t0 3 3\nsaveimg a.png\n", false,
-                 "scnplay: t.txt:2: a tab at column 7: fields are separated by spaces, not tabs\n"},
-        Messages{"aHexColourIsTranslated", "initgraph 4 4\nsetcolor #FF0000\nsaveimg a.png\n", false,
-                 "scnplay: t.txt:2: 'c' must be a decimal colour: write 16711680 for #FF0000\n"},
-        Messages{"aSlipOfTheCommandWord", "initgraph 4 4\ncirle 1 1 1\nsaveimg a.png\n", false,
-                 "scnplay: t.txt:2: unknown command 'cirle'; did you mean 'circle'?\n"}),
+    testing::Values(Messages{"commentsAreSkipped",
+                             "# drawn by hand\ninitgraph 4 4\n   # indented\n#setcolor x\nsaveimg a.png\n", true, ""},
+                    Messages{"aTabIsNamed", "initgraph 4 4\nline 0\t0 3 3\nsaveimg a.png\n", false,
+                             "scnplay: t.txt:2: a tab at column 7: fields are separated by spaces, not tabs\n"},
+                    Messages{"aHexColourIsTranslated", "initgraph 4 4\nsetcolor #FF0000\nsaveimg a.png\n", false,
+                             "scnplay: t.txt:2: 'c' must be a decimal colour: write 16711680 for #FF0000\n"},
+                    Messages{"aSlipOfTheCommandWord", "initgraph 4 4\ncirle 1 1 1\nsaveimg a.png\n", false,
+                             "scnplay: t.txt:2: unknown command 'cirle'; did you mean 'circle'?\n"}),
     [](const testing::TestParamInfo<Messages>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         Messages{"oneLineBeforeAnyInitgraph", "setcolor 1\ninitgraph 2 2\nsaveimg a.png\n", false,
                  "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"},
         // Bad lines are still reported one by one; only good ones are counted.
-        Messages{"badLinesWithoutACanvasAreStillReported", "initgraph 0 0\nbogus 1\nsetcolor 1\nsaveimg a.png\n",
-                 false,
+        Messages{"badLinesWithoutACanvasAreStillReported", "initgraph 0 0\nbogus 1\nsetcolor 1\nsaveimg a.png\n", false,
                  "scnplay: t.txt:1: canvas 0 x 0 is out of range: each side must be 1..32768, at most 268435456 "
                  "pixels in all\n"
                  "scnplay: t.txt:2: unknown command 'bogus'\n"

@@ -44,15 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, PolygonPoints,
     testing::Values(
         PolygonCase{"kept", " 2 2 36 3 20 27 9 12", {{2, 2}, {36, 3}, {20, 27}, {9, 12}}},
-        PolygonCase{"keptAtMost", " 1 1 38 2 30 9 37 28 20 20 11 28 2 19 9 9",
+        PolygonCase{"keptAtMost",
+                    " 1 1 38 2 30 9 37 28 20 20 11 28 2 19 9 9",
                     {{1, 1}, {38, 2}, {30, 9}, {37, 28}, {20, 20}, {11, 28}, {2, 19}, {9, 9}}},
-        PolygonCase{"oneMoreThanKept", " 1 1 38 2 30 9 37 28 20 20 11 28 2 19 9 9 5 3",
+        PolygonCase{"oneMoreThanKept",
+                    " 1 1 38 2 30 9 37 28 20 20 11 28 2 19 9 9 5 3",
                     {{1, 1}, {38, 2}, {30, 9}, {37, 28}, {20, 20}, {11, 28}, {2, 19}, {9, 9}, {5, 3}}},
-        PolygonCase{"zeroPadded", " 2 2 36 3 000000000020 27 9 -000000000004",
-                    {{2, 2}, {36, 3}, {20, 27}, {9, -4}}},
+        PolygonCase{"zeroPadded", " 2 2 36 3 000000000020 27 9 -000000000004", {{2, 2}, {36, 3}, {20, 27}, {9, -4}}},
         PolygonCase{"spacedAndSigned", "   -3  2 36   3 20 27 ", {{-3, 2}, {36, 3}, {20, 27}}},
-        PolygonCase{"onePoint", " 7 8", {{7, 8}}},
-        PolygonCase{"none", "", {}}),
+        PolygonCase{"onePoint", " 7 8", {{7, 8}}}, PolygonCase{"none", "", {}}),
     [](const testing::TestParamInfo<PolygonCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,8 +51,8 @@ std::string mixedScript() {
     script += "setfont 30 0 DejaVu Sans\nsettextjustify 0 2\n";
     for (int i = 0; i < 200; ++i) {
         script += "setcolor " + std::to_string(next(0x1000000)) + "\nouttextxy " +
-                  std::to_string(static_cast<int>(next(240)) - 40) + " " + std::to_string(static_cast<int>(next(190)) - 35) +
-                  " Wavy" + hanziGbk(next(600)) + "\n";
+                  std::to_string(static_cast<int>(next(240)) - 40) + " " +
+                  std::to_string(static_cast<int>(next(190)) - 35) + " Wavy" + hanziGbk(next(600)) + "\n";
     }
     return script + "saveimg whole.png\n";
 }
@@ -93,9 +93,11 @@ TEST(ReplayQueuedText, FailuresOfQueuedLinesComeInFileOrder) {
     const std::string noFonts = "no fonts found for \"sans-serif\": fontconfig lists none\n";
     EXPECT_EQ(run.diag, "scnplay: t.txt:2: " + noFonts + "scnplay: t.txt:3: " + noFonts +
                             "scnplay: t.txt:4: unknown command 'bad'; did you mean 'bar'?\n"
-                            "scnplay: t.txt:5: " + noFonts +
+                            "scnplay: t.txt:5: " +
+                            noFonts +
                             "scnplay: t.txt:6: warning: text has bytes that are not GBK; each is drawn as the font's "
-                            "missing-glyph box\nscnplay: t.txt:6: " + noFonts);
+                            "missing-glyph box\nscnplay: t.txt:6: " +
+                            noFonts);
 }
 
 }  // namespace

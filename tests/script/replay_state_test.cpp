@@ -39,19 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PositionCase{"startsAtTheOrigin", "lineto 3 0", {"####..", "......", "......", "......"}},
         PositionCase{"linetoMovesToItsEnd", "lineto 3 0\nlineto 3 2", {"####..", "...#..", "...#..", "......"}},
-        PositionCase{"lineLeavesItAlone", "moveto 5 3\nline 0 0 0 3\nlineto 5 1",
-                     {"#.....", "#....#", "#....#", "#....#"}},
-        PositionCase{"movetoDrawsNothing", "moveto 2 2\nmoveto 4 1\nlinerel 1 0",
-                     {"......", "....##", "......", "......"}},
-        PositionCase{"moverelAndLinerelAreRelative", "moverel 1 1\nmoverel 1 1\nlinerel 2 0\nlinerel 0 -2",
+        PositionCase{
+            "lineLeavesItAlone", "moveto 5 3\nline 0 0 0 3\nlineto 5 1", {"#.....", "#....#", "#....#", "#....#"}},
+        PositionCase{
+            "movetoDrawsNothing", "moveto 2 2\nmoveto 4 1\nlinerel 1 0", {"......", "....##", "......", "......"}},
+        PositionCase{"moverelAndLinerelAreRelative",
+                     "moverel 1 1\nmoverel 1 1\nlinerel 2 0\nlinerel 0 -2",
                      {"....#.", "....#.", "..###.", "......"}},
-        PositionCase{"linerelOfNothingIsItsOnePixel", "moveto 5 3\nlinerel 0 0",
-                     {"......", "......", "......", ".....#"}},
-        PositionCase{"offTheCanvasAndBack", "moveto -10 3\nlinerel 12 0\nlineto 2 -5",
-                     {"..#...", "..#...", "..#...", "###..."}},
-        PositionCase{"cleardeviceGoesBackToTheOrigin", "setbkcolor 168\nmoveto 4 3\ncleardevice\nlineto 0 2",
+        PositionCase{
+            "linerelOfNothingIsItsOnePixel", "moveto 5 3\nlinerel 0 0", {"......", "......", "......", ".....#"}},
+        PositionCase{
+            "offTheCanvasAndBack", "moveto -10 3\nlinerel 12 0\nlineto 2 -5", {"..#...", "..#...", "..#...", "###..."}},
+        PositionCase{"cleardeviceGoesBackToTheOrigin",
+                     "setbkcolor 168\nmoveto 4 3\ncleardevice\nlineto 0 2",
                      {"#bbbbb", "#bbbbb", "#bbbbb", "bbbbbb"}},
-        PositionCase{"initgraphGoesBackToTheOrigin", "moveto 4 3\ninitgraph 6 4\nlinerel 0 1",
+        PositionCase{"initgraphGoesBackToTheOrigin",
+                     "moveto 4 3\ninitgraph 6 4\nlinerel 0 1",
                      {"#.....", "#.....", "......", "......"}}),
     [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
 
@@ -61,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CurrentPositionRange, FarMovesComeBackExactly) {
     const std::string out = "moverel 2147483647 -2147483648\n";
     const std::string back = "moverel -2147483647 2147483647\n";
-    const Canvas canvas = replayToCanvas("initgraph 6 4\nmoveto 1 1\n" + out + out + out +
-                                         "linerel -2147483647 2147483647\n" + back + back + "moverel 0 3\n" +
-                                         "linerel 2 0");
+    const Canvas canvas =
+        replayToCanvas("initgraph 6 4\nmoveto 1 1\n" + out + out + out + "linerel -2147483647 2147483647\n" + back +
+                       back + "moverel 0 3\n" + "linerel 2 0");
     EXPECT_EQ(picture(canvas, kLegend), (std::vector<std::string>{"......", ".###..", "......", "......"}));
 }
 
@@ -148,8 +151,7 @@ TEST(TextJustify, PlacesTheTextAroundItsPoint) {
 
 TEST(TextJustify, InitgraphGoesBackToTopLeft) {
     const Canvas fresh = replayToCanvas("initgraph 100 40\nouttextxy 50 20 Hi");
-    const Canvas again =
-        replayToCanvas("initgraph 100 40\nsettextjustify 2 0\ninitgraph 100 40\nouttextxy 50 20 Hi");
+    const Canvas again = replayToCanvas("initgraph 100 40\nsettextjustify 2 0\ninitgraph 100 40\nouttextxy 50 20 Hi");
     EXPECT_EQ(fresh.pixels(), again.pixels());
 }
 

@@ -24,8 +24,7 @@ inline constexpr Color kBlue = 0x0000A8;
 inline constexpr Color kGreen = 0x00A800;
 
 // The replay of bytes in memory, and of an open file, under the name t.txt.
-inline ReplayStatus replayMemory(std::string_view bytes, std::ostream& diag,
-                                 const ReplayOptions& options = {}) {
+inline ReplayStatus replayMemory(std::string_view bytes, std::ostream& diag, const ReplayOptions& options = {}) {
     LineReader lines(bytes);
     return replay(lines, "t.txt", diag, options);
 }

@@ -52,7 +52,7 @@ TEST(ReplayState, InitgraphAgainStartsAfresh) {
     EXPECT_EQ(canvas.width(), 6);
     EXPECT_EQ(canvas.height(), 4);
     for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.get(x, 1), kWhite) << x;  // white pen, width 1
-    EXPECT_EQ(canvas.get(0, 3), kWhite);                                  // white fill
+    EXPECT_EQ(canvas.get(0, 3), kWhite);                                   // white fill
     // The line held the fill below it: row 0 is still the new canvas's black.
     EXPECT_EQ(canvas.get(0, 0), 0u);
 }
@@ -76,13 +76,16 @@ TEST(ReplayState, SetBkColorRepaintsOnlyOldBackgroundPixels) {
 // Each line is skipped: the first is reported, the rest counted into one
 // message on its line once the file ends.
 TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
-    const char* lines[] = {"setbkcolor 1",   "setcolor 1",     "circle 1 1 1",     "line 0 0 1 1",
-                           "setfillcolor 1", "floodfillsurface 0 0 0",             "fill 0 0 0 1",
-                           "setlinewidth 2", "setfont 16 0 Sans", "outtextxy 0 0 hi", "saveimg a.png",
-                           "fillellipse 1 1 1 1", "arc 1 1 0 90 1", "putpixel 0 0 1", "moveto 1 1",
-                           "moverel 1 1", "lineto 1 1", "linerel 1 1", "rectangle 0 0 1 1", "bar 0 0 1 1",
-                           "ellipse 1 1 0 90 1 1", "sector 1 1 0 90 1 1", "pieslice 1 1 0 90 1", "drawpoly 0",
-                           "fillpoly 1 0 0", "setlinestyle 1 0 1", "settextjustify 1 1", "cleardevice"};
+    const char* lines[] = {"setbkcolor 1",        "setcolor 1",          "circle 1 1 1",
+                           "line 0 0 1 1",        "setfillcolor 1",      "floodfillsurface 0 0 0",
+                           "fill 0 0 0 1",        "setlinewidth 2",      "setfont 16 0 Sans",
+                           "outtextxy 0 0 hi",    "saveimg a.png",       "fillellipse 1 1 1 1",
+                           "arc 1 1 0 90 1",      "putpixel 0 0 1",      "moveto 1 1",
+                           "moverel 1 1",         "lineto 1 1",          "linerel 1 1",
+                           "rectangle 0 0 1 1",   "bar 0 0 1 1",         "ellipse 1 1 0 90 1 1",
+                           "sector 1 1 0 90 1 1", "pieslice 1 1 0 90 1", "drawpoly 0",
+                           "fillpoly 1 0 0",      "setlinestyle 1 0 1",  "settextjustify 1 1",
+                           "cleardevice"};
     const std::string more = std::to_string(std::size(lines));
     for (const char* first : lines) {
         std::string script = std::string(first) + "\n";
@@ -91,7 +94,8 @@ TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
         EXPECT_FALSE(run.good);
         EXPECT_EQ(run.diag,
                   "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-                  "scnplay: t.txt:1: " + more + " more lines before the first initgraph were skipped: each needs a canvas\n")
+                  "scnplay: t.txt:1: " +
+                      more + " more lines before the first initgraph were skipped: each needs a canvas\n")
             << first;
         EXPECT_TRUE(run.saves.empty());
     }
@@ -126,22 +130,29 @@ TEST_P(Commands, DrawWithTheirFieldsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Commands,
     testing::Values(
-        Scene{"lineEndpoints", "setcolor 11010048\nline 1 2 5 3",
+        Scene{"lineEndpoints",
+              "setcolor 11010048\nline 1 2 5 3",
               {{1, 2, kRed}, {5, 3, kRed}, {0, 2, 0}, {6, 3, 0}, {1, 3, 0}}},
-        Scene{"circleCentreAndRadius", "setcolor 168\ncircle 10 8 3",
+        Scene{"circleCentreAndRadius",
+              "setcolor 168\ncircle 10 8 3",
               {{13, 8, kBlue}, {7, 8, kBlue}, {10, 5, kBlue}, {10, 11, kBlue}, {10, 8, 0}, {14, 8, 0}}},
-        Scene{"arcFromThreeOClockCounterClockwise", "setcolor 11010048\narc 10 10 0 90 5",
+        Scene{"arcFromThreeOClockCounterClockwise",
+              "setcolor 11010048\narc 10 10 0 90 5",
               {{15, 10, kRed}, {10, 5, kRed}, {5, 10, 0}, {10, 15, 0}}},
-        Scene{"fillEllipseInsideFillOutlinePen", "setfillcolor 43008\nsetcolor 11010048\nfillellipse 15 10 6 3",
+        Scene{"fillEllipseInsideFillOutlinePen",
+              "setfillcolor 43008\nsetcolor 11010048\nfillellipse 15 10 6 3",
               {{15, 10, kGreen}, {21, 10, kRed}, {9, 10, kRed}, {15, 7, kRed}, {15, 13, kRed}, {25, 10, 0}}},
-        Scene{"floodfillsurfaceUsesTheFillColour", "setfillcolor 168\nfloodfillsurface 0 0 0",
+        Scene{"floodfillsurfaceUsesTheFillColour",
+              "setfillcolor 168\nfloodfillsurface 0 0 0",
               {{0, 0, kBlue}, {29, 19, kBlue}}},
-        Scene{"floodfillsurfaceSeedNotOfTheColour", "setfillcolor 168\nfloodfillsurface 0 0 5",
-              {{0, 0, 0}, {29, 19, 0}}},
-        Scene{"fillStopsAtAnOutline", "setcolor 11010216\nline 0 5 29 5\nfill 0 0 0 168",
+        Scene{
+            "floodfillsurfaceSeedNotOfTheColour", "setfillcolor 168\nfloodfillsurface 0 0 5", {{0, 0, 0}, {29, 19, 0}}},
+        Scene{"fillStopsAtAnOutline",
+              "setcolor 11010216\nline 0 5 29 5\nfill 0 0 0 168",
               {{0, 0, kBlue}, {29, 4, kBlue}, {0, 5, 0xA800A8}, {0, 6, 0}, {29, 19, 0}}},
         Scene{"fillTakesNewcr", "fill 3 3 0 11010048", {{0, 0, kRed}, {29, 19, kRed}}},
-        Scene{"lineWidthIsARoundPen", "setlinewidth 5\nline 5 10 25 10",
+        Scene{"lineWidthIsARoundPen",
+              "setlinewidth 5\nline 5 10 25 10",
               {{15, 8, kWhite}, {15, 12, kWhite}, {15, 14, 0}, {15, 6, 0}}}),
     [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
@@ -150,29 +161,52 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Vocabulary, Commands,
     testing::Values(
-        Scene{"putpixelTakesItsOwnColour", "setcolor 168\nputpixel 3 4 11010048\nputpixel 30 4 168",
+        Scene{"putpixelTakesItsOwnColour",
+              "setcolor 168\nputpixel 3 4 11010048\nputpixel 30 4 168",
               {{3, 4, kRed}, {4, 4, 0}, {3, 3, 0}, {29, 4, 0}}},
-        Scene{"rectangleCornersInEitherOrder", "setcolor 11010048\nrectangle 20 15 4 3",
-              {{4, 3, kRed}, {20, 3, kRed}, {4, 15, kRed}, {20, 15, kRed}, {12, 3, kRed}, {4, 9, kRed},
-               {12, 9, 0}, {21, 15, 0}, {3, 3, 0}}},
-        Scene{"barInTheFillColourWithoutOutline", "setcolor 168\nsetfillcolor 11010048\nbar 4 3 20 15",
+        Scene{"rectangleCornersInEitherOrder",
+              "setcolor 11010048\nrectangle 20 15 4 3",
+              {{4, 3, kRed},
+               {20, 3, kRed},
+               {4, 15, kRed},
+               {20, 15, kRed},
+               {12, 3, kRed},
+               {4, 9, kRed},
+               {12, 9, 0},
+               {21, 15, 0},
+               {3, 3, 0}}},
+        Scene{"barInTheFillColourWithoutOutline",
+              "setcolor 168\nsetfillcolor 11010048\nbar 4 3 20 15",
               {{4, 3, kRed}, {20, 15, kRed}, {12, 9, kRed}, {21, 9, 0}, {12, 16, 0}}},
-        Scene{"ellipseFromThreeOClockCounterClockwise", "setcolor 11010048\nellipse 15 10 0 90 8 5",
+        Scene{"ellipseFromThreeOClockCounterClockwise",
+              "setcolor 11010048\nellipse 15 10 0 90 8 5",
               {{23, 10, kRed}, {15, 5, kRed}, {7, 10, 0}, {15, 15, 0}, {15, 10, 0}}},
-        Scene{"sectorInsideFillOutlinePen", "setcolor 11010048\nsetfillcolor 43008\nsector 10 10 0 90 12 8",
+        Scene{"sectorInsideFillOutlinePen",
+              "setcolor 11010048\nsetfillcolor 43008\nsector 10 10 0 90 12 8",
               {{10, 10, kRed}, {22, 10, kRed}, {10, 2, kRed}, {14, 7, kGreen}, {6, 13, 0}}},
-        Scene{"pieslicesRadiusBothWays", "setcolor 11010048\nsetfillcolor 43008\npieslice 15 10 180 360 6",
+        Scene{"pieslicesRadiusBothWays",
+              "setcolor 11010048\nsetfillcolor 43008\npieslice 15 10 180 360 6",
               {{9, 10, kRed}, {21, 10, kRed}, {15, 16, kRed}, {15, 13, kGreen}, {15, 7, 0}}},
-        Scene{"drawpolyOpenUnlessTheLastIsTheFirst", "setcolor 11010048\ndrawpoly 3 2 2 20 2 20 12",
+        Scene{"drawpolyOpenUnlessTheLastIsTheFirst",
+              "setcolor 11010048\ndrawpoly 3 2 2 20 2 20 12",
               {{2, 2, kRed}, {11, 2, kRed}, {20, 7, kRed}, {20, 12, kRed}, {11, 7, 0}, {5, 5, 0}}},
-        Scene{"drawpolyClosed", "setcolor 11010048\ndrawpoly 4 2 2 20 2 20 12 2 2",
-              {{11, 7, kRed}, {5, 5, 0}}},
-        Scene{"fillpolyInsideFillOutlinePen", "setcolor 11010048\nsetfillcolor 168\nfillpoly 3 2 2 26 2 2 17",
+        Scene{"drawpolyClosed", "setcolor 11010048\ndrawpoly 4 2 2 20 2 20 12 2 2", {{11, 7, kRed}, {5, 5, 0}}},
+        Scene{"fillpolyInsideFillOutlinePen",
+              "setcolor 11010048\nsetfillcolor 168\nfillpoly 3 2 2 26 2 2 17",
               {{2, 2, kRed}, {14, 2, kRed}, {2, 10, kRed}, {14, 10, kRed}, {6, 6, kBlue}, {20, 12, 0}}},
-        Scene{"lineStyleDotsStraightLinesOnly", "setlinestyle 1 0 1\nline 0 0 29 0\ncircle 15 10 5",
-              {{0, 0, kWhite}, {1, 0, kWhite}, {2, 0, 0}, {3, 0, 0}, {4, 0, kWhite},
-               {20, 10, kWhite}, {15, 5, kWhite}, {10, 10, kWhite}, {15, 15, kWhite}}},
-        Scene{"userPatternReadsItsTopBitFirst", "setlinestyle 4 32768 1\nlineto 29 0\nrectangle 2 5 20 15",
+        Scene{"lineStyleDotsStraightLinesOnly",
+              "setlinestyle 1 0 1\nline 0 0 29 0\ncircle 15 10 5",
+              {{0, 0, kWhite},
+               {1, 0, kWhite},
+               {2, 0, 0},
+               {3, 0, 0},
+               {4, 0, kWhite},
+               {20, 10, kWhite},
+               {15, 5, kWhite},
+               {10, 10, kWhite},
+               {15, 15, kWhite}}},
+        Scene{"userPatternReadsItsTopBitFirst",
+              "setlinestyle 4 32768 1\nlineto 29 0\nrectangle 2 5 20 15",
               {{0, 0, kWhite}, {1, 0, 0}, {15, 0, 0}, {16, 0, kWhite}, {2, 5, kWhite}, {3, 5, 0}}}),
     [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
@@ -196,8 +230,9 @@ TEST(ReplayText, DrawsInTheDrawingColourNearItsCorner) {
 TEST(ReplayText, InvalidGbkIsAWarningNotAnError) {
     const Outcome run = replayScript("initgraph 40 30\nouttextxy 1 1 a\xFF\nsaveimg a.png\n");
     EXPECT_TRUE(run.good);
-    EXPECT_EQ(run.diag, "scnplay: t.txt:2: warning: text has bytes that are not GBK; "
-                        "each is drawn as the font's missing-glyph box\n");
+    EXPECT_EQ(run.diag,
+              "scnplay: t.txt:2: warning: text has bytes that are not GBK; "
+              "each is drawn as the font's missing-glyph box\n");
 }
 
 TEST(ReplayText, EmptyTextDrawsNothing) {
@@ -224,16 +259,16 @@ TEST(ReplayLines, CrLfFileGivesTheSamePixelsAsItsLfTwin) {
 TEST(ReplayLines, BadLinesAreReportedWithTheirNumbersAndSkipped) {
     const std::string script =
         "initgraph 8 8\r\n"
-        "\r\n"                          // 2: blank, still counted
-        "circle 1 2\r\n"                // 3
-        "frobnicate 1\r\n"              // 4
+        "\r\n"              // 2: blank, still counted
+        "circle 1 2\r\n"    // 3
+        "frobnicate 1\r\n"  // 4
         "setcolor 11010048\r\n"
-        "line 0 0 x 0\r\n"              // 6
-        "   \r\n"                       // 7: blank
-        "setcolor 16777216\r\n"         // 8: the red drawing colour stays
-        "initgraph 0 8\r\n"             // 9: the canvas stays
+        "line 0 0 x 0\r\n"       // 6
+        "   \r\n"                // 7: blank
+        "setcolor 16777216\r\n"  // 8: the red drawing colour stays
+        "initgraph 0 8\r\n"      // 9: the canvas stays
         "line 0 7 7 7\r\n"
-        "saveimg \r\n"                  // 11
+        "saveimg \r\n"  // 11
         "saveimg out.png";
     const Outcome run = replayScript(script);
     EXPECT_FALSE(run.good);
@@ -253,8 +288,8 @@ TEST(ReplayLines, BadLinesAreReportedWithTheirNumbersAndSkipped) {
 }
 
 TEST(ReplayLines, OverLongLineIsOneErrorAndTheNextLineReplays) {
-    const std::string script = "initgraph 4 4\n" + std::string(2 * kMaxLineBytes, 'x') +
-                               "\nsetbkcolor 168\nsaveimg out.png\n";
+    const std::string script =
+        "initgraph 4 4\n" + std::string(2 * kMaxLineBytes, 'x') + "\nsetbkcolor 168\nsaveimg out.png\n";
     const Outcome run = replayScript(script);
     EXPECT_FALSE(run.good);
     EXPECT_EQ(run.diag, "scnplay: t.txt:2: line is longer than 1048576 bytes; skipped\n");
@@ -304,9 +339,9 @@ TEST(ReplaySave, FailedSaveIsAnErrorNamingThePathAndTheReplayGoesOn) {
     };
     std::ostringstream diag;
     // A name with control bytes is shown escaped, never sent raw to the terminal.
-    EXPECT_EQ(replayMemory("initgraph 2 2\nsaveimg full.png\nsaveimg \x1B]0;x\x07.png\nsaveimg ok.png\n", diag,
-                           options),
-              ReplayStatus::BadLines);
+    EXPECT_EQ(
+        replayMemory("initgraph 2 2\nsaveimg full.png\nsaveimg \x1B]0;x\x07.png\nsaveimg ok.png\n", diag, options),
+        ReplayStatus::BadLines);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(diag.str(),
               "scnplay: t.txt:2: cannot save 'full.png': No space left on device\n"

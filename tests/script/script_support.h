@@ -27,8 +27,7 @@ inline FilePtr fileHolding(std::string_view bytes) {
 // the parser reading one byte before or after the line is caught.
 class ExactLine {
 public:
-    explicit ExactLine(std::string_view bytes)
-        : size_(bytes.size()), bytes_(std::make_unique<char[]>(bytes.size())) {
+    explicit ExactLine(std::string_view bytes) : size_(bytes.size()), bytes_(std::make_unique<char[]>(bytes.size())) {
         std::copy(bytes.begin(), bytes.end(), bytes_.get());
     }
     std::string_view view() const { return {bytes_.get(), size_}; }

@@ -35,8 +35,7 @@ inline Canvas fromPicture(const std::vector<std::string>& rows, const Legend& le
     for (std::size_t y = 0; y < rows.size(); ++y)
         for (std::size_t x = 0; x < rows[y].size(); ++x)
             for (const auto& [ch, colour] : legend)
-                if (rows[y][x] == ch)
-                    c.set(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), colour);
+                if (rows[y][x] == ch) c.set(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), colour);
     return c;
 }
 

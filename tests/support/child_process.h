@@ -12,11 +12,11 @@
 namespace hc::test {
 
 struct ChildOptions {
-    std::filesystem::path workDir;      // the child's working folder; empty: the test's own
-    std::vector<std::string> env;       // "NAME=value": set, replacing what the test has
-    std::string pathFirst;              // put first on PATH, before what the test has
-    std::optional<std::string> input;   // standard input's bytes; none: /dev/null
-    std::function<void()> beforeExec;   // in the child, just before exec (limits, signals)
+    std::filesystem::path workDir;     // the child's working folder; empty: the test's own
+    std::vector<std::string> env;      // "NAME=value": set, replacing what the test has
+    std::string pathFirst;             // put first on PATH, before what the test has
+    std::optional<std::string> input;  // standard input's bytes; none: /dev/null
+    std::function<void()> beforeExec;  // in the child, just before exec (limits, signals)
     // In the test, once the child is started: given its process id, it may
     // watch or signal it; the child is waited for when it returns.
     std::function<void(pid_t)> whileRunning;
@@ -31,7 +31,6 @@ struct Exit {
 
 // Runs `program` with `args` (argv[0] is the program itself) and waits for it.
 // A child that cannot be started exits with 127.
-Exit runProgram(const std::string& program, const std::vector<std::string>& args,
-                const ChildOptions& options = {});
+Exit runProgram(const std::string& program, const std::vector<std::string>& args, const ChildOptions& options = {});
 
 }  // namespace hc::test

@@ -1,4 +1,5 @@
-// Test support: folders nested so deep that their path passes what a whole path may be, made and removed through descriptors.
+// Test support: folders nested so deep that their path passes what a whole path may be, made and removed through
+// descriptors.
 #pragma once
 
 #include <filesystem>

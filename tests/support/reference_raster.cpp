@@ -98,9 +98,8 @@ void referenceWideDashedLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2,
     }
     for (int64_t y = 0; y < canvas.height(); ++y)
         for (int64_t x = 0; x < canvas.width(); ++x)
-            if (std::any_of(runs.begin(), runs.end(), [&](const Run& r) {
-                    return withinCapsule(x, y, r.x1, r.y1, r.x2, r.y2, w);
-                }))
+            if (std::any_of(runs.begin(), runs.end(),
+                            [&](const Run& r) { return withinCapsule(x, y, r.x1, r.y1, r.x2, r.y2, w); }))
                 canvas.set(x, y, color);
 }
 
@@ -112,9 +111,7 @@ long double capsuleDistance(int64_t px, int64_t py, int64_t x1, int64_t y1, int6
     return std::hypot(ux - t * dx, uy - t * dy);
 }
 
-bool inDigitalDisc(int64_t x, int64_t y, int64_t r) {
-    return squared(x) + squared(y) <= squared(r) + r;
-}
+bool inDigitalDisc(int64_t x, int64_t y, int64_t r) { return squared(x) + squared(y) <= squared(r) + r; }
 
 bool onThinCircle(int64_t x, int64_t y, int64_t r) {
     return inDigitalDisc(x, y, r) && (!inDigitalDisc(x + 1, y, r) || !inDigitalDisc(x - 1, y, r) ||
@@ -174,8 +171,8 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
 }
 
 bool inSweep(const Sweep& sweep, int64_t x, int64_t y) {
-    return sweep.whole || (sweep.degrees != 0 && inSweep(x, -y, static_cast<double>(sweep.a1),
-                                                         static_cast<double>(sweep.degrees)));
+    return sweep.whole ||
+           (sweep.degrees != 0 && inSweep(x, -y, static_cast<double>(sweep.a1), static_cast<double>(sweep.degrees)));
 }
 
 // sqrt(n / d) rounded half up, for a root below 2^30: the k with

@@ -17,13 +17,13 @@ namespace scn::test {
 // (row, for a steep line) worked out on its own, so that a line of any int32
 // length costs only the canvas. With a dash pattern, only the steps k
 // (counted from the line's first end) whose bit 15 - k % 16 is set.
-void referenceLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                   Color color, std::uint16_t dash = 0xFFFF);
+void referenceLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Color color,
+                   std::uint16_t dash = 0xFFFF);
 
 // Whether pixel (px, py) lies within w/2 of the segment, exactly: for
 // coordinates and widths up to a few thousand, where the squares fit 128 bits.
-bool withinCapsule(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                   std::int64_t y2, std::int64_t w);
+bool withinCapsule(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                   std::int64_t w);
 
 // Paints every pixel of the canvas withinCapsule() holds for.
 void referenceWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
@@ -38,8 +38,8 @@ void referenceWideDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, s
 
 // The distance from the pixel to the segment in long double, for coordinates
 // too large to square exactly.
-long double capsuleDistance(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1,
-                            std::int64_t x2, std::int64_t y2);
+long double capsuleDistance(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                            std::int64_t y2);
 
 // Circles, relative to the centre: the digital disc x^2 + y^2 <= r^2 + r,
 // its thin outline (disc pixels with a 4-neighbour outside), the wide pen's
@@ -84,14 +84,13 @@ std::pair<std::int64_t, std::int64_t> arcEndPixel(std::int64_t degrees, std::int
 
 // Whether (x, y), relative to the centre, lies within w/2 of either end
 // pixel of the arc from a1 to a2 (degrees 0 .. 359) of that ellipse.
-bool onRoundEnd(std::int64_t x, std::int64_t y, std::int64_t a1, std::int64_t a2, std::int64_t rx,
-                std::int64_t ry, std::int64_t w);
+bool onRoundEnd(std::int64_t x, std::int64_t y, std::int64_t a1, std::int64_t a2, std::int64_t rx, std::int64_t ry,
+                std::int64_t w);
 
 // The flood fill's definition, breadth first: every pixel of colour `target`
 // reachable from the seed by 4-connected steps over `target` takes
 // `replacement`. Returns how many did; a seed off the canvas or not of the
 // target colour, or a replacement equal to it, changes nothing.
-std::int64_t referenceFloodFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color target,
-                                Color replacement);
+std::int64_t referenceFloodFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color target, Color replacement);
 
 }  // namespace scn::test

@@ -68,8 +68,7 @@ bool channelBetween(Color v, Color a, Color b, int shift) {
 }
 
 // Ink of `text` drawn black on white at (x, y).
-Box inkOf(TextRenderer& r, std::u32string_view text, int width = 400, int height = 200, int x = 10,
-          int y = 10) {
+Box inkOf(TextRenderer& r, std::u32string_view text, int width = 400, int height = 200, int x = 10, int y = 10) {
     const Canvas blank(width, height, 0xFFFFFF);
     Canvas c = blank;
     EXPECT_EQ(r.draw(c, x, y, text, 0x000000).message(), "");
@@ -98,9 +97,8 @@ TEST(TextDraw, InkStaysInTheLineBoxInTheGivenColourOverWhatIsThere) {
             const Color was = before.get(px, py), now = after.get(px, py);
             if (now == ink) ++solid;
             for (const int shift : {0, 8, 16}) {
-                ASSERT_TRUE(channelBetween(now, was, ink, shift))
-                    << "pixel " << px << "," << py << " is not a mix of " << std::hex << was
-                    << " and " << ink << ": " << now;
+                ASSERT_TRUE(channelBetween(now, was, ink, shift)) << "pixel " << px << "," << py << " is not a mix of "
+                                                                  << std::hex << was << " and " << ink << ": " << now;
             }
         }
     }
@@ -122,14 +120,13 @@ TEST(TextDraw, BlendedPixelsKeepTheirExactValues) {
         int x, y;
         Color expected;
     } pins[] = {
-        {0, 14, 0x1F61DD},  {1, 14, 0x0E7469},  {8, 14, 0x287D36},  {19, 14, 0x2060E0},
-        {3, 12, 0x2060DC},  {6, 12, 0x1E6A51},  {12, 18, 0x2060E0}, {13, 18, 0x3E9C41},
-        {44, 14, 0x5669AE}, {50, 14, 0xF57D34}, {61, 14, 0x317D34}, {48, 12, 0x8B6686},
-        {41, 18, 0xB0974E}, {69, 18, 0x4C9359},
+        {0, 14, 0x1F61DD},  {1, 14, 0x0E7469},  {8, 14, 0x287D36},  {19, 14, 0x2060E0}, {3, 12, 0x2060DC},
+        {6, 12, 0x1E6A51},  {12, 18, 0x2060E0}, {13, 18, 0x3E9C41}, {44, 14, 0x5669AE}, {50, 14, 0xF57D34},
+        {61, 14, 0x317D34}, {48, 12, 0x8B6686}, {41, 18, 0xB0974E}, {69, 18, 0x4C9359},
     };
     for (const auto& p : pins) {
-        EXPECT_EQ(c.get(p.x, p.y), p.expected) << std::hex << "pixel " << std::dec << p.x << "," << p.y
-                                               << " over " << std::hex << before.get(p.x, p.y);
+        EXPECT_EQ(c.get(p.x, p.y), p.expected)
+            << std::hex << "pixel " << std::dec << p.x << "," << p.y << " over " << std::hex << before.get(p.x, p.y);
     }
     EXPECT_EQ(c.get(30, 30), before.get(30, 30));
 }
@@ -254,8 +251,8 @@ TEST(TextDraw, HeiTiAndSongTiDrawTheSameTextInDifferentFaces) {
     const Canvas blank(100, 60, 0xFFFFFF);
     Canvas inSong = blank;
     ASSERT_EQ(song.draw(inSong, 10, 10, U"中文", 0).message(), "");
-    for (const std::u32string& face : {std::u32string(U"黑体"), std::u32string(U"SimHei"),
-                                      std::u32string(U"微软雅黑"), std::u32string(U"Microsoft YaHei")}) {
+    for (const std::u32string& face : {std::u32string(U"黑体"), std::u32string(U"SimHei"), std::u32string(U"微软雅黑"),
+                                       std::u32string(U"Microsoft YaHei")}) {
         SCOPED_TRACE(scn::toUtf8(face));
         TextRenderer hei;
         hei.setFont(32, 0, face);
@@ -278,9 +275,8 @@ TEST(TextDraw, CharacterMissingFromTheFaceComesFromAnotherFont) {
 }
 
 TEST(TextDraw, UnknownOrPatternLikeFaceStillDrawsAtTheAskedHeight) {
-    for (const std::u32string& face : {std::u32string(U"no such face \u00a7\u00a7"),
-                                      std::u32string(U"Sans:pixelsize=1e30"),
-                                      std::u32string(U"")}) {
+    for (const std::u32string& face :
+         {std::u32string(U"no such face \u00a7\u00a7"), std::u32string(U"Sans:pixelsize=1e30"), std::u32string(U"")}) {
         SCOPED_TRACE(scn::toUtf8(face));
         TextRenderer r;
         r.setFont(20, 0, face);
@@ -312,11 +308,14 @@ TEST(TextDraw, OffTheCanvasDrawsNothingAndReturns) {
         std::int64_t x, y;
         const std::u32string* text;
     } cases[] = {
-        {"right of it", 64, 0, nullptr},   {"below it", 0, 48, nullptr},
+        {"right of it", 64, 0, nullptr},
+        {"below it", 0, 48, nullptr},
         {"line box just above", 0, -24, nullptr},
         {"far left, long text", -2000000000, 10, &longText},
-        {"int64 max", kMax, kMax, nullptr}, {"int64 min", kMin, kMin, nullptr},
-        {"x min, y on canvas", kMin, 5, &longText}, {"y min", 0, kMin, nullptr},
+        {"int64 max", kMax, kMax, nullptr},
+        {"int64 min", kMin, kMin, nullptr},
+        {"x min, y on canvas", kMin, 5, &longText},
+        {"y min", 0, kMin, nullptr},
     };
     TextRenderer r;
     r.setFont(24, 0, U"DejaVu Sans");
@@ -443,8 +442,9 @@ TEST(TextJustify, RightToTheCanvasEdgeEndsThere) {
     EXPECT_GE(ink.top, 40 - 24);
     // Off the left edge, however long the text: nothing, and no error.
     Canvas off = blank;
-    EXPECT_EQ(r.draw(off, 0, 20, std::u32string(5000, U'W'), 0, {scn::JustifyAcross::Right, scn::JustifyDown::Top})
-                  .message(), "");
+    EXPECT_EQ(
+        r.draw(off, 0, 20, std::u32string(5000, U'W'), 0, {scn::JustifyAcross::Right, scn::JustifyDown::Top}).message(),
+        "");
     EXPECT_EQ(off.pixels(), blank.pixels());
 }
 

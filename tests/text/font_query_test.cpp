@@ -36,7 +36,7 @@ TEST(MapFace, Table) {
         {U"DejaVu Serif", U"X轴", "DejaVu Serif", true},
         {U"DejaVu Serif", U"\uFF01", "DejaVu Serif", true},  // full-width punctuation
         {U"某字体", U"", "\xE6\x9F\x90\xE5\xAD\x97\xE4\xBD\x93", true},
-        {U"SimSunX", U"", "SimSunX", false},     // only whole names are aliases
+        {U"SimSunX", U"", "SimSunX", false},  // only whole names are aliases
         {U"Sim Sun", U"", "Sim Sun", false},
         {U"Sans:pixelsize=1e30", U"", "Sans:pixelsize=1e30", false},
     };
@@ -58,10 +58,8 @@ TEST(FontPattern, PatternSyntaxInAFaceStaysAFamilyName) {
 }
 
 TEST(FontPattern, ChineseFaceAsksForZhCn) {
-    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"宋体", U"")),
-              (Fields{{"family", "serif"}, {"lang", "zh-cn"}}));
-    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"", U"hc27dem")),
-              (Fields{{"family", "sans-serif"}}));
+    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"宋体", U"")), (Fields{{"family", "serif"}, {"lang", "zh-cn"}}));
+    EXPECT_EQ(scn::fontPatternFields(scn::mapFace(U"", U"hc27dem")), (Fields{{"family", "sans-serif"}}));
 }
 
 }  // namespace

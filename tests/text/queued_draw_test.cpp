@@ -51,7 +51,8 @@ std::vector<QueuedLine> scrambledLines(int count) {
     for (int i = 0; i < count; ++i) {
         QueuedLine line;
         for (std::uint32_t n = 1 + next(6); n > 0; --n) {
-            line.text += next(3) == 0 ? static_cast<char32_t>(U'!' + next(94)) : static_cast<char32_t>(0x4E00 + next(400));
+            line.text +=
+                next(3) == 0 ? static_cast<char32_t>(U'!' + next(94)) : static_cast<char32_t>(0x4E00 + next(400));
         }
         line.x = static_cast<std::int64_t>(next(220)) - 40;  // some start left of the canvas, some past it
         line.y = static_cast<std::int64_t>(next(180)) - 40;
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Threads, QueuedText,
                                          QueuedCase{"smallCacheDropsGlyphsRenderedAhead", 4, 128 << 10, 1000},
                                          QueuedCase{"facesOpenedWhileTheTeamRenders", 8, 0, 1000, true},
                                          QueuedCase{"batchesBlendedWhileTheNextArePlaced", 8, 0, 5000, false, 2000},
-                                         QueuedCase{"glyphsDroppedWhileABatchIsBlended", 4, 768 << 10, 5000, false, 4000}),
+                                         QueuedCase{"glyphsDroppedWhileABatchIsBlended", 4, 768 << 10, 5000, false,
+                                                    4000}),
                          [](const testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.name); });
 
 // A queued line keeps the font it was queued with, and the font set last

@@ -89,7 +89,8 @@ TEST(StrikeSet, PastItsGlyphLimitDropsOtherStrikesThenRenewsTheOneInUse) {
 
 std::vector<PlacedGlyph> placedGlyphs(std::size_t n) {
     std::vector<PlacedGlyph> placed;
-    for (std::size_t i = 0; i < n; ++i) placed.push_back(PlacedGlyph{static_cast<std::uint32_t>(i), 1000 * static_cast<std::int64_t>(i)});
+    for (std::size_t i = 0; i < n; ++i)
+        placed.push_back(PlacedGlyph{static_cast<std::uint32_t>(i), 1000 * static_cast<std::int64_t>(i)});
     return placed;
 }
 

@@ -30,13 +30,23 @@ TEST(DecodeUtf8, Table) {
         {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600", false, true},
         {"last code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF", false, true},
         // Each bad byte alone becomes U+FFFD, and what follows it is read again.
-        {"lone continuation", "a\x80" "b", U"a\uFFFD" "b", true, false},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         U"a\uFFFD"
+         "b",
+         true, false},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD", true, false},
         {"overlong three-byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD", true, false},
         {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", true, false},
         {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", true, false},
         {"truncated at the end", "ab\xE5\xAE", U"ab\uFFFD\uFFFD", true, false},
-        {"bad continuation", "\xE5" "a\xAE", U"\uFFFD" "a\uFFFD", true, false},
+        {"bad continuation",
+         "\xE5"
+         "a\xAE",
+         U"\uFFFD"
+         "a\uFFFD",
+         true, false},
         // GBK text is rarely valid UTF-8: 宋体 in GBK is not.
         {"gbk song ti", "\xCB\xCE\xCC\xE5", U"\uFFFD\uFFFD\uFFFD\uFFFD", true, false},
         {"valid then invalid", "\xE5\xAE\x8B\xFF", U"宋\uFFFD", true, false},
@@ -60,7 +70,7 @@ TEST(ToUtf8, Table) {
         {U"宋体", "\xE5\xAE\x8B\xE4\xBD\x93"},
         {U"\u00E9", "\xC3\xA9"},
         {U"\U00010000", "\xF0\x90\x80\x80"},
-        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},   // a surrogate
+        {std::u32string(1, char32_t{0xD800}), "\xEF\xBF\xBD"},    // a surrogate
         {std::u32string(1, char32_t{0x110000}), "\xEF\xBF\xBD"},  // past Unicode
     };
     for (const auto& c : cases) {

@@ -1,4 +1,5 @@
-// Pixel memory: small blocks from operator new, cleared; large ones mapped, aligned to huge pages and advised onto them.
+// Pixel memory: small blocks from operator new, cleared; large ones mapped, aligned to huge pages and advised onto
+// them.
 #include "core/pixel_memory.h"
 
 #include <sys/mman.h>

@@ -43,9 +43,8 @@ struct FontCandidate {
 
     // Coverage compared by value.
     bool operator==(const FontCandidate& o) const {
-        const bool sameCoverage = coverage == nullptr || o.coverage == nullptr
-                                      ? coverage == o.coverage
-                                      : *coverage == *o.coverage;
+        const bool sameCoverage =
+            coverage == nullptr || o.coverage == nullptr ? coverage == o.coverage : *coverage == *o.coverage;
         return file == o.file && index == o.index && sameCoverage;
     }
 };

@@ -16,8 +16,8 @@ namespace {
 // The environment variables fontconfig reads for its configuration, its
 // default language and its user folders.
 constexpr std::array<const char*, 11> kFontconfigVariables{
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL", "LC_CTYPE",
-    "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG", "HOME",
+    "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME"};
 
 // The name fontconfig matches "prgname" rules against: its executable's.
 std::string programName() {

@@ -1,4 +1,5 @@
-// The memo's file on disk: read only when it and its folder are the user's own, written only into such a folder (private to fontmemo).
+// The memo's file on disk: read only when it and its folder are the user's own, written only into such a folder
+// (private to fontmemo).
 #pragma once
 
 #include <cstddef>

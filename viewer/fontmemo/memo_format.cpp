@@ -80,8 +80,8 @@ std::string stampLine(const FontStamp& s) {
 std::string fontLine(const FontCandidate& c) {
     std::string line = "font " + std::to_string(c.index) + ' ';
     if (c.coverage == nullptr) return line + "- " + toHex(c.file.str()) + '\n';
-    return line + std::to_string(c.coverage->pageCount()) + ' ' + toHex(c.file.str()) + ' ' +
-           pagesToHex(*c.coverage) + '\n';
+    return line + std::to_string(c.coverage->pageCount()) + ' ' + toHex(c.file.str()) + ' ' + pagesToHex(*c.coverage) +
+           '\n';
 }
 
 // Each font once, however many answers list it, numbered in the order the
@@ -158,8 +158,8 @@ private:
         if (f.size() != 6 || world_.stamps.size() == FontMemo::kMaxStamps) return false;
         FontStamp s;
         int exists = 0;
-        if (!number(f[1], exists) || exists < 0 || exists > 1 || !number(f[2], s.mtimeNs) ||
-            !number(f[3], s.size) || !number(f[4], s.inode) || !fromHex(f[5], s.path)) {
+        if (!number(f[1], exists) || exists < 0 || exists > 1 || !number(f[2], s.mtimeNs) || !number(f[3], s.size) ||
+            !number(f[4], s.inode) || !fromHex(f[5], s.path)) {
             return false;
         }
         s.exists = exists == 1;

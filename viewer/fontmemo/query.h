@@ -6,7 +6,7 @@
 namespace scn {
 
 struct FontQuery {
-    std::string family;   // UTF-8, given to fontconfig as a family name, never parsed
+    std::string family;    // UTF-8, given to fontconfig as a family name, never parsed
     bool chinese = false;  // ask for language zh-cn
     bool operator==(const FontQuery&) const = default;
 };

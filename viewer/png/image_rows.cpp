@@ -55,9 +55,11 @@ void packPixels(const Color* pixels, int width, IndexOf indexOf, unsigned char* 
 template <int Depth>
 void packPixels(const Color* pixels, int width, const ColorTable& palette, unsigned char* out) {
     if (palette.everyColorAtHome()) {
-        packPixels<Depth>(pixels, width, [&palette](Color c) { return palette.indexAtHome(c); }, out);
+        packPixels<Depth>(
+            pixels, width, [&palette](Color c) { return palette.indexAtHome(c); }, out);
     } else {
-        packPixels<Depth>(pixels, width, [&palette](Color c) { return palette.indexOf(c); }, out);
+        packPixels<Depth>(
+            pixels, width, [&palette](Color c) { return palette.indexOf(c); }, out);
     }
 }
 
@@ -80,14 +82,14 @@ void packRun(int x, int end, unsigned index, int depth, unsigned char* out) {
 
 // A row of short runs (collectPalette) goes a pixel at a time, a row of
 // long runs a run at a time.
-void packIndexedRow(const Color* pixels, int width, const ColorTable& palette, int bitDepth,
-                    bool shortRuns, unsigned char* out) {
+void packIndexedRow(const Color* pixels, int width, const ColorTable& palette, int bitDepth, bool shortRuns,
+                    unsigned char* out) {
     if (shortRuns) {
         switch (bitDepth) {
-            case 1: packPixels<1>(pixels, width, palette, out); return;
-            case 2: packPixels<2>(pixels, width, palette, out); return;
-            case 4: packPixels<4>(pixels, width, palette, out); return;
-            default: packPixels<8>(pixels, width, palette, out); return;
+        case 1: packPixels<1>(pixels, width, palette, out); return;
+        case 2: packPixels<2>(pixels, width, palette, out); return;
+        case 4: packPixels<4>(pixels, width, palette, out); return;
+        default: packPixels<8>(pixels, width, palette, out); return;
         }
     }
     std::memset(out, 0, packedRowBytes(width, true, bitDepth));
@@ -142,8 +144,7 @@ PreparedImage::PreparedImage(const Canvas& c, WorkerTeam& workers) : canvas(c), 
     packedBytes = packedRowBytes(canvas.width(), indexed, bitDepth);
 }
 
-void prepareRows(const PreparedImage& image, bool filtered, std::size_t first, std::size_t count,
-                 unsigned char* out) {
+void prepareRows(const PreparedImage& image, bool filtered, std::size_t first, std::size_t count, unsigned char* out) {
     if (filtered) {
         packFilteredRows(image, first, count, out);
     } else {

@@ -40,7 +40,6 @@ struct PreparedImage {
 // the row above the first one, so that rows prepared in pieces are the rows
 // of one pass. Called on several threads at once; it keeps nothing between
 // calls.
-void prepareRows(const PreparedImage& image, bool filtered, std::size_t first, std::size_t count,
-                 unsigned char* out);
+void prepareRows(const PreparedImage& image, bool filtered, std::size_t first, std::size_t count, unsigned char* out);
 
 }  // namespace scn::pngout

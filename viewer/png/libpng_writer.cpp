@@ -60,8 +60,8 @@ bool writeHeaderInFrame(png_structp png, png_infop info, const PreparedImage& im
     if (setjmp(png_jmpbuf(png))) return false;
     const int colorType = image.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.canvas.width()),
-                 static_cast<png_uint_32>(image.canvas.height()), image.bitDepth, colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(image.canvas.height()), image.bitDepth, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (image.indexed) {
         const std::array<png_color, kPaletteMax> entries = pngPaletteOf(image.palette);
         png_set_PLTE(png, info, entries.data(), image.palette.count());  // copied into `info`
@@ -136,8 +136,8 @@ bool writeImageData(png_structp png, const PreparedImage& image, const Compressi
         pending.insert(pending.end(), bytes.begin(), bytes.end());
         return flushIdat(png, pending, false);
     };
-    return compressRows(rowStreamOf(image, compression), image.team, source, sink) &&
-           flushIdat(png, pending, true) && writeChunkInFrame(png, "IEND", nullptr, 0);
+    return compressRows(rowStreamOf(image, compression), image.team, source, sink) && flushIdat(png, pending, true) &&
+           writeChunkInFrame(png, "IEND", nullptr, 0);
 }
 
 // ------------------------------------------------------------- one encode

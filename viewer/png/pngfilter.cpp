@@ -18,32 +18,30 @@ unsigned paethPredictor(unsigned left, unsigned above, unsigned upperLeft) {
 }
 
 // Each loop is separate so that the simple ones vectorise.
-void filterInto(PngFilter type, const unsigned char* row, const unsigned char* prior, std::size_t n,
-                std::size_t bpp, unsigned char* out) {
+void filterInto(PngFilter type, const unsigned char* row, const unsigned char* prior, std::size_t n, std::size_t bpp,
+                unsigned char* out) {
     const std::size_t lead = bpp < n ? bpp : n;  // the first pixel has nothing to its left
     switch (type) {
-        case PngFilter::None:
-            std::memcpy(out, row, n);
-            return;
-        case PngFilter::Sub:
-            for (std::size_t i = 0; i < lead; ++i) out[i] = row[i];
-            for (std::size_t i = lead; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
-            return;
-        case PngFilter::Up:
-            for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i]);
-            return;
-        case PngFilter::Average:
-            for (std::size_t i = 0; i < lead; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i] / 2);
-            for (std::size_t i = lead; i < n; ++i) {
-                out[i] = static_cast<unsigned char>(row[i] - (unsigned{row[i - bpp]} + prior[i]) / 2);
-            }
-            return;
-        case PngFilter::Paeth:
-            for (std::size_t i = 0; i < lead; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i]);
-            for (std::size_t i = lead; i < n; ++i) {
-                out[i] = static_cast<unsigned char>(row[i] - paethPredictor(row[i - bpp], prior[i], prior[i - bpp]));
-            }
-            return;
+    case PngFilter::None: std::memcpy(out, row, n); return;
+    case PngFilter::Sub:
+        for (std::size_t i = 0; i < lead; ++i) out[i] = row[i];
+        for (std::size_t i = lead; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
+        return;
+    case PngFilter::Up:
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i]);
+        return;
+    case PngFilter::Average:
+        for (std::size_t i = 0; i < lead; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i] / 2);
+        for (std::size_t i = lead; i < n; ++i) {
+            out[i] = static_cast<unsigned char>(row[i] - (unsigned{row[i - bpp]} + prior[i]) / 2);
+        }
+        return;
+    case PngFilter::Paeth:
+        for (std::size_t i = 0; i < lead; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i]);
+        for (std::size_t i = lead; i < n; ++i) {
+            out[i] = static_cast<unsigned char>(row[i] - paethPredictor(row[i - bpp], prior[i], prior[i - bpp]));
+        }
+        return;
     }
 }
 

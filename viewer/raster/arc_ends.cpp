@@ -33,7 +33,7 @@ Offset exactEllipseEnd(int64_t degrees, int64_t rx, int64_t ry) {
     const UInt128 a2 = static_cast<UInt128>(rx) * static_cast<UInt128>(rx);
     const UInt128 b2 = static_cast<UInt128>(ry) * static_cast<UInt128>(ry);
     const bool nearerX = degrees % 180 == 30 || degrees % 180 == 150;  // |cos| = sqrt(3) / 2
-    const UInt128 cos2 = nearerX ? 3 : 1, sin2 = 4 - cos2;              // in quarters
+    const UInt128 cos2 = nearerX ? 3 : 1, sin2 = 4 - cos2;             // in quarters
     const UInt128 d = b2 * cos2 + a2 * sin2;
     const int64_t x = nearestRoot(a2 * b2 * cos2, d), y = nearestRoot(a2 * b2 * sin2, d);
     const bool right = degrees < 90 || degrees > 270, up = degrees < 180;
@@ -43,8 +43,7 @@ Offset exactEllipseEnd(int64_t degrees, int64_t rx, int64_t ry) {
 }  // namespace
 
 Offset arcEndByRule(int64_t degrees, int64_t rx, int64_t ry) {
-    if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0)
-        return exactEllipseEnd(degrees, rx, ry);
+    if (rx != ry && rx > 0 && ry > 0 && degrees % 30 == 0 && degrees % 90 != 0) return exactEllipseEnd(degrees, rx, ry);
     const Direction& d = unitDirection(degrees);
     const auto a = static_cast<long double>(rx);
     const auto b = static_cast<long double>(ry);
@@ -89,7 +88,8 @@ Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
     const long double bx = b * d.x, ay = a * d.y;
     const long double t = a * b / std::sqrt(bx * bx + ay * ay);
     const long double x = t * d.x, y = t * d.y;
-    if (nearHalf(x) || nearHalf(y)) [[unlikely]] return arcEndByRule(degrees, rx, ry);
+    if (nearHalf(x) || nearHalf(y)) [[unlikely]]
+        return arcEndByRule(degrees, rx, ry);
     return {nearest(x), -nearest(y)};
 }
 

@@ -71,10 +71,10 @@ Direction unitDirectionOf(int64_t degrees) {
 // directions, their quarter turns and the long double divisions and
 // conversions of its rays than a small pie slice spends on a row.
 struct Ray {
-    Direction unit;        // unitDirectionOf
-    double sine;           // its y as a double, for the sector's rows
-    HalfPlane pastStart;   // past a start ray here, for every row
-    HalfPlane beforeEnd;   // before an end ray here, the same
+    Direction unit;       // unitDirectionOf
+    double sine;          // its y as a double, for the sector's rows
+    HalfPlane pastStart;  // past a start ray here, for every row
+    HalfPlane beforeEnd;  // before an end ray here, the same
 };
 
 HalfPlane pastStartOf(const Direction& u) { return {-u.y, u.x}; }
@@ -113,7 +113,11 @@ Sweep sweepOf(int64_t deg1, int64_t deg2) {
 }
 
 HalfPlane::HalfPlane(long double p, long double q)
-    : p_(p), q_(q), slope_(p == 0 ? 0 : static_cast<double>(-q / p)), level_(p == 0), fromCut_(p > 0),
+    : p_(p),
+      q_(q),
+      slope_(p == 0 ? 0 : static_cast<double>(-q / p)),
+      level_(p == 0),
+      fromCut_(p > 0),
       levelSign_(static_cast<int64_t>(q)) {
     if (isUnit(p) && isUnit(q)) {
         bias_ = fromCut_ ? -0.5 : 0.5;
@@ -129,8 +133,7 @@ int64_t HalfPlane::settle(int64_t n, int64_t y) const {
     return holds ? n : n - 1;
 }
 
-Sector::Sector(int64_t a1, int64_t a2)
-    : sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {
+Sector::Sector(int64_t a1, int64_t a2) : sweep_(a2 - a1 + (a2 < a1 ? 360 : 0)), wide_(sweep_ > 180), a1_(a1), a2_(a2) {
     const Ray& start = rayOf(a1);
     const Ray& end = rayOf(a2);
     pastStart_ = &start.pastStart;

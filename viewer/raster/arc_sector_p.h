@@ -57,7 +57,8 @@ public:
         const double at = static_cast<double>(y) * slope_;
         // The last integer off the side (from a cut) or on it (up to one).
         std::int64_t n = floorToInt(at + bias_);
-        if (static_cast<double>(n) >= at - nearness_) [[unlikely]] n = settle(n, y);
+        if (static_cast<double>(n) >= at - nearness_) [[unlikely]]
+            n = settle(n, y);
         return fromCut_ ? Span{n + 1, kFar} : Span{-kFar, n};
     }
 
@@ -71,7 +72,7 @@ private:
 
     long double p_;
     long double q_;
-    double slope_;            // -q / p
+    double slope_;  // -q / p
     // Added to x* before the floor, and how near that leaves n to x* when it
     // is within the margin: the margin and the margin again, but for exact
     // rays -1/2 or 1/2 (to land on or below x* itself) and never near.

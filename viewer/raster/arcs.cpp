@@ -90,15 +90,16 @@ void paintArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2
 // the fill inside the outline, then the outline, both cut by the sector,
 // whose part of each row is found once for the two.
 void paintThinSlice(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, const Sector& sector,
-                         Color fill, Color ink) {
+                    Color fill, Color ink) {
     OutlineRows outline(inside);
     const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
-    forMirroredRows(canvas, cy, up, [&](int64_t t) { return outline.at(t); },
-                    [&](int64_t y, const OutlineRows::Row& row) {
-                        const RowSpans cut = sector.row(cy - y);
-                        if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
-                        paintWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
-                    });
+    forMirroredRows(
+        canvas, cy, up, [&](int64_t t) { return outline.at(t); },
+        [&](int64_t y, const OutlineRows::Row& row) {
+            const RowSpans cut = sector.row(cy - y);
+            if (row.inner >= 0) paintWithin(canvas, cx, y, ring(-1, row.inner), cut, fill);
+            paintWithin(canvas, cx, y, ring(row.inner, row.outer), cut, ink);
+        });
 }
 
 }  // namespace
@@ -112,8 +113,8 @@ void drawEllipseArc(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_
     if (validCurve(cx, cy, rx, ry)) paintArc(canvas, cx, cy, deg1, deg2, rx, ry, pen);
 }
 
-void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t rx, int64_t ry,
-                Color fill, const Pen& pen) {
+void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t deg2, int64_t rx, int64_t ry, Color fill,
+                const Pen& pen) {
     if (!validCurve(cx, cy, rx, ry)) return;
     const Sweep sweep = sweepOf(deg1, deg2);
     if (sweep.kind == Sweep::Kind::kNothing) return;
@@ -131,8 +132,9 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
         paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
     } else {
         const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
-        forMirroredRows(canvas, cy, up, [&](int64_t t) { return inside.halfWidth(t); },
-                        [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
+        forMirroredRows(
+            canvas, cy, up, [&](int64_t t) { return inside.halfWidth(t); },
+            [&](int64_t y, int64_t h) { paintSpans(canvas, cx, cy, y, ring(-1, h), &sector, fill); });
         paintEllipse(canvas, cx, cy, rx, ry, solid, &sector);
     }
     // The radii to the arc's ends; with a wide pen their capsules hold the arc's round ends.

@@ -82,8 +82,7 @@ HoleRows confirmedInHole(const HalfPlane& plane, std::int64_t last, std::int64_t
 class BandCuts {
 public:
     // The two half-planes' rows in the band's hole on this side, and the offsets kept.
-    BandCuts(const Sector& sector, std::int64_t side, std::int64_t startInHole, std::int64_t endInHole,
-             Span onCanvas)
+    BandCuts(const Sector& sector, std::int64_t side, std::int64_t startInHole, std::int64_t endInHole, Span onCanvas)
         : sector_(sector),
           onCanvas_(onCanvas),
           pastStart_(sector.pastStart(), side, startInHole),

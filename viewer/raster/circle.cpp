@@ -43,27 +43,28 @@ void forBandRows(const CircleBand& band, Span up, Paint paint) {
 // sector's part of a row (BandCuts) is cut to the canvas's columns when it
 // changes, which is seldom, so the band's spans go in with no clip. The
 // painting lambdas are inlined: called, the row loop spilled its state.
-void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector,
-               Color color) {
+void paintBand(Canvas& canvas, int64_t cx, int64_t cy, const CircleBand& band, const Sector* sector, Color color) {
     const Span onCanvas{cy - (canvas.height() - 1), cy};
     const Span up = intersect(rowsInSector(band.reach(), band.length(), sector), onCanvas);
     if (up.empty()) return;
     const Span onCanvasColumns{-cx, canvas.width() - 1 - cx};
     if (!sector) {
         const RowSpans inside{onCanvasColumns, Span{}};
-        forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t) __attribute__((always_inline)) {
-            fillWithin(canvas, cx, cy - t, spans, inside, color);
-        });
+        forBandRows(
+            band, up, [&](int64_t t, const RowSpans& spans, int64_t) __attribute__((always_inline)) {
+                fillWithin(canvas, cx, cy - t, spans, inside, color);
+            });
         return;
     }
     const HoleRows start = rowsInHole(sector->pastStart(), band.hole64());
     const HoleRows end = rowsInHole(sector->beforeEnd(), band.hole64());
     BandCuts above(*sector, 1, start.above, end.above, onCanvasColumns);
     BandCuts below(*sector, -1, start.below, end.below, onCanvasColumns);
-    forBandRows(band, up, [&](int64_t t, const RowSpans& spans, int64_t outer) __attribute__((always_inline)) {
-        const RowSpans& inside = t >= 0 ? above.at(t, outer) : below.at(-t, outer);
-        fillWithin(canvas, cx, cy - t, spans, inside, color);
-    });
+    forBandRows(
+        band, up, [&](int64_t t, const RowSpans& spans, int64_t outer) __attribute__((always_inline)) {
+            const RowSpans& inside = t >= 0 ? above.at(t, outer) : below.at(-t, outer);
+            fillWithin(canvas, cx, cy - t, spans, inside, color);
+        });
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ public:
             return static_cast<std::int64_t>(isqrtSmall(static_cast<std::uint64_t>(rx_ * rx_ + rx_ - y * y)));
         }
         const std::uint64_t yy = 4 * static_cast<std::uint64_t>(y * y);  // below 2^64, not always 2^63
-        if (fits64_) {  // A B < 2^31, so A^2 B^2 < 2^62
+        if (fits64_) {                                                   // A B < 2^31, so A^2 B^2 < 2^62
             return static_cast<std::int64_t>(isqrtSmall(a_ * a_ * (b_ * b_ - yy)) / (2 * b_));
         }
         const UInt128 rhs = UInt128{a_} * a_ * (UInt128{b_} * b_ - yy);
@@ -88,7 +88,9 @@ private:
 class CircleBand {
 public:
     CircleBand(std::int64_t r, std::int64_t w)
-        : outer_(sq(2 * r + w)), hole_(2 * r > w ? sq(2 * r - w) - 1 : -1), reach_(r + w / 2),
+        : outer_(sq(2 * r + w)),
+          hole_(2 * r > w ? sq(2 * r - w) - 1 : -1),
+          reach_(r + w / 2),
           fits64_(2 * r + w < (std::int64_t{1} << 31)) {}
 
     std::int64_t reach() const { return reach_; }

@@ -27,10 +27,9 @@ void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t 
         return;
     }
     const OrderedLine line = ordered(x1, y1, x2, y2);
-    forSteps(line, stepsNearCanvas(line, canvas.width(), canvas.height(), 0),
-             [&](int64_t k, int64_t x, int64_t y) {
-                 if (dashOn(pen.dash, k)) canvas.set(x, y, pen.color);
-             });
+    forSteps(line, stepsNearCanvas(line, canvas.width(), canvas.height(), 0), [&](int64_t k, int64_t x, int64_t y) {
+        if (dashOn(pen.dash, k)) canvas.set(x, y, pen.color);
+    });
 }
 
 }  // namespace
@@ -42,8 +41,7 @@ void drawThinDashed(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t 
 // pattern is turned a bit a step, its top bit step k's, instead of shifted
 // by k % 16 each step. The pen's fields come as copies: a pixel written
 // could be the pen's own colour, for all the compiler knows.
-void drawDashedWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::uint16_t dash,
-                      Color color) {
+void drawDashedWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::uint16_t dash, Color color) {
     Color sink;
     walkWithin(canvas, x1, y1, x2, y2, [&](int64_t, Color* pixel) {
         *((dash & 0x8000U) ? pixel : &sink) = color;
@@ -151,9 +149,9 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
     // Both ends of the capsules' reaches grow along the runs: the capsules
     // reaching row y are a window that only moves forwards, and each steps
     // row by row from the first it reaches.
-    const Span rows = onAxis(CapsuleRows<int64_t>::reach(runs->front().y1, runs->front().y2, pen.width).lo,
-                             CapsuleRows<int64_t>::reach(runs->back().y1, runs->back().y2, pen.width).hi,
-                             canvas.height());
+    const Span rows =
+        onAxis(CapsuleRows<int64_t>::reach(runs->front().y1, runs->front().y2, pen.width).lo,
+               CapsuleRows<int64_t>::reach(runs->back().y1, runs->back().y2, pen.width).hi, canvas.height());
     if (rows.empty()) return;
     const ScratchUse<RunCapsule> capsules(tCapsules);
     // A run's ends differ by at most 15 steps: 64-bit words hold its capsule.

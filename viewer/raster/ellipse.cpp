@@ -62,8 +62,7 @@ long double ellipseDistance(long double a, long double b, long double x, long do
 // column, which both contain whenever the row meets them.
 class EllipseBand {
 public:
-    EllipseBand(int64_t rx, int64_t ry, int64_t w)
-        : rx_(rx), ry_(ry), w_(w), half_(static_cast<long double>(w) / 2) {}
+    EllipseBand(int64_t rx, int64_t ry, int64_t w) : rx_(rx), ry_(ry), w_(w), half_(static_cast<long double>(w) / 2) {}
 
     int64_t reach() const { return ry_ + w_ / 2; }
 
@@ -72,8 +71,7 @@ public:
         auto shrunk = [&](int64_t x) { return inside(x, y) && distance(x, y) > half_; };
         if (!grown(0)) return {};
         const int64_t outer = firstWhere(0, rx_ + w_ / 2 + 1, [&](int64_t x) { return !grown(x); }) - 1;
-        const int64_t inner =
-            shrunk(0) ? firstWhere(0, rx_, [&](int64_t x) { return !shrunk(x); }) - 1 : -1;
+        const int64_t inner = shrunk(0) ? firstWhere(0, rx_, [&](int64_t x) { return !shrunk(x); }) - 1 : -1;
         return ring(inner, outer);
     }
 
@@ -101,14 +99,14 @@ private:
 // The thin pen: each row is the fill between the outline's two spans, then
 // the outline: the same pixels as filling the whole ellipse first and drawing
 // the outline over it, as wide pens do.
-void fillWithThinOutline(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color fill,
-                         Color ink) {
+void fillWithThinOutline(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color fill, Color ink) {
     OutlineRows outline(inside);
-    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
-                    [&](int64_t y, const OutlineRows::Row& row) {
-                        if (row.inner >= 0) canvas.span(cx - row.inner, cx + row.inner, y, fill);
-                        paintOutlineRow(canvas, cx, y, row, ink);
-                    });
+    forMirroredRows(
+        canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
+        [&](int64_t y, const OutlineRows::Row& row) {
+            if (row.inner >= 0) canvas.span(cx - row.inner, cx + row.inner, y, fill);
+            paintOutlineRow(canvas, cx, y, row, ink);
+        });
 }
 
 // The capsule between the ends of an ellipse with a zero radius, cut by the sector.
@@ -150,8 +148,9 @@ void fillEllipse(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry,
         fillWithThinOutline(canvas, cx, cy, inside, fill, pen.color);
         return;
     }
-    forMirroredRows(canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
-                    [&](int64_t y, int64_t h) { canvas.span(cx - h, cx + h, y, fill); });
+    forMirroredRows(
+        canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
+        [&](int64_t y, int64_t h) { canvas.span(cx - h, cx + h, y, fill); });
     paintEllipse(canvas, cx, cy, rx, ry, pen, nullptr);
 }
 

@@ -11,7 +11,6 @@ namespace scn {
 // `replacement`. A seed off the canvas or not of colour `target`, or a
 // replacement equal to the target, changes nothing. Returns the number of
 // pixels repainted.
-std::int64_t floodFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color target,
-                       Color replacement);
+std::int64_t floodFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color target, Color replacement);
 
 }  // namespace scn

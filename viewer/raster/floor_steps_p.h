@@ -43,7 +43,7 @@ private:
     Word stepQ_ = 0;
     Word stepR_ = 0;  // 0 <= stepR < d
     Word q_ = 0;
-    Word r_ = 0;      // 0 <= r < d
+    Word r_ = 0;  // 0 <= r < d
 };
 
 }  // namespace scn::raster_detail

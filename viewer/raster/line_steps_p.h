@@ -96,8 +96,7 @@ inline OrderedLine ordered(std::int64_t x1, std::int64_t y1, std::int64_t x2, st
 // The steps whose pixel lies within `margin` of a width x height canvas (on
 // each axis), in the narrowest exact arithmetic. A line of one pixel (da = 0)
 // has step 0 when that pixel does.
-inline Span stepsNearCanvas(const OrderedLine& line, std::int64_t width, std::int64_t height,
-                            std::int64_t margin) {
+inline Span stepsNearCanvas(const OrderedLine& line, std::int64_t width, std::int64_t height, std::int64_t margin) {
     const std::int64_t majorSize = (line.alongX ? width : height) + 2 * margin;
     const std::int64_t minorSize = (line.alongX ? height : width) + 2 * margin;
     const std::int64_t a1 = line.a1 + margin, b1 = line.b1 + margin;

@@ -21,11 +21,12 @@ void paintThinOutlineKeptCuts(Canvas& canvas, int64_t cx, int64_t cy, const Digi
     const Span everywhere{-kFar, kFar};
     BandCuts above(sector, 1, start.above, end.above, everywhere);
     BandCuts below(sector, -1, start.below, end.below, everywhere);
-    forMirroredRows(canvas, cy, up, [&](int64_t t) { return outline.at(t); },
-                    [&](int64_t y, const OutlineRows::Row& row) {
-                        const RowSpans& part = y <= cy ? above.at(cy - y, row.outer) : below.at(y - cy, row.outer);
-                        paintWithin(canvas, cx, y, ring(row.inner, row.outer), part, color);
-                    });
+    forMirroredRows(
+        canvas, cy, up, [&](int64_t t) { return outline.at(t); },
+        [&](int64_t y, const OutlineRows::Row& row) {
+            const RowSpans& part = y <= cy ? above.at(cy - y, row.outer) : below.at(y - cy, row.outer);
+            paintWithin(canvas, cx, y, ring(row.inner, row.outer), part, color);
+        });
 }
 
 }  // namespace scn::raster_detail

@@ -71,7 +71,7 @@ __attribute__((always_inline)) inline void fillWithin(Canvas& canvas, std::int64
 // sector if there is one, whose part of the row is found once for both
 // spans. Without one, the canvas span's own clip is all it needs.
 __attribute__((always_inline)) inline void paintSpans(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t y,
-                       const RowSpans& spans, const Sector* sector, Color color) {
+                                                      const RowSpans& spans, const Sector* sector, Color color) {
     if (!sector) {
         paintOffsets(canvas, cx, y, spans.first, color);
         paintOffsets(canvas, cx, y, spans.second, color);
@@ -162,7 +162,7 @@ void paintCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t 
 
 // The outline of the ellipse with radii rx, ry around (cx, cy) with the pen,
 // the same way (ellipse.cpp). Radii and centre within int32.
-void paintEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
-                  const Pen& pen, const Sector* sector);
+void paintEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry, const Pen& pen,
+                  const Sector* sector);
 
 }  // namespace scn::raster_detail

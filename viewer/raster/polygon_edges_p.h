@@ -1,4 +1,5 @@
-// The polygon fill's edges and their crossings with the rows, stepped exactly; its rows' painter and its fill by row masks.
+// The polygon fill's edges and their crossings with the rows, stepped exactly; its rows' painter and its fill by row
+// masks.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +45,7 @@ class Crossing {
 public:
     Crossing() = default;
     Crossing(const Edge& e, std::int64_t y)
-        : dy_(e.dy), stepQ_(floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy),
-          bottom_(e.bottom) {
+        : dy_(e.dy), stepQ_(floorDivPositive(e.dx, e.dy)), stepR_(e.dx - stepQ_ * e.dy), bottom_(e.bottom) {
         // n = x0 dy + (y - top) dx with 0 <= y - top < dy < 2^32: below 2^63
         // when |x0| + |dx| < 2^31, as for every polygon of everyday size.
         if (std::abs(e.x0) + std::abs(e.dx) < (std::int64_t{1} << 31)) {

@@ -42,8 +42,7 @@ constexpr std::size_t kStackEdges = 16;
 // edge. Only on the rows where an edge begins or ends does the set change,
 // so the walk down the rows (fillEdges) calls this there alone and returns
 // the next such row.
-int64_t updateCrossings(std::span<const Edge> edges, std::size_t& next, Crossing* row, std::size_t& count,
-                        int64_t y) {
+int64_t updateCrossings(std::span<const Edge> edges, std::size_t& next, Crossing* row, std::size_t& count, int64_t y) {
     int64_t change = INT64_MAX;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {

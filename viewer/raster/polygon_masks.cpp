@@ -80,8 +80,7 @@ void paintMasks(Canvas& canvas, const uint64_t* masks, int64_t left, Span rows, 
 
 }  // namespace
 
-void fillByRowMasks(Canvas& canvas, std::span<const Point> points, int64_t left, Span rows, bool onCanvas,
-                    Color fill) {
+void fillByRowMasks(Canvas& canvas, std::span<const Point> points, int64_t left, Span rows, bool onCanvas, Color fill) {
     uint64_t masks[kMaskRows];
     std::fill_n(masks, rows.hi - rows.lo + 1, uint64_t{0});
     flipEdges(points, left, rows, masks);

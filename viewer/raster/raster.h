@@ -11,7 +11,7 @@ inline constexpr std::uint16_t kSolidDash = 0xFFFF;
 
 struct Pen {
     Color color = 0xFFFFFF;
-    int width = 1;                     // >= 1; wider than 1 is a round pen of that diameter
+    int width = 1;                    // >= 1; wider than 1 is a round pen of that diameter
     std::uint16_t dash = kSolidDash;  // straight lines only (below); curves are solid
 };
 
@@ -88,8 +88,7 @@ std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 // segment, which a ray not along it leaves at the centre.
 
 // Endpoints included, 8-connected; the same pixels whichever end comes first.
-void drawLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-              const Pen& pen);
+void drawLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
 
 // Outline of the circle of radius r >= 0 around (cx, cy).
 void drawCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r, const Pen& pen);
@@ -99,8 +98,8 @@ void drawCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t r
 // Otherwise both angles are taken modulo 360 and the arc sweeps
 // counter-clockwise from deg1 to deg2 (so 90 0 is three quarters of the
 // circle); angles equal modulo 360 sweep nothing and draw nothing.
-void drawArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
-             std::int64_t r, const Pen& pen);
+void drawArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2, std::int64_t r,
+             const Pen& pen);
 
 // Part of the outline of the ellipse with radii rx, ry >= 0 (fillEllipse's),
 // from deg1 to deg2, the angles taken as drawArc takes them. rx == ry is drawArc.
@@ -112,12 +111,12 @@ void drawEllipseArc(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64
 // the arc and the two lines from the centre to the arc's end pixels (which
 // give a wide arc its round ends). A sweep of 360 or more is fillEllipse;
 // angles equal modulo 360 draw nothing.
-void fillSector(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2,
-                std::int64_t rx, std::int64_t ry, Color fill, const Pen& pen);
+void fillSector(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t deg1, std::int64_t deg2, std::int64_t rx,
+                std::int64_t ry, Color fill, const Pen& pen);
 
 // Ellipse with radii rx, ry >= 0: the digital ellipse in `fill`, then the
 // outline with the pen on top.
-void fillEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
-                 Color fill, const Pen& pen);
+void fillEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry, Color fill,
+                 const Pen& pen);
 
 }  // namespace scn

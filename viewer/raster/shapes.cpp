@@ -73,8 +73,8 @@ void fillBar(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t b
         return;
     }
     if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
-    const raster_detail::Span rows = raster_detail::onAxis(std::min(top, bottom), std::max(top, bottom),
-                                                           canvas.height());
+    const raster_detail::Span rows =
+        raster_detail::onAxis(std::min(top, bottom), std::max(top, bottom), canvas.height());
     for (int64_t y = rows.lo; y <= rows.hi; ++y) canvas.span(left, right, y, fill);
 }
 

@@ -29,8 +29,7 @@ void drawRectangle(Canvas& canvas, std::int64_t left, std::int64_t top, std::int
                    const Pen& pen);
 
 // Every pixel of that rectangle, corners included, in `fill`; no outline.
-void fillBar(Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-             Color fill);
+void fillBar(Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Color fill);
 
 // Lines with the pen from each point to the next (dashes restart at each);
 // closed only when the last point is the first. One point is a line from it

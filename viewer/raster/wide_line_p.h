@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/canvas.h"
-#include "raster/raster.h"
 #include "raster/floor_steps_p.h"
+#include "raster/raster.h"
 #include "raster/row_spans_p.h"
 #include "raster/wide_math_p.h"
 
@@ -224,7 +224,6 @@ void forCapsuleRows(const Canvas& canvas, std::int64_t x1, std::int64_t y1, std:
 // ends of int32 lines and a radius from an int32 centre are (wide_line.cpp).
 // fillEllipse draws the outline of an ellipse with a zero radius through it
 // too.
-void drawWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                  const Pen& pen);
+void drawWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
 
 }  // namespace scn::raster_detail

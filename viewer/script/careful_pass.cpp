@@ -28,8 +28,7 @@ std::string quoted(std::string_view bytes) {
 // A tab where only a space separates is never right, and the count or the
 // field it spoils would only mislead: this says what is wrong instead.
 Status tabBetweenFields(std::size_t at) {
-    return Status::failure("a tab at column " + std::to_string(at + 1) +
-                           ": fields are separated by spaces, not tabs");
+    return Status::failure("a tab at column " + std::to_string(at + 1) + ": fields are separated by spaces, not tabs");
 }
 
 namespace {
@@ -89,8 +88,8 @@ std::optional<Status> hexColourAdvice(const Field& field, std::string_view token
     if (ec != std::errc{} || value > 0xFFFFFF)
         return Status::failure(quoted(field.name) + " must be a decimal colour 0..16777215, and " + quoted(token) +
                                " is past 0xFFFFFF");
-    return Status::failure(quoted(field.name) + " must be a decimal colour: write " + std::to_string(value) +
-                           " for " + printable(token));
+    return Status::failure(quoted(field.name) + " must be a decimal colour: write " + std::to_string(value) + " for " +
+                           printable(token));
 }
 
 Status parseInteger(const Field& field, std::string_view token, std::int32_t& value) {
@@ -130,20 +129,17 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
         return {};
     }
     int extra = 0;
-    for (pos = skipSpaces(line, pos); pos < line.size(); pos = skipSpaces(line, tokenEnd(line, pos)))
-        ++extra;
+    for (pos = skipSpaces(line, pos); pos < line.size(); pos = skipSpaces(line, tokenEnd(line, pos))) ++extra;
     if (extra > 0) return Status::failure(takes(s) + ", got " + std::to_string(s.count + extra));
     return {};
 }
 
 // The fields after the command word: how many, then each in turn.
-Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out,
-                   std::size_t& fieldsEnd) {
+Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out, std::size_t& fieldsEnd) {
     std::array<std::string_view, kMaxFields> tokens;
     if (Status split = splitFields(s, line, wordEnd, tokens, out.text, fieldsEnd); !split.ok()) return split;
     for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
-        if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok())
-            return number;
+        if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok()) return number;
     }
     if (s.op == Op::SaveImg && out.text.empty())
         return Status::failure("'saveimg' needs a file name, got an empty one");
@@ -153,8 +149,7 @@ Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, 
 // How many fields `text` holds.
 std::int64_t countFields(std::string_view text) {
     std::int64_t count = 0;
-    for (std::size_t pos = skipSpaces(text, 0); pos < text.size(); pos = skipSpaces(text, tokenEnd(text, pos)))
-        ++count;
+    for (std::size_t pos = skipSpaces(text, 0); pos < text.size(); pos = skipSpaces(text, tokenEnd(text, pos))) ++count;
     return count;
 }
 
@@ -203,7 +198,8 @@ Status parsePointList(const Syntax& s, std::string_view line, std::size_t pos, C
     out = Command{};
     out.op = s->op;
     std::size_t fieldsEnd = line.size();
-    Status parsed = s->pointList ? parsePointList(*s, line, wordEnd, out) : parseFields(*s, line, wordEnd, out, fieldsEnd);
+    Status parsed =
+        s->pointList ? parsePointList(*s, line, wordEnd, out) : parseFields(*s, line, wordEnd, out, fieldsEnd);
     if (!parsed.ok()) {
         if (const std::size_t tab = line.find('\t'); tab < fieldsEnd) return tabBetweenFields(tab);
     }

@@ -6,8 +6,7 @@
 
 namespace scn {
 
-LineReader::LineReader(std::FILE* in)
-    : file_(in), buffer_(std::make_unique_for_overwrite<char[]>(kReadChunkBytes)) {}
+LineReader::LineReader(std::FILE* in) : file_(in), buffer_(std::make_unique_for_overwrite<char[]>(kReadChunkBytes)) {}
 
 LineReader::LineReader(std::string_view bytes) : chunk_(bytes) {}
 

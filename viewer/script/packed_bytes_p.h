@@ -72,7 +72,8 @@ std::uint32_t digitsValue(std::uint64_t values, std::size_t count) {
     v = v * 10 + (v >> 8);
     constexpr std::uint64_t kBytes0And4 = 0x000000FF000000FF;
     v = ((v & kBytes0And4) * (100 + (std::uint64_t{1000000} << 32)) +
-         ((v >> 16) & kBytes0And4) * (1 + (std::uint64_t{10000} << 32))) >> 32;
+         ((v >> 16) & kBytes0And4) * (1 + (std::uint64_t{10000} << 32))) >>
+        32;
     return static_cast<std::uint32_t>(v);
 }
 

@@ -81,8 +81,8 @@ const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint8_t op = kWordSlots[slotOf(head)];
     if (op == kNoCommand) return nullptr;
     const Syntax* s = &kSyntax[op];
-    const bool same = s->word.size() == length && head == s->head &&
-                      (length <= 8 || loadEight(p + length - 8) == s->tail);
+    const bool same =
+        s->word.size() == length && head == s->head && (length <= 8 || loadEight(p + length - 8) == s->tail);
     p += length;
     return same ? s : nullptr;
 }
@@ -177,7 +177,8 @@ bool quickFields(const char* p, const char* end, Command& out) {
     const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
         // Each field in turn, stopping at the first that is not good.
         return (((p = scanField<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) && ...);
-    }(std::make_index_sequence<static_cast<std::size_t>(s.count)>());
+    }
+    (std::make_index_sequence<static_cast<std::size_t>(s.count)>());
     if (!good) return false;
     if constexpr (s.pointList) {
         return quickPoints(p, end, out);

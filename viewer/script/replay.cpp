@@ -33,10 +33,9 @@ std::string_view firstWord(std::string_view line) {
 // the commands that only queue a line or set how the next is drawn leave
 // the queue be, and every other one draws it first.
 // One bit an Op, tested with a shift: every line asks.
-constexpr std::uint64_t kOnlySetText = (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) |
-                                       (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
-                                       (std::uint64_t{1} << static_cast<int>(Op::SetColor)) |
-                                       (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+constexpr std::uint64_t kOnlySetText =
+    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
 static_assert(kOpCount <= 64);
 
 bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
@@ -53,66 +52,36 @@ namespace replaying {
     Canvas& canvas = *canvas_;  // replayLine runs nothing else without one
     const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
     switch (c.op) {
-    case Op::InitGraph:
-        break;
+    case Op::InitGraph: break;
     case Op::SetBkColor:
         canvas.replace(background_, colour(0));
         background_ = colour(0);
         break;
-    case Op::SetColor:
-        color_ = colour(0);
-        break;
-    case Op::SetFillColor:
-        fillColor_ = colour(0);
-        break;
-    case Op::SetLineWidth:
-        lineWidth_ = std::min(c.numbers[0], maxLineWidth_);
-        break;
-    case Op::Circle:
-        drawCircle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], pen());
-        break;
-    case Op::Line:
-        drawLine(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen());
-        break;
-    case Op::Arc:
-        drawArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], pen());
-        break;
+    case Op::SetColor: color_ = colour(0); break;
+    case Op::SetFillColor: fillColor_ = colour(0); break;
+    case Op::SetLineWidth: lineWidth_ = std::min(c.numbers[0], maxLineWidth_); break;
+    case Op::Circle: drawCircle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], pen()); break;
+    case Op::Line: drawLine(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen()); break;
+    case Op::Arc: drawArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], pen()); break;
     case Op::FillEllipse:
         fillEllipse(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_, pen());
         break;
-    case Op::FloodFillSurface:
-        floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), fillColor_);
-        break;
-    case Op::Fill:
-        floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3));
-        break;
-    case Op::SetFont:
-        return setFont(c);
-    case Op::OutTextXY:
-        return outText(c);
-    case Op::SaveImg:
-        return save(c.text);
-    case Op::PutPixel:
-        putPixel(canvas, c.numbers[0], c.numbers[1], colour(2));
-        break;
-    case Op::MoveTo:
-        moveTo(canvas, {c.numbers[0], c.numbers[1]}, false);
-        break;
+    case Op::FloodFillSurface: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), fillColor_); break;
+    case Op::Fill: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3)); break;
+    case Op::SetFont: return setFont(c);
+    case Op::OutTextXY: return outText(c);
+    case Op::SaveImg: return save(c.text);
+    case Op::PutPixel: putPixel(canvas, c.numbers[0], c.numbers[1], colour(2)); break;
+    case Op::MoveTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, false); break;
     case Op::MoveRel:
         moveTo(canvas, {movedBy(position_.x, c.numbers[0]), movedBy(position_.y, c.numbers[1])}, false);
         break;
-    case Op::LineTo:
-        moveTo(canvas, {c.numbers[0], c.numbers[1]}, true);
-        break;
+    case Op::LineTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, true); break;
     case Op::LineRel:
         moveTo(canvas, {movedBy(position_.x, c.numbers[0]), movedBy(position_.y, c.numbers[1])}, true);
         break;
-    case Op::Rectangle:
-        drawRectangle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen());
-        break;
-    case Op::Bar:
-        fillBar(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_);
-        break;
+    case Op::Rectangle: drawRectangle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen()); break;
+    case Op::Bar: fillBar(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_); break;
     case Op::Ellipse:
         drawEllipseArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5],
                        pen());
@@ -126,9 +95,7 @@ namespace replaying {
                    fillColor_, pen());
         break;
     case Op::DrawPoly:
-    case Op::FillPoly:
-        polygon(canvas, c);
-        break;
+    case Op::FillPoly: polygon(canvas, c); break;
     case Op::SetLineStyle:
         dash_ = dashPatternOf(c.numbers[0], static_cast<std::uint16_t>(c.numbers[1]));
         lineWidth_ = std::min(c.numbers[2], maxLineWidth_);
@@ -136,9 +103,7 @@ namespace replaying {
     case Op::SetTextJustify:
         justify_ = {static_cast<JustifyAcross>(c.numbers[0]), static_cast<JustifyDown>(c.numbers[1])};
         break;
-    case Op::ClearDevice:
-        clearDevice(canvas);
-        break;
+    case Op::ClearDevice: clearDevice(canvas); break;
     }
     return {};
 }
@@ -224,17 +189,14 @@ ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
     for (;;) {
         std::string_view line;
         switch (reader.next(line)) {
-        case LineReader::Result::Line:
-            replayer.replayLine(reader.lineNumber(), line);
-            break;
+        case LineReader::Result::Line: replayer.replayLine(reader.lineNumber(), line); break;
         case LineReader::Result::TooLong:
-            replayer.report(reader.lineNumber(), "line is longer than " + std::to_string(kMaxLineBytes) +
-                                                     " bytes; skipped");
+            replayer.report(reader.lineNumber(),
+                            "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
             break;
         case LineReader::Result::ReadError:
             replayer.finish(false);
-            replayer.report(reader.lineNumber(),
-                            "cannot read: " + std::generic_category().message(reader.readError()));
+            replayer.report(reader.lineNumber(), "cannot read: " + std::generic_category().message(reader.readError()));
             return ReplayStatus::ReadFailed;
         case LineReader::Result::End:
             replayer.finish(true);
@@ -245,8 +207,7 @@ ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
 
 }  // namespace
 
-ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
-                    const ReplayOptions& options) {
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
     replaying::Replayer replayer(name, diag, options);
     return replayLines(lines, replayer);
 }

@@ -51,7 +51,6 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 // outtextxy line is queued (its text decoded, within the renderer's bounds)
 // and drawn, with the lines queued before it, before the next line that
 // draws anything else, reads the canvas or has something to say.
-ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag,
-                    const ReplayOptions& options = {});
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options = {});
 
 }  // namespace scn

@@ -28,11 +28,10 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     // Checked before anything is allocated; a rejected size changes nothing.
     const int maxSide = std::min(options_.maxSide.value_or(kMaxSide), kMaxSide);
     const std::int64_t maxPixels = std::min(options_.maxPixels.value_or(kMaxPixels), kMaxPixels);
-    if (width < 1 || height < 1 || width > maxSide || height > maxSide ||
-        std::int64_t{width} * height > maxPixels) {
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide || std::int64_t{width} * height > maxPixels) {
         return Status::failure("canvas " + std::to_string(width) + " x " + std::to_string(height) +
-                               " is out of range: each side must be 1.." + std::to_string(maxSide) +
-                               ", at most " + std::to_string(maxPixels) + " pixels in all");
+                               " is out of range: each side must be 1.." + std::to_string(maxSide) + ", at most " +
+                               std::to_string(maxPixels) + " pixels in all");
     }
     canvas_.reset();  // the old canvas goes first, so two never coexist
     canvas_.emplace(width, height, kBlack);

@@ -23,9 +23,8 @@ void Replayer::warnAboutSpaces(std::string_view name) {
 void Replayer::warnAboutExtension(std::string_view name) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     const std::string_view png = ".png";
-    const bool endsInPng = name.size() >= png.size() &&
-                           std::equal(png.begin(), png.end(), name.end() - 4,
-                                      [&](char p, char n) { return p == lower(n); });
+    const bool endsInPng = name.size() >= png.size() && std::equal(png.begin(), png.end(), name.end() - 4,
+                                                                   [&](char p, char n) { return p == lower(n); });
     if (!endsInPng && name.front() != ' ' && name.back() != ' ') {
         reporter_.warning(lineNumber_, "file name '" + printable(name, 200) +
                                            "' does not end in .png, but the file is written as PNG");

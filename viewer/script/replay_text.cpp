@@ -56,7 +56,8 @@ Status Replayer::outText(const Command& c) {
 void Replayer::drawQueuedLines() {
     if (!text_ || text_->queueEmpty()) return;
     try {
-        text_->drawQueued(*canvas_, [&](std::int64_t line, const Status& why) { reporter_.error(line, why.message()); });
+        text_->drawQueued(*canvas_,
+                          [&](std::int64_t line, const Status& why) { reporter_.error(line, why.message()); });
     } catch (const std::bad_alloc&) {
         reporter_.error(lineNumber_, "out of memory in 'outtextxy'");
     }

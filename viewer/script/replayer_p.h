@@ -69,9 +69,9 @@ private:
     Reporter reporter_;
     const ReplayOptions& options_;
     std::int64_t lineNumber_ = 0;
-    bool utf8_ = false;           // the file started with a UTF-8 byte-order mark
-    bool toldOfUtf8_ = false;     // a text that looks like UTF-8 was warned about
-    bool sawSaveImg_ = false;     // the file has a saveimg line, good or bad
+    bool utf8_ = false;        // the file started with a UTF-8 byte-order mark
+    bool toldOfUtf8_ = false;  // a text that looks like UTF-8 was warned about
+    bool sawSaveImg_ = false;  // the file has a saveimg line, good or bad
 
     std::optional<Canvas> canvas_;
     Color background_ = kBlack;
@@ -85,8 +85,8 @@ private:
     Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
-    std::optional<TextRenderer> text_;  // made on first use: fonts cost nothing until then
-    bool textQueued_ = false;           // text_ holds queued lines not drawn yet
+    std::optional<TextRenderer> text_;          // made on first use: fonts cost nothing until then
+    bool textQueued_ = false;                   // text_ holds queued lines not drawn yet
 };
 
 }  // namespace scn::replaying

@@ -20,7 +20,14 @@ namespace {
 
 // What values an integer field allows.
 enum class FieldRange : std::uint8_t {
-    Any, Colour, NonNegative, Positive, FontHeight, LineStyle, DashPattern, Justification,
+    Any,
+    Colour,
+    NonNegative,
+    Positive,
+    FontHeight,
+    LineStyle,
+    DashPattern,
+    Justification,
 };
 
 // The values a range allows, all within int32; the quick pass checks a
@@ -73,10 +80,10 @@ inline constexpr bool kPointList = true;
 struct Syntax {
     Op op;
     std::string_view word;
-    int count;                     // integer fields
+    int count;  // integer fields
     std::array<Field, kMaxFields> fields;
-    std::string_view textName;     // what the text field is; empty: no text field
-    bool pointList = false;        // n points follow the fields (kPointList)
+    std::string_view textName;  // what the text field is; empty: no text field
+    bool pointList = false;     // n points follow the fields (kPointList)
     // The word's first and last eight bytes, packed, for the quick pass.
     std::uint64_t head = packBytes(word);
     std::uint64_t tail = packBytes(word.substr(word.size() > 8 ? word.size() - 8 : 0));
@@ -93,12 +100,14 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::FloodFillSurface, "floodfillsurface", 3, {{{"x"}, {"y"}, {"cr", FieldRange::Colour}}}, {}},
     {Op::Fill, "fill", 4, {{{"x"}, {"y"}, {"cr", FieldRange::Colour}, {"newcr", FieldRange::Colour}}}, {}},
     {Op::SetLineWidth, "setlinewidth", 1, {{{"w", FieldRange::Positive}}}, {}},
-    {Op::SetFont, "setfont", 2, {{{"h", FieldRange::FontHeight}, {"d", FieldRange::NonNegative}}},
-     "face name"},
+    {Op::SetFont, "setfont", 2, {{{"h", FieldRange::FontHeight}, {"d", FieldRange::NonNegative}}}, "face name"},
     {Op::OutTextXY, "outtextxy", 2, {{{"x"}, {"y"}}}, "text"},
     {Op::SaveImg, "saveimg", 0, {}, "file name"},
-    {Op::FillEllipse, "fillellipse", 4,
-     {{{"x"}, {"y"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
+    {Op::FillEllipse,
+     "fillellipse",
+     4,
+     {{{"x"}, {"y"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}},
+     {}},
     {Op::Arc, "arc", 5, {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"r", FieldRange::NonNegative}}}, {}},
     {Op::PutPixel, "putpixel", 3, {{{"x"}, {"y"}, {"cr", FieldRange::Colour}}}, {}},
     {Op::MoveTo, "moveto", 2, {{{"x"}, {"y"}}}, {}},
@@ -107,17 +116,29 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::LineRel, "linerel", 2, {{{"dx"}, {"dy"}}}, {}},
     {Op::Rectangle, "rectangle", 4, {{{"left"}, {"top"}, {"right"}, {"bottom"}}}, {}},
     {Op::Bar, "bar", 4, {{{"left"}, {"top"}, {"right"}, {"bottom"}}}, {}},
-    {Op::Ellipse, "ellipse", 6,
-     {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
-    {Op::Sector, "sector", 6,
-     {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}}, {}},
+    {Op::Ellipse,
+     "ellipse",
+     6,
+     {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}},
+     {}},
+    {Op::Sector,
+     "sector",
+     6,
+     {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"xr", FieldRange::NonNegative}, {"yr", FieldRange::NonNegative}}},
+     {}},
     {Op::PieSlice, "pieslice", 5, {{{"x"}, {"y"}, {"deg1"}, {"deg2"}, {"r", FieldRange::NonNegative}}}, {}},
     {Op::DrawPoly, "drawpoly", 1, {{{"n", FieldRange::NonNegative}}}, {}, kPointList},
     {Op::FillPoly, "fillpoly", 1, {{{"n", FieldRange::NonNegative}}}, {}, kPointList},
-    {Op::SetLineStyle, "setlinestyle", 3,
-     {{{"style", FieldRange::LineStyle}, {"pattern", FieldRange::DashPattern}, {"width", FieldRange::Positive}}}, {}},
-    {Op::SetTextJustify, "settextjustify", 2,
-     {{{"h", FieldRange::Justification}, {"v", FieldRange::Justification}}}, {}},
+    {Op::SetLineStyle,
+     "setlinestyle",
+     3,
+     {{{"style", FieldRange::LineStyle}, {"pattern", FieldRange::DashPattern}, {"width", FieldRange::Positive}}},
+     {}},
+    {Op::SetTextJustify,
+     "settextjustify",
+     2,
+     {{{"h", FieldRange::Justification}, {"v", FieldRange::Justification}}},
+     {}},
     {Op::ClearDevice, "cleardevice", 0, {}, {}},
 }};
 

@@ -26,8 +26,8 @@ std::int64_t FaceCache::open(const std::string& file, int index) {
     FT_Face opened = nullptr;
     std::int64_t number = -1;
     MappedFile bytes;
-    if (bytes.map(file) && FT_New_Memory_Face(library_.get(), bytes.bytes(), static_cast<FT_Long>(bytes.size()),
-                                              index, &opened) == 0) {
+    if (bytes.map(file) &&
+        FT_New_Memory_Face(library_.get(), bytes.bytes(), static_cast<FT_Long>(bytes.size()), index, &opened) == 0) {
         FtFaceHandle face(opened);
         if (FT_IS_SCALABLE(opened)) {
             number = static_cast<std::int64_t>(faces_.size());

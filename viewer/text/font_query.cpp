@@ -42,12 +42,12 @@ bool sameFaceName(std::u32string_view a, std::u32string_view b) {
 }
 
 bool isChineseCharacter(char32_t c) {
-    return (c >= 0x3000 && c <= 0x303F)      // CJK symbols and punctuation
-           || (c >= 0x3100 && c <= 0x312F)   // Bopomofo
-           || (c >= 0x3400 && c <= 0x4DBF)   // ideographs, extension A
-           || (c >= 0x4E00 && c <= 0x9FFF)   // unified ideographs
-           || (c >= 0xF900 && c <= 0xFAFF)   // compatibility ideographs
-           || (c >= 0xFF00 && c <= 0xFFEF)   // full-width forms
+    return (c >= 0x3000 && c <= 0x303F)        // CJK symbols and punctuation
+           || (c >= 0x3100 && c <= 0x312F)     // Bopomofo
+           || (c >= 0x3400 && c <= 0x4DBF)     // ideographs, extension A
+           || (c >= 0x4E00 && c <= 0x9FFF)     // unified ideographs
+           || (c >= 0xF900 && c <= 0xFAFF)     // compatibility ideographs
+           || (c >= 0xFF00 && c <= 0xFFEF)     // full-width forms
            || (c >= 0x20000 && c <= 0x3FFFF);  // ideographs, extensions B and on
 }
 
@@ -67,12 +67,12 @@ std::string langSetText(const FcLangSet* langs) {
 // Only the value kinds this viewer puts into a pattern need a readable form.
 std::string valueText(const FcValue& value) {
     switch (value.type) {
-        case FcTypeString: return reinterpret_cast<const char*>(value.u.s);
-        case FcTypeLangSet: return langSetText(value.u.l);
-        case FcTypeInteger: return std::to_string(value.u.i);
-        case FcTypeDouble: return std::to_string(value.u.d);
-        case FcTypeBool: return value.u.b ? "true" : "false";
-        default: return "?";
+    case FcTypeString: return reinterpret_cast<const char*>(value.u.s);
+    case FcTypeLangSet: return langSetText(value.u.l);
+    case FcTypeInteger: return std::to_string(value.u.i);
+    case FcTypeDouble: return std::to_string(value.u.d);
+    case FcTypeBool: return value.u.b ? "true" : "false";
+    default: return "?";
     }
 }
 

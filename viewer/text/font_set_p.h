@@ -1,4 +1,5 @@
-// The fonts a query resolves to, through the memo or fontconfig, and the font that draws each character (private to text).
+// The fonts a query resolves to, through the memo or fontconfig, and the font that draws each character (private to
+// text).
 #pragma once
 
 #include <cstddef>

@@ -32,8 +32,7 @@ private:
 void appendUtf32Le(const unsigned char* bytes, std::size_t count, std::u32string& out) {
     for (std::size_t i = 0; i + 4 <= count; i += 4) {
         out.push_back(static_cast<char32_t>(bytes[i]) | static_cast<char32_t>(bytes[i + 1]) << 8 |
-                      static_cast<char32_t>(bytes[i + 2]) << 16 |
-                      static_cast<char32_t>(bytes[i + 3]) << 24);
+                      static_cast<char32_t>(bytes[i + 2]) << 16 | static_cast<char32_t>(bytes[i + 3]) << 24);
     }
 }
 

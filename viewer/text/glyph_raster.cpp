@@ -37,9 +37,9 @@ void keepCoverage(const FT_GlyphSlot slot, Glyph& out) {
     const auto ink = std::make_unique_for_overwrite<std::uint8_t[]>(inkRowBound(bitmap.width) * bitmap.rows);
     std::uint8_t* at = ink.get();
     for (int r = 0; r < out.rows; ++r) {
-        const unsigned char* src =
-            pitch >= 0 ? bitmap.buffer + r * pitch
-                       : bitmap.buffer + (static_cast<std::ptrdiff_t>(out.rows) - 1 - r) * -pitch;
+        const unsigned char* src = pitch >= 0
+                                       ? bitmap.buffer + r * pitch
+                                       : bitmap.buffer + (static_cast<std::ptrdiff_t>(out.rows) - 1 - r) * -pitch;
         at = writeInkRow(src, bitmap.width, at);
     }
     out.ink.assign(ink.get(), at);

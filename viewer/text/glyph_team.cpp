@@ -40,8 +40,7 @@ void renderWith(FaceCache& faces, std::uint32_t face, GlyphOrder& order) {
 // the sources of their faces, which the caller's face cache alone may read.
 class GlyphTeam::Stream {
 public:
-    Stream(FaceCache& faces, std::vector<GlyphOrder>& orders)
-        : faces_(faces), orders_(orders), base_(orders.data()) {
+    Stream(FaceCache& faces, std::vector<GlyphOrder>& orders) : faces_(faces), orders_(orders), base_(orders.data()) {
         publish();
     }
 

@@ -145,5 +145,4 @@ private:
     Status problem_;
 };
 
-
 }  // namespace scn::textline

@@ -85,9 +85,9 @@ private:
     Canvas& canvas_;
     GlyphTeam& team_;
     std::vector<InkPlacement> placed_;
-    std::size_t bandEntries_ = 0;  // what sortIntoBands() will list for placed_
-    std::vector<InkPlacement> behind_;  // the batch the other threads blend during blendWhile
-    bool sharing_ = false;  // within blendWhile's run of the team
+    std::size_t bandEntries_ = 0;                    // what sortIntoBands() will list for placed_
+    std::vector<InkPlacement> behind_;               // the batch the other threads blend during blendWhile
+    bool sharing_ = false;                           // within blendWhile's run of the team
     std::vector<std::vector<std::uint32_t>> bands_;  // each band's placements, in order
     // On a line of their own, apart from what the caller's thread writes as it places.
     alignas(64) std::atomic<std::size_t> nextBand_{0};

@@ -33,7 +33,7 @@ public:
 
     struct Found {
         const std::vector<PlacedGlyph>* glyphs = nullptr;  // the line as kept, if it is
-        bool keepIt = false;  // not kept, but seen before: worth keeping once shaped
+        bool keepIt = false;                               // not kept, but seen before: worth keeping once shaped
     };
 
     // The line `text` as shaped in the strike of serial `strike`.

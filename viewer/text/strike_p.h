@@ -65,9 +65,7 @@ private:
         char32_t c = 0;
         std::uint32_t index = kNone;
     };
-    std::size_t slotOf(char32_t c) const {
-        return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> (32 - slotBits_);
-    }
+    std::size_t slotOf(char32_t c) const { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> (32 - slotBits_); }
     void place(char32_t c, std::uint32_t index);
     void grow();
 

@@ -134,8 +134,7 @@ public:
     // (4 bytes each, so 1 MiB), where queueFull() says to draw them.
     static constexpr std::size_t kQueuedLines = 4096;
     static constexpr std::size_t kQueuedCharacters = std::size_t{1} << 18;
-    void queue(std::int64_t x, std::int64_t y, std::u32string text, Color color, TextJustify justify,
-               std::int64_t tag);
+    void queue(std::int64_t x, std::int64_t y, std::u32string text, Color color, TextJustify justify, std::int64_t tag);
     bool queueFull() const;
     bool queueEmpty() const;
 

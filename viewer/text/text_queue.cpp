@@ -24,8 +24,8 @@ void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, 
     if (q.justify.across == JustifyAcross::Left && !mayTouch(canvas, q.x, top, size.height, q.text)) return;
     Prepared p;
     if (!prepare(q.text, p).ok()) return;
-    const std::size_t charge = std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) +
-                               GlyphCache::kEntryCharge;
+    const std::size_t charge =
+        std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) + GlyphCache::kEntryCharge;
     for (const char32_t c : q.text) {
         Status why;
         const std::int64_t number = glyphOf(*p.strike, *p.choice, c, why);

@@ -22,7 +22,7 @@ std::size_t sequenceAt(std::string_view bytes, char32_t& code) {
         return 1;
     }
     std::size_t length = 0;
-    unsigned char low = 0x80;   // the second byte's range
+    unsigned char low = 0x80;  // the second byte's range
     unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;

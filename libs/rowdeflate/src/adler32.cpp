@@ -34,7 +34,7 @@ Sums addBlocks(Sums s, const unsigned char* p, std::size_t blocks) {
     const __m128i weightsMid = _mm_setr_epi16(24, 23, 22, 21, 20, 19, 18, 17);
     const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
     const __m128i weightsLast = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
-    __m128i sum = zero;        // the bytes so far
+    __m128i sum = zero;         // the bytes so far
     __m128i sumsBefore = zero;  // per block, the bytes before it
     __m128i weighted = zero;
     for (std::size_t k = 0; k < blocks; ++k, p += kBlock) {

@@ -39,8 +39,8 @@ struct CodeLengthRuns {
 inline int codeLengthExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
 
 // The order in which a dynamic header sends the code length code's lengths.
-inline constexpr std::array<std::uint8_t, kCodeLengthCodes> kCodeLengthOrder{
-    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+inline constexpr std::array<std::uint8_t, kCodeLengthCodes> kCodeLengthOrder{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // Everything a dynamic block header says, and what it costs.
 struct DynamicCodes {

@@ -63,7 +63,8 @@ void writeDynamicHeader(BitWriter& w, const DynamicCodes& dynamic) {
     w.put(static_cast<std::uint32_t>(dynamic.litCount - 257), 5);
     w.put(static_cast<std::uint32_t>(dynamic.distCount - 1), 5);
     w.put(static_cast<std::uint32_t>(dynamic.clCount - 4), 4);
-    for (int i = 0; i < dynamic.clCount; ++i) w.put(dynamic.clLengths[kCodeLengthOrder[static_cast<std::size_t>(i)]], 3);
+    for (int i = 0; i < dynamic.clCount; ++i)
+        w.put(dynamic.clLengths[kCodeLengthOrder[static_cast<std::size_t>(i)]], 3);
     for (const CodeLengthRun& r : dynamic.runs) {
         w.put(dynamic.clCodes[r.symbol], dynamic.clLengths[r.symbol]);
         w.put(r.extra, codeLengthExtraBits(r.symbol));

@@ -14,8 +14,8 @@ using Match = ZlibEncoder::Match;
 // code) wins.
 class Search {
 public:
-    Search(const unsigned char* base, const std::uint16_t* prev, std::size_t pos, std::size_t limit,
-           std::size_t enough, std::size_t atLeast)
+    Search(const unsigned char* base, const std::uint16_t* prev, std::size_t pos, std::size_t limit, std::size_t enough,
+           std::size_t atLeast)
         : base_(base), prev_(prev), pos_(pos), here_(base + pos), limit_(limit), enough_(enough), best_{atLeast, 0} {}
 
     const Match& best() const { return best_; }

@@ -85,8 +85,9 @@ inline std::size_t repeatLength(const unsigned char* a, const unsigned char* b, 
 #if defined(__SSE2__)
     for (; n + 32 <= limit; n += 32) {
         const auto same16 = [](const unsigned char* x, const unsigned char* y) {
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
         };
         const std::uint32_t same = same16(a + n, b + n) | same16(a + n + 16, b + n + 16) << 16;
         if (same != 0xFFFFFFFFu) return n + static_cast<std::size_t>(std::countr_one(same));

@@ -137,7 +137,7 @@ private:
     const unsigned char* const b_;
     const std::span<const std::size_t> nearby_;
     FourDistances dists_{};
-    std::size_t maskAt_ = 0;   // hits_ holds positions [maskAt_, maskEnd_): none at first
+    std::size_t maskAt_ = 0;  // hits_ holds positions [maskAt_, maskEnd_): none at first
     std::size_t maskEnd_ = 0;
     std::uint32_t hits_ = 0;
 };

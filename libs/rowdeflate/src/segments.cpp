@@ -94,7 +94,8 @@ public:
         }
         if (stopped_) return false;
         lock.unlock();
-        const unsigned char trailer[] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
+        const unsigned char trailer[] = {static_cast<unsigned char>(adler >> 24),
+                                         static_cast<unsigned char>(adler >> 16),
                                          static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
         return sink(trailer);
     }

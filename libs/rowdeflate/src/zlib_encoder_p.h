@@ -67,8 +67,7 @@ public:
     // So that a team's encoders take one mapping, not a handful each.
     // Nothing of it is touched here: memory touched for the first time is
     // dear, and an encoder may be made on one thread and used on another.
-    ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort,
-                std::span<unsigned char> storage);
+    ZlibEncoder(std::size_t rowStride, std::size_t pixelBytes, DeflateEffort effort, std::span<unsigned char> storage);
     static std::size_t storageFor(std::size_t bytes);
 
     // Throws std::length_error if `bytes` is more than the storage was made
@@ -100,7 +99,6 @@ public:
     };
 
 private:
-
     // segment_encoder.cpp: the segment's life.
     void placeTables(unsigned char* block);
     void keepReachableHistory(std::size_t historyBytes);

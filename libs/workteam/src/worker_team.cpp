@@ -42,8 +42,7 @@ std::thread WorkerTeam::startThread(std::function<void()> body) {
     return std::thread(std::move(body));
 }
 
-WorkerTeam::WorkerTeam(std::size_t members, Starter start)
-    : wanted_(std::max<std::size_t>(members, 1)), start_(start) {
+WorkerTeam::WorkerTeam(std::size_t members, Starter start) : wanted_(std::max<std::size_t>(members, 1)), start_(start) {
     if (wanted_ < 2) return;
     others_.reserve(wanted_ - 2);
     noteCallersCpu();
