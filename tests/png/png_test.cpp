@@ -15,10 +15,11 @@
 #include <rowdeflate/rowdeflate.h>
 #include <workteam/worker_team.h>
 
-#include "png/color_table_p.h"
-#include "png/pngfilter_p.h"
 #include "png/pngout.h"
+
+#include "color_table_p.h"
 #include "png_fixtures.h"
+#include "pngfilter_p.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A sector's cuts of a wide circle's rows, kept across rows: each row left as the sector's own rule leaves it.
-#include "raster/band_cuts_p.h"
-#include "raster/curve_rows_p.h"
-#include "raster/wide_math_p.h"
+#include "band_cuts_p.h"
+#include "curve_rows_p.h"
+#include "wide_math_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // A wide pen's row fill: every length, short, inline or long, paints exactly its pixels.
 #include "core/canvas.h"
-#include "raster/paint_rows_p.h"
+
+#include "paint_rows_p.h"
 #include "raster_checks.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // A sector's parts against their rules: the rows it can reach, and an arc's end by the quicker root.
-#include "raster/arc_sector_p.h"
+#include "arc_sector_p.h"
 
 #include <gtest/gtest.h>
 

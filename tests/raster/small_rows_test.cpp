@@ -1,8 +1,9 @@
 // The small curves' tables against their rules, entry by entry, and the small arcs and slices across the canvas edge.
-#include "raster/small_rows_p.h"
+#include "small_rows_p.h"
 
-#include "raster/arc_sector_p.h"
 #include "raster/raster.h"
+
+#include "arc_sector_p.h"
 #include "raster_checks.h"
 
 #include <gtest/gtest.h>

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "script/parse_cases.h"
-#include "script/passes_p.h"
 #include "script/script_support.h"
+
+#include "passes_p.h"
 
 namespace scn {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/ink_runs_p.h"
+#include "ink_runs_p.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Text: glyphs rendered through FreeType into the glyph cache, and rendered again once dropped.
 // Fonts: DejaVu Sans (Debian's fonts-dejavu-core), found through fontconfig.
-#include "text/font_set_p.h"
-#include "text/glyph_raster_p.h"
+#include "font_set_p.h"
+#include "glyph_raster_p.h"
 
 #include <gtest/gtest.h>
 

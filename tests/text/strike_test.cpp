@@ -1,7 +1,7 @@
 // Text: strikes (characters to glyph numbers), the set that bounds them, and the lines kept shaped.
 // Fonts: none.
-#include "text/shaped_lines_p.h"
-#include "text/strike_p.h"
+#include "shaped_lines_p.h"
+#include "strike_p.h"
 
 #include <gtest/gtest.h>
 

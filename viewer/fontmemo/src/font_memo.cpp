@@ -1,0 +1,77 @@
+// The font memo: the answers it holds, when it rewrites its file, and where the file lives.
+#include "fontmemo/font_memo.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "memo_file_p.h"
+
+namespace scn {
+
+FontMemo::FontMemo(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) return;
+    std::string text;
+    const MemoFileState state = readMemoFile(path_, kMaxFileBytes, text);
+    mayWrite_ = state != MemoFileState::Untrusted;
+    if (state != MemoFileState::Trusted) return;
+    if (!parse(text, world_, entries_) || !stillCurrent(world_)) {
+        world_ = {};
+        entries_.clear();
+    }
+}
+
+const std::vector<FontCandidate>* FontMemo::find(const FontQuery& query) const {
+    for (const Entry& e : entries_) {
+        if (e.query == query) return &e.answer;
+    }
+    return nullptr;
+}
+
+// What parse would refuse is never written: an answer too long to keep is
+// left out, and the oldest answers go while the file would be too large.
+void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answer, const FontWorld& world) {
+    if (!mayWrite_ || answer.size() > kMaxCandidates || world.stamps.empty() || world.stamps.size() > kMaxStamps) {
+        return;
+    }
+    if (world == world_) {
+        // The same answer again (a check that found the memo right): nothing to write.
+        if (const std::vector<FontCandidate>* known = find(query); known != nullptr && *known == answer) return;
+    } else {
+        world_ = world;
+        entries_.clear();
+    }
+    std::erase_if(entries_, [&](const Entry& e) { return e.query == query; });
+    if (entries_.size() == kMaxQueries) entries_.pop_back();
+    entries_.insert(entries_.begin(), Entry{query, std::move(answer)});
+    std::string text = format(world_, entries_);
+    while (entries_.size() > 1 && (text.size() > kMaxFileBytes || fontCount() > kMaxFonts)) {
+        entries_.pop_back();
+        text = format(world_, entries_);
+    }
+    if (text.size() <= kMaxFileBytes && fontCount() <= kMaxFonts) write(text);
+}
+
+std::size_t FontMemo::fontCount() const {
+    std::set<std::pair<std::string_view, int>> fonts;
+    for (const Entry& e : entries_) {
+        for (const FontCandidate& c : e.answer) fonts.emplace(c.file.str(), c.index);
+    }
+    return fonts.size();
+}
+
+// Another run may write at the same time: each writes a whole file of its
+// own and renames it into place, so a reader sees one whole file or another.
+void FontMemo::write(const std::string& text) const { writeMemoFile(path_, text); }
+
+std::string defaultFontMemoPath() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/scnplay/font-memo";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/scnplay/font-memo";
+    return {};
+}
+
+}  // namespace scn

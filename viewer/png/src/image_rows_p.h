@@ -1,0 +1,46 @@
+// A canvas analysed once for encoding, and its rows as PNG rows: palette indexes at 1, 2, 4 or 8 bits, or RGB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/canvas.h"
+#include "png/pngout.h"
+
+#include "color_table_p.h"
+
+namespace scn {
+class WorkerTeam;
+}
+
+namespace scn::pngout {
+
+// A canvas analysed once, ready to encode any number of times. Indexed when
+// it has at most kPaletteMax colours, at the least depth that holds them.
+struct PreparedImage {
+    PreparedImage(const Canvas& c, WorkerTeam& workers);
+
+    // Too large to try more than one way: encode straight into the file.
+    bool streams() const { return std::int64_t{canvas.width()} * canvas.height() > kPngTrialPixels; }
+
+    std::size_t pixelBytes() const { return indexed ? 1 : 3; }  // rounded up to 1 under 8 bits
+
+    const Canvas& canvas;
+    WorkerTeam& team;
+    ColorTable palette;
+    std::vector<unsigned char> shortRuns;  // per row, for indexed pictures
+    bool indexed = false;
+    int bitDepth = 8;
+    std::size_t packedBytes = 0;  // one row, without its filter type byte
+};
+
+// Rows [first, first + count) as PNG rows, filter type byte first, into
+// `out`, packedBytes + 1 bytes each: packed as they are (type None), or
+// `filtered` each by the adaptive choice (pngfilter_p.h), which is first shown
+// the row above the first one, so that rows prepared in pieces are the rows
+// of one pass. Called on several threads at once; it keeps nothing between
+// calls.
+void prepareRows(const PreparedImage& image, bool filtered, std::size_t first, std::size_t count, unsigned char* out);
+
+}  // namespace scn::pngout

@@ -1,0 +1,82 @@
+// The two ways out: a canvas encoded in memory, or saved to a file that is replaced whole.
+#include "png/pngout.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <workteam/worker_team.h>
+
+#include "core/atomic_file.h"
+
+#include "byte_sink_p.h"
+#include "image_rows_p.h"
+#include "libpng_writer_p.h"
+#include "palette_p.h"
+
+namespace scn {
+namespace {
+
+using pngout::PreparedImage;
+
+// Threads for one encode: `asked` if not 0, else one per kWorkPerThread of
+// the canvas's encodingWork(), but no more than the process has cores to run
+// on and kPngMaxWorkers. A thread costs ~0.1 ms to make and some page faults
+// to start, and gives back only what it takes of the rest: so the heart, in
+// long runs, gets two, and a noise-like picture of the same size six.
+constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 19;
+
+std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
+    if (asked != 0) return std::min(asked, kPngMaxWorkers);
+    const std::int64_t work = pngout::encodingWork(canvas);
+    const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
+    const auto wanted = static_cast<std::size_t>(threads);
+    return std::min({WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
+}
+
+// A small canvas is encoded in memory, each trial in turn, and the smallest
+// result written; a large one streams through libpng into the file as its
+// segments are done, so memory stays at the canvas and a bounded amount
+// (pngout.h).
+Status writeImage(AtomicFile& file, const PreparedImage& image) {
+    pngout::FileSink sink(file);
+    if (image.streams()) {
+        if (Status encoded = pngout::encodeStreaming(image, sink); !encoded.ok()) return encoded;
+        return sink.flush() ? Status{} : sink.failure;
+    }
+    std::vector<unsigned char> bytes;
+    if (Status encoded = pngout::encodeSmallest(image, bytes); !encoded.ok()) return encoded;
+    if (!sink.put(bytes.data(), bytes.size()) || !sink.flush()) return sink.failure;
+    return {};
+}
+
+}  // namespace
+
+Status encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers) {
+    out.clear();
+    WorkerTeam team(workersFor(canvas, workers));
+    const PreparedImage image(canvas, team);
+    if (const Status encoded = pngout::encodeSmallest(image, out); !encoded.ok()) {
+        out.clear();
+        return Status::failure("cannot encode PNG: " + encoded.message());
+    }
+    return {};
+}
+
+Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name) {
+    ResolvedName where;
+    if (Status resolved = folder.resolve(name, where); !resolved.ok()) return resolved;
+    AtomicFile file;
+    if (Status made = file.create(std::move(where), ".scnplay-", 0666); !made.ok()) return made;
+    WorkerTeam team(workersFor(canvas, 0));
+    const PreparedImage image(canvas, team);
+    const Status written = writeImage(file, image);
+    team.dismiss();  // the threads end while the file is synced
+    if (!written.ok()) return written;
+    return file.commit(Durability::Synced);
+}
+
+Status savePng(const Canvas& canvas, const std::string& path) {
+    return savePng(canvas, OutputFolder(Confinement::Anywhere), path);
+}
+
+}  // namespace scn

@@ -1,0 +1,209 @@
+// The careful pass of the parser: any line, and when it is bad, what is wrong with it, named.
+//
+// It runs only for the lines the quick pass declines, nearly all of them bad,
+// so it is written for its messages rather than for speed; every message is
+// built only once a fault is found.
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "passes_p.h"
+#include "syntax_p.h"
+
+namespace scn::parsing {
+
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+std::string quoted(std::string_view bytes) {
+    std::string text(1, '\'');
+    text += printable(bytes);
+    text += '\'';
+    return text;
+}
+
+// A tab where only a space separates is never right, and the count or the
+// field it spoils would only mislead: this says what is wrong instead.
+Status tabBetweenFields(std::size_t at) {
+    return Status::failure("a tab at column " + std::to_string(at + 1) + ": fields are separated by spaces, not tabs");
+}
+
+namespace {
+
+std::size_t skipSpaces(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    return pos;
+}
+
+// Fields are short: a plain loop, not a memchr call per field.
+std::size_t tokenEnd(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && line[pos] != ' ') ++pos;
+    return pos;
+}
+
+std::string numbersPhrase(std::int64_t count) {
+    if (count == 0) return "no numbers";
+    return std::to_string(count) + (count == 1 ? " number" : " numbers");
+}
+
+// "'circle' takes 3 numbers", "'setfont' takes 2 numbers and a face name".
+std::string takes(const Syntax& s) {
+    std::string what = quoted(s.word) + " takes ";
+    if (s.textName.empty()) return what + numbersPhrase(s.count);
+    if (s.count > 0) what += numbersPhrase(s.count) + " and ";
+    return what + "a " + std::string(s.textName);
+}
+
+std::string rangeRule(const Field& field) {
+    switch (field.range) {
+    case FieldRange::Colour: return "be a colour 0..0xFFFFFF";
+    case FieldRange::NonNegative: return "be >= 0";
+    case FieldRange::Positive: return "be >= 1";
+    default: return "be " + std::to_string(field.bounds.least) + ".." + std::to_string(field.bounds.most);
+    }
+}
+
+Status checkRange(const Field& field, std::int32_t value) {
+    if (value >= field.bounds.least && value <= field.bounds.most) return {};
+    return Status::failure(quoted(field.name) + " must " + rangeRule(field) + ", got " + std::to_string(value));
+}
+
+// A colour written as 0xRRGGBB or #RRGGBB, as a web page or C source would,
+// where a decimal one is due: what to write instead.
+std::optional<Status> hexColourAdvice(const Field& field, std::string_view token) {
+    std::string_view digits = token;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        digits.remove_prefix(2);
+    } else if (digits.starts_with('#')) {
+        digits.remove_prefix(1);
+    } else {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || ptr != digits.data() + digits.size()) return std::nullopt;
+    if (ec != std::errc{} || value > 0xFFFFFF)
+        return Status::failure(quoted(field.name) + " must be a decimal colour 0..16777215, and " + quoted(token) +
+                               " is past 0xFFFFFF");
+    return Status::failure(quoted(field.name) + " must be a decimal colour: write " + std::to_string(value) + " for " +
+                           printable(token));
+}
+
+Status parseInteger(const Field& field, std::string_view token, std::int32_t& value) {
+    const char* end = token.data() + token.size();
+    const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        return Status::failure(quoted(field.name) + " does not fit in 32 bits: " + quoted(token));
+    if (ec != std::errc{} || ptr != end) {
+        if (field.range == FieldRange::Colour) {
+            if (std::optional<Status> advice = hexColourAdvice(field, token)) return std::move(*advice);
+        }
+        return Status::failure(quoted(field.name) + " is not an integer: " + quoted(token));
+    }
+    return checkRange(field, value);
+}
+
+// Splits off the integer tokens and the text; checks only how many there
+// are. `fieldsEnd` becomes where the integer fields end: the text's start,
+// or the line's end.
+Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
+                   std::array<std::string_view, kMaxFields>& tokens, std::string_view& text, std::size_t& fieldsEnd) {
+    fieldsEnd = line.size();
+    for (int i = 0; i < s.count; ++i) {
+        pos = skipSpaces(line, pos);
+        if (pos == line.size()) return Status::failure(takes(s) + ", got " + std::to_string(i));
+        const std::size_t end = tokenEnd(line, pos);
+        tokens[static_cast<std::size_t>(i)] = line.substr(pos, end - pos);
+        pos = end;
+    }
+    if (!s.textName.empty()) {
+        if (pos == line.size()) {
+            const std::string got = s.count > 0 ? "no " + std::string(s.textName) : "none";
+            return Status::failure(takes(s) + ", got " + got);
+        }
+        text = line.substr(pos + 1);
+        fieldsEnd = pos + 1;
+        return {};
+    }
+    int extra = 0;
+    for (pos = skipSpaces(line, pos); pos < line.size(); pos = skipSpaces(line, tokenEnd(line, pos))) ++extra;
+    if (extra > 0) return Status::failure(takes(s) + ", got " + std::to_string(s.count + extra));
+    return {};
+}
+
+// The fields after the command word: how many, then each in turn.
+Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out, std::size_t& fieldsEnd) {
+    std::array<std::string_view, kMaxFields> tokens;
+    if (Status split = splitFields(s, line, wordEnd, tokens, out.text, fieldsEnd); !split.ok()) return split;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
+        if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok()) return number;
+    }
+    if (s.op == Op::SaveImg && out.text.empty())
+        return Status::failure("'saveimg' needs a file name, got an empty one");
+    return {};
+}
+
+// How many fields `text` holds.
+std::int64_t countFields(std::string_view text) {
+    std::int64_t count = 0;
+    for (std::size_t pos = skipSpaces(text, 0); pos < text.size(); pos = skipSpaces(text, tokenEnd(text, pos))) ++count;
+    return count;
+}
+
+// "x1", "y1", "x2", ...: what a message calls the integer at `index` of a point list.
+std::string coordinateName(std::int64_t index) {
+    std::string name(1, index % 2 == 0 ? 'x' : 'y');
+    name += std::to_string(index / 2 + 1);
+    return name;
+}
+
+// drawpoly and fillpoly, after the word at `pos`: n, judged first as it
+// sets how many numbers follow, then their count, then each in turn.
+Status parsePointList(const Syntax& s, std::string_view line, std::size_t pos, Command& out) {
+    pos = skipSpaces(line, pos);
+    if (pos == line.size()) return Status::failure(quoted(s.word) + " takes n and then 2n numbers, got none");
+    const std::size_t nEnd = tokenEnd(line, pos);
+    if (Status n = parseInteger(s.fields[0], line.substr(pos, nEnd - pos), out.numbers[0]); !n.ok()) return n;
+    out.points = line.substr(nEnd);
+    const std::int64_t wanted = 2 * std::int64_t{out.numbers[0]};
+    if (const std::int64_t got = countFields(out.points); got != wanted) {
+        return Status::failure(quoted(s.word) + " with n = " + std::to_string(out.numbers[0]) + " takes " +
+                               numbersPhrase(wanted + 1) + ", got " + std::to_string(got + 1));
+    }
+    pos = 0;
+    for (std::int64_t i = 0; i < wanted; ++i) {
+        pos = skipSpaces(out.points, pos);
+        const std::size_t end = tokenEnd(out.points, pos);
+        std::int32_t coordinate;
+        const std::string name = coordinateName(i);
+        if (Status c = parseInteger(Field(name), out.points.substr(pos, end - pos), coordinate); !c.ok()) return c;
+        pos = end;
+    }
+    return {};
+}
+
+}  // namespace
+
+// Out of line and cold, so that parseCommand, the quick pass's caller, stays small.
+[[gnu::noinline, gnu::cold]] Status parseCarefully(std::string_view line, Command& out) {
+    const std::size_t start = skipSpaces(line, 0);
+    const std::size_t wordEnd = tokenEnd(line, start);
+    const std::string_view word = line.substr(start, wordEnd - start);
+    const Syntax* s = findSyntax(word);
+    if (s == nullptr) return unknownCommand(start, word);
+
+    out = Command{};
+    out.op = s->op;
+    std::size_t fieldsEnd = line.size();
+    Status parsed =
+        s->pointList ? parsePointList(*s, line, wordEnd, out) : parseFields(*s, line, wordEnd, out, fieldsEnd);
+    if (!parsed.ok()) {
+        if (const std::size_t tab = line.find('\t'); tab < fieldsEnd) return tabBetweenFields(tab);
+    }
+    return parsed;
+}
+
+}  // namespace scn::parsing

@@ -1,0 +1,234 @@
+// The quick pass of the parser: good lines, read eight bytes at a time, with nothing built.
+//
+// Nearly every line is good, so it is parsed in one pass that builds nothing
+// and gives up at the first thing out of the ordinary; only then does the
+// careful pass run, which finds and names what is wrong. parseCommand, at
+// the end, tries them in that order.
+//
+// The two passes must agree: a line this pass takes is good for the careful
+// pass too, with the same Command, and every good line within kQuickMinLine
+// and kQuickMaxDigits is taken here. The ParsePasses tests in
+// tests/script/parse_properties_test.cpp hold them to it, over the parser
+// tests' table of good and bad lines and over generated ones.
+//
+// It reads the line eight bytes at a time, packed as by packBytes, and works
+// on local pointers: a char read may alias anything, so a position kept
+// behind a reference would be stored and reloaded at every byte. It takes
+// only lines of at least eight bytes, so that a load of the eight bytes that
+// end at the line's end stays inside the line.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "packed_bytes_p.h"
+#include "passes_p.h"
+#include "syntax_p.h"
+
+namespace scn::parsing {
+namespace {
+
+// The largest number of kQuickMaxDigits digits: every number the quick pass
+// meets is within int32, and only a range narrower than this needs checking.
+constexpr std::int64_t kQuickMost = 99'999'999;
+static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight bytes holds every digit");
+
+// The command a word can be, from its first eight bytes packed (zero-filled
+// past a shorter word's end): a multiply by this constant and a shift send
+// the command words to 64 slots, each to a slot of its own, where
+// candidateFor's switch on the length and then a byte cost a word of eight
+// letters (putpixel, setcolor, fillpoly...) some twenty instructions.
+constexpr std::uint64_t kWordSpread = 0x3dc93814e47560ab;
+constexpr std::uint8_t kNoCommand = 0xFF;
+
+constexpr std::size_t slotOf(std::uint64_t head) { return static_cast<std::size_t>((head * kWordSpread) >> 58); }
+
+constexpr std::array<std::uint8_t, 64> kWordSlots = [] {
+    std::array<std::uint8_t, 64> slots{};
+    slots.fill(kNoCommand);
+    for (const Syntax& s : kSyntax) slots[slotOf(s.head)] = static_cast<std::uint8_t>(s.op);
+    return slots;
+}();
+
+constexpr bool everyWordHasItsOwnSlot() {
+    for (const Syntax& s : kSyntax)
+        if (kWordSlots[slotOf(s.head)] != static_cast<std::uint8_t>(s.op)) return false;
+    return true;
+}
+static_assert(everyWordHasItsOwnSlot(), "kWordSpread must send each command word to a slot of its own");
+
+const char* skipSpaces(const char* p, const char* end) {
+    while (p != end && *p == ' ') ++p;
+    return p;
+}
+
+// The command word at `p` and its syntax, or nullptr when it is none (which
+// the careful pass reports). Moves `p` past the word.
+const Syntax* quickWord(const char*& p, const char* end) {
+    const std::uint64_t bytes = bytesFrom(p, end);
+    std::size_t length = firstSpace(bytes);
+    // A word of eight letters ends where the space after them is.
+    if (length == 8 && !(end - p > 8 && p[8] == ' ')) {
+        const char* q = p + std::min<std::ptrdiff_t>(end - p, 8);
+        while (q != end && *q != ' ') ++q;
+        length = static_cast<std::size_t>(q - p);
+    }
+    const std::uint64_t head = firstBytes(bytes, length);
+    const std::uint8_t op = kWordSlots[slotOf(head)];
+    if (op == kNoCommand) return nullptr;
+    const Syntax* s = &kSyntax[op];
+    const bool same =
+        s->word.size() == length && head == s->head && (length <= 8 || loadEight(p + length - 8) == s->tail);
+    p += length;
+    return same ? s : nullptr;
+}
+
+// The `count` (1..8) digits at `p`, whose values a load from `p` gave,
+// if with the sign given they make a number within `bounds`. Returns where
+// the digits end, or nullptr. What follows them is the caller's to check.
+template <Bounds bounds, bool negative>
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, std::uint64_t values, std::size_t count,
+                                                     std::int32_t& value) {
+    const std::int64_t magnitude = digitsValue(values, count);
+    const std::int64_t number = negative ? -magnitude : magnitude;
+    if constexpr (bounds.least > (negative ? -kQuickMost : 0)) {
+        if (number < bounds.least) return nullptr;
+    }
+    if constexpr (bounds.most < (negative ? 0 : kQuickMost)) {
+        if (number > bounds.most) return nullptr;
+    }
+    value = static_cast<std::int32_t>(number);
+    return p + count;
+}
+
+// The same for one to eight digits at `p` (before `end`), loaded here.
+template <Bounds bounds, bool negative>
+[[gnu::always_inline]] inline const char* scanDigits(const char* p, const char* end, std::int32_t& value) {
+    const std::uint64_t values = digitValues(bytesFrom(p, end));
+    const std::size_t count = leadingDigits(values);
+    if (count == 0) return nullptr;
+    return scanDigits<bounds, negative>(p, values, count, value);
+}
+
+// An integer at `p` (before `end`): an optional minus, then scanDigits. Each
+// sign has its own copy, so a positive number pays nothing for negation.
+template <Bounds bounds>
+[[gnu::always_inline]] inline const char* scanInteger(const char* p, const char* end, std::int32_t& value) {
+    if (*p != '-') return scanDigits<bounds, false>(p, end, value);
+    if (++p == end) return nullptr;
+    return scanDigits<bounds, true>(p, end, value);
+}
+
+// Past the spaces before a field, from `p` after the word or the field
+// before; nullptr unless there is at least one and a field after them. A
+// field that ran on into something else than a space fails here.
+[[gnu::always_inline]] inline const char* nextField(const char* p, const char* end) {
+    if (p == end || *p != ' ') return nullptr;
+    do ++p;
+    while (p != end && *p == ' ');
+    return p == end ? nullptr : p;
+}
+
+// A field and the spaces before it, from `p` after the word or the field
+// before: nextField, then scanInteger. Most fields are one space and a
+// number of at most six digits, which one load holds, space and all: those
+// are read from it, and only any other field takes the two steps. (Taking
+// seven or eight digits, or a minus, from the same load as well was tried:
+// the branches cost every field more than the longer numbers saved.)
+template <Bounds bounds>
+[[gnu::always_inline]] inline const char* scanField(const char* p, const char* end, std::int32_t& value) {
+    if (p != end) {
+        const std::uint64_t bytes = bytesFrom(p, end);
+        const std::uint64_t values = digitValues(bytes >> 8);
+        const std::size_t count = leadingDigits(values);
+        if ((bytes & 0xFF) == ' ' && count - 1 < 6) return scanDigits<bounds, false>(p + 1, values, count, value);
+    }
+    if ((p = nextField(p, end)) == nullptr) return nullptr;
+    return scanInteger<bounds>(p, end, value);
+}
+
+// The n points after n (out.numbers[0]) of drawpoly or fillpoly, from `p`
+// just past n: 2n integers and nothing else, kept in out.coordinates when
+// they fit there.
+bool quickPoints(const char* p, const char* end, Command& out) {
+    const char* const start = p;
+    const std::int64_t count = 2 * std::int64_t{out.numbers[0]};
+    const bool kept = count <= static_cast<std::int64_t>(out.coordinates.size());
+    std::int32_t unkept;
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::int32_t& coordinate = kept ? out.coordinates[static_cast<std::size_t>(i)] : unkept;
+        if ((p = scanField<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr) return false;
+    }
+    if (skipSpaces(p, end) != end) return false;
+    out.points = std::string_view(start, static_cast<std::size_t>(end - start));
+    out.coordinatesRead = kept ? static_cast<std::int32_t>(count) : 0;
+    return true;
+}
+
+// The fields after the word of the command `op`, from `p`. One function per
+// command, so that its field count and ranges are constants.
+template <Op op>
+bool quickFields(const char* p, const char* end, Command& out) {
+    constexpr const Syntax& s = syntaxOf(op);
+    const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
+        // Each field in turn, stopping at the first that is not good.
+        return (((p = scanField<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) && ...);
+    }
+    (std::make_index_sequence<static_cast<std::size_t>(s.count)>());
+    if (!good) return false;
+    if constexpr (s.pointList) {
+        return quickPoints(p, end, out);
+    } else if constexpr (s.textName.empty()) {
+        return skipSpaces(p, end) == end;
+    } else {
+        // The one space after the last field (or the word) starts the text.
+        if (p == end || *p != ' ') return false;
+        out.text = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
+        return op != Op::SaveImg || !out.text.empty();
+    }
+}
+
+using QuickFields = bool (*)(const char* p, const char* end, Command& out);
+
+template <std::size_t... index>
+constexpr std::array<QuickFields, sizeof...(index)> quickFieldsTable(std::index_sequence<index...>) {
+    return {&quickFields<static_cast<Op>(index)>...};
+}
+
+// quickFields for each command, indexed by Op.
+constexpr auto kQuickFields = quickFieldsTable(std::make_index_sequence<kSyntax.size()>());
+
+}  // namespace
+
+bool parseQuickly(std::string_view line, Command& out) {
+    if (line.size() < kQuickMinLine) return false;
+    const char* const end = line.data() + line.size();
+    const char* p = skipSpaces(line.data(), end);
+    if (p == end) return false;
+    const Syntax* s = quickWord(p, end);
+    if (s == nullptr) return false;
+    // Every field but the coordinates, which coordinatesRead tells unused:
+    // most lines have none, and zeroing them would cost every line.
+    out.op = s->op;
+    out.numbers = {};
+    out.coordinatesRead = 0;
+    out.text = {};
+    out.points = {};
+    return kQuickFields[static_cast<std::size_t>(s->op)](p, end, out);
+}
+
+}  // namespace scn::parsing
+
+namespace scn {
+
+// Here rather than beside printable, so that the quick pass is inlined into it.
+Status parseCommand(std::string_view line, Command& out) {
+    if (parsing::parseQuickly(line, out)) return {};
+    return parsing::parseCarefully(line, out);
+}
+
+}  // namespace scn

@@ -1,0 +1,216 @@
+// Replaying a command stream: the drawing state, and each command applied to the canvas.
+#include "script/replay.h"
+
+#include <algorithm>
+#include <new>
+#include <span>
+#include <system_error>
+
+#include "raster/fill.h"
+#include "script/line_reader.h"
+
+#include "passes_p.h"
+#include "replayer_p.h"
+
+namespace scn {
+namespace {
+
+// The current position stays within +-2^62, so that moving it cannot
+// overflow: no file reaches that in fewer than 2^31 moves, and primitives
+// draw nothing beyond int32 anyway.
+constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
+
+std::int64_t movedBy(std::int64_t from, std::int32_t by) {
+    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
+}
+
+// The first word of a line that did not parse, spaces before it skipped.
+std::string_view firstWord(std::string_view line) {
+    const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+// Text lines are queued, so that the glyphs of many can be rendered at once:
+// the commands that only queue a line or set how the next is drawn leave
+// the queue be, and every other one draws it first.
+// One bit an Op, tested with a shift: every line asks.
+constexpr std::uint64_t kOnlySetText =
+    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+static_assert(kOpCount <= 64);
+
+bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
+
+}  // namespace
+
+namespace replaying {
+
+// Inline, through runGuarded, in replayLine: there the empty Status that
+// nearly every command returns is seen to be empty, and neither made nor
+// tested, where a call returned one and replayLine tested it each line.
+[[gnu::always_inline]] inline Status Replayer::run(const Command& c) {
+    if (c.op == Op::InitGraph) return initGraph(c.numbers[0], c.numbers[1]);
+    Canvas& canvas = *canvas_;  // replayLine runs nothing else without one
+    const auto colour = [&](std::size_t i) { return static_cast<Color>(c.numbers[i]); };
+    switch (c.op) {
+    case Op::InitGraph: break;
+    case Op::SetBkColor:
+        canvas.replace(background_, colour(0));
+        background_ = colour(0);
+        break;
+    case Op::SetColor: color_ = colour(0); break;
+    case Op::SetFillColor: fillColor_ = colour(0); break;
+    case Op::SetLineWidth: lineWidth_ = std::min(c.numbers[0], maxLineWidth_); break;
+    case Op::Circle: drawCircle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], pen()); break;
+    case Op::Line: drawLine(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen()); break;
+    case Op::Arc: drawArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], pen()); break;
+    case Op::FillEllipse:
+        fillEllipse(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_, pen());
+        break;
+    case Op::FloodFillSurface: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), fillColor_); break;
+    case Op::Fill: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3)); break;
+    case Op::SetFont: return setFont(c);
+    case Op::OutTextXY: return outText(c);
+    case Op::SaveImg: return save(c.text);
+    case Op::PutPixel: putPixel(canvas, c.numbers[0], c.numbers[1], colour(2)); break;
+    case Op::MoveTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, false); break;
+    case Op::MoveRel:
+        moveTo(canvas, {movedBy(position_.x, c.numbers[0]), movedBy(position_.y, c.numbers[1])}, false);
+        break;
+    case Op::LineTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, true); break;
+    case Op::LineRel:
+        moveTo(canvas, {movedBy(position_.x, c.numbers[0]), movedBy(position_.y, c.numbers[1])}, true);
+        break;
+    case Op::Rectangle: drawRectangle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen()); break;
+    case Op::Bar: fillBar(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], fillColor_); break;
+    case Op::Ellipse:
+        drawEllipseArc(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5],
+                       pen());
+        break;
+    case Op::Sector:
+        fillSector(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5],
+                   fillColor_, pen());
+        break;
+    case Op::PieSlice:
+        fillSector(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[4],
+                   fillColor_, pen());
+        break;
+    case Op::DrawPoly:
+    case Op::FillPoly: polygon(canvas, c); break;
+    case Op::SetLineStyle:
+        dash_ = dashPatternOf(c.numbers[0], static_cast<std::uint16_t>(c.numbers[1]));
+        lineWidth_ = std::min(c.numbers[2], maxLineWidth_);
+        break;
+    case Op::SetTextJustify:
+        justify_ = {static_cast<JustifyAcross>(c.numbers[0]), static_cast<JustifyDown>(c.numbers[1])};
+        break;
+    case Op::ClearDevice: clearDevice(canvas); break;
+    }
+    return {};
+}
+
+// Inline in replayLine, its one caller: a call of its own cost every line
+// more than the guard, which costs nothing until something throws.
+[[gnu::always_inline]] inline Status Replayer::runGuarded(const Command& c) {
+    try {
+        return run(c);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory in '" + std::string(commandWord(c.op)) + "'");
+    }
+}
+
+// Each message is made where it arises and only tested here: no string is
+// moved or assigned on the way of a good line.
+void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if (number == 1 && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+        utf8_ = true;
+    }
+    if (isSkippedLine(line)) return;
+    lineNumber_ = number;
+    Command& command = command_;
+    // parseCommand's two passes, the quick one alone for a good line: the
+    // Status that parseCommand returns would be made and tested each line.
+    if (!parsing::parseQuickly(line, command)) {
+        if (const Status parsed = parsing::parseCarefully(line, command); !parsed.ok()) {
+            sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
+            report(number, parsed.message());
+            return;
+        }
+    }
+    if (!onlySetsText(command.op)) drawQueuedText();
+    if (command.op == Op::InitGraph) {
+        reporter_.initGraphComes();
+    } else if (!canvas_) {
+        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        reporter_.lineWithoutCanvas(number);
+        return;
+    }
+    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
+    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+}
+
+void Replayer::finish(bool wholeFile) {
+    drawQueuedText();
+    reporter_.finish();
+    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
+}
+
+// lineto and linerel draw from the current position; moveto and moverel only move it.
+void Replayer::moveTo(Canvas& canvas, Point to, bool drawing) {
+    if (drawing) drawLine(canvas, position_.x, position_.y, to.x, to.y, pen());
+    position_ = to;
+}
+
+// The parser checked that the list holds n points, and read a short one
+// already: those go to a few points kept for them. A longer one is read into
+// a buffer that grows to the largest polygon the file has and is reused.
+void Replayer::polygon(Canvas& canvas, const Command& c) {
+    const auto n = static_cast<std::size_t>(c.numbers[0]);
+    std::span<const Point> points;
+    if (c.coordinatesRead == 2 * c.numbers[0]) {
+        for (std::size_t i = 0; i < n; ++i) shortList_[i] = {c.coordinates[2 * i], c.coordinates[2 * i + 1]};
+        points = {shortList_.data(), n};
+    } else {
+        points_.clear();
+        points_.reserve(n);
+        PointReader list(c.points);
+        for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
+        points = points_;
+    }
+    if (c.op == Op::DrawPoly) drawPolyline(canvas, points, pen());
+    else fillPolygon(canvas, points, fillColor_, pen());
+}
+
+}  // namespace replaying
+
+namespace {
+
+ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
+    for (;;) {
+        std::string_view line;
+        switch (reader.next(line)) {
+        case LineReader::Result::Line: replayer.replayLine(reader.lineNumber(), line); break;
+        case LineReader::Result::TooLong:
+            replayer.report(reader.lineNumber(),
+                            "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
+            break;
+        case LineReader::Result::ReadError:
+            replayer.finish(false);
+            replayer.report(reader.lineNumber(), "cannot read: " + std::generic_category().message(reader.readError()));
+            return ReplayStatus::ReadFailed;
+        case LineReader::Result::End:
+            replayer.finish(true);
+            return replayer.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
+        }
+    }
+}
+
+}  // namespace
+
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
+    replaying::Replayer replayer(name, diag, options);
+    return replayLines(lines, replayer);
+}
+
+}  // namespace scn

@@ -1,0 +1,110 @@
+// Strikes: the characters of one font choice at one size, each looked up once (private to text).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "text/glyph_cache.h"
+
+#include "face_cache_p.h"
+
+namespace scn {
+
+// One character as a strike draws it. The rendered glyph's box and ink are
+// copied here, so that drawing a character reads its strike and its ink and
+// nothing else.
+struct StrikeGlyph {
+    GlyphRef ref;
+    const SizedFace* sized = nullptr;  // the glyph's face at the strike's size
+    std::int64_t advance = 0;          // unhinted, in 1/65536 pixel
+    // The rendered glyph, valid while the glyph cache's generation is imageGeneration.
+    GlyphView view;
+    Glyph* image = nullptr;
+    std::uint64_t imageGeneration = 0;  // 0: none
+    std::uint64_t orderedIn = 0;        // the last go of rendering ahead that looked at it (0: none)
+};
+
+// The glyphs of one font choice at one size by character: ASCII straight
+// from a table, any other character through a small open-addressed one, so
+// that a character costs one probe instead of the font set's, the face
+// cache's and the glyph cache's hash maps in turn.
+class Strike {
+public:
+    Strike(std::uint64_t choice, FontSize size, std::uint64_t serial) : choice_(choice), size_(size), serial_(serial) {
+        ascii_.fill(kNone);
+    }
+
+    bool is(std::uint64_t choice, FontSize size) const { return choice_ == choice && size_ == size; }
+    // Different for every strike ever made, so that what was shaped with
+    // one strike is never taken for another's.
+    std::uint64_t serial() const { return serial_; }
+    std::size_t glyphCount() const { return glyphs_.size(); }
+
+    // The number of c's glyph, or -1 when it has none yet.
+    std::int64_t find(char32_t c) const {
+        if (c < ascii_.size()) return ascii_[c] == kNone ? -1 : std::int64_t{ascii_[c]};
+        if (slots_.empty()) return -1;
+        for (std::size_t i = slotOf(c);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].index == kNone) return -1;
+            if (slots_[i].c == c) return slots_[i].index;
+        }
+    }
+    StrikeGlyph& at(std::int64_t number) { return glyphs_[static_cast<std::size_t>(number)]; }
+
+    // Adds c's glyph (c has none yet) and returns its number.
+    std::int64_t add(char32_t c, const StrikeGlyph& glyph);
+
+    // Forgets every glyph and takes a new serial.
+    void reset(std::uint64_t serial);
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    struct Slot {
+        char32_t c = 0;
+        std::uint32_t index = kNone;
+    };
+    std::size_t slotOf(char32_t c) const { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> (32 - slotBits_); }
+    void place(char32_t c, std::uint32_t index);
+    void grow();
+
+    std::uint64_t choice_;
+    FontSize size_;
+    std::uint64_t serial_;
+    std::array<std::uint32_t, 128> ascii_;
+    std::vector<Slot> slots_;  // a power of two, at most half full
+    int slotBits_ = 0;
+    std::size_t beyondAscii_ = 0;  // glyphs in the slots
+    std::vector<StrikeGlyph> glyphs_;
+};
+
+// The strikes made, most recently used first.
+//
+// Limits: at most kMaxStrikes strikes, the least recently used going first,
+// and kMaxGlyphs glyphs in all (72 bytes each, and 16 in slots for one
+// beyond ASCII: at most 22 MiB).
+class StrikeSet {
+public:
+    static constexpr std::size_t kMaxStrikes = 64;
+    static constexpr std::size_t kMaxGlyphs = std::size_t{1} << 18;
+
+    // The strike of `choice` (a FontChoice's serial) at `size`, made when new.
+    Strike& strikeFor(std::uint64_t choice, FontSize size);
+
+    // Adds c's glyph to `strike` and returns its number. At kMaxGlyphs the
+    // other strikes go first, then the strike's own glyphs (it takes a new
+    // serial): numbers it gave out before are then no longer its glyphs'.
+    std::int64_t add(Strike& strike, char32_t c, const StrikeGlyph& glyph);
+
+    // Drops every strike: the sizes their glyphs point to are gone.
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<Strike>> strikes_;
+    std::size_t glyphs_ = 0;  // in all the strikes
+    std::uint64_t serials_ = 0;
+};
+
+}  // namespace scn
