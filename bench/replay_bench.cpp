@@ -9,9 +9,10 @@
 
 #include "command_gen.h"
 #include "core/status.h"
-#include "script/command.h"
 #include "script/line_reader.h"
 #include "script/replay.h"
+
+#include "command_p.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of the parser of one line: good lines to their fields, bad lines to their messages.
-#include "script/command.h"
+#include "command_p.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "script/command.h"
 #include "script/script_support.h"
+
+#include "command_p.h"
 
 namespace scn {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/command.h"
+#include "command_p.h"
 
 namespace scn::test {
 

@@ -1,5 +1,5 @@
 // Properties of the parser over many lines: integers read back, and its two passes agree.
-#include "script/command.h"
+#include "command_p.h"
 
 #include <gtest/gtest.h>
 

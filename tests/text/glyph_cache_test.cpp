@@ -1,6 +1,6 @@
 // Text: the byte-bounded cache of rendered glyphs, and the runs of ink they are kept as.
 // Fonts: none.
-#include "text/glyph_cache.h"
+#include "glyph_cache_p.h"
 
 #include <gtest/gtest.h>
 

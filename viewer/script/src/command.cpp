@@ -1,5 +1,5 @@
 // Commands as messages show them: their words, and the bytes of a line made safe to print.
-#include "script/command.h"
+#include "command_p.h"
 
 #include <cstdint>
 

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "core/status.h"
-#include "script/command.h"
+
+#include "command_p.h"
 
 namespace scn::parsing {
 

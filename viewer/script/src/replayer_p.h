@@ -14,9 +14,10 @@
 #include "core/status.h"
 #include "raster/raster.h"
 #include "raster/shapes.h"
-#include "script/command.h"
 #include "script/replay.h"
 #include "text/text.h"
+
+#include "command_p.h"
 
 #include "reporter_p.h"
 

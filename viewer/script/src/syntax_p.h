@@ -8,8 +8,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "script/command.h"
 #include "text/text.h"
+
+#include "command_p.h"
 
 // In an unnamed namespace, so that each file including it has its own copy:
 // under the sanitizers, g++ 12 does not take an entry of a table with

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "core/canvas.h"
-#include "text/glyph_cache.h"
+
+#include "glyph_cache_p.h"
 
 namespace scn {
 

@@ -1,5 +1,5 @@
 // A byte-bounded cache of rendered glyphs: stamped when used, the oldest dropped in batches.
-#include "text/glyph_cache.h"
+#include "glyph_cache_p.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "core/status.h"
-#include "text/glyph_cache.h"
+
+#include "glyph_cache_p.h"
 
 #include "face_cache_p.h"
 #include "placed_ink_p.h"

@@ -9,8 +9,9 @@
 
 #include "core/canvas.h"
 #include "core/status.h"
-#include "text/glyph_cache.h"
 #include "text/text.h"
+
+#include "glyph_cache_p.h"
 
 #include "blit_p.h"
 #include "face_cache_p.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/canvas.h"
-#include "text/glyph_cache.h"
+
+#include "glyph_cache_p.h"
 
 namespace scn {
 

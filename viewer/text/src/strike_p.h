@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "text/glyph_cache.h"
+#include "glyph_cache_p.h"
 
 #include "face_cache_p.h"
 

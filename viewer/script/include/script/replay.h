@@ -1,4 +1,4 @@
-// Command files replayed onto a canvas: each line read (line_reader.h), parsed (command.h) and drawn.
+// Command files replayed onto a canvas: each line read (line_reader.h), parsed (src/command_p.h) and drawn.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// A byte-bounded cache of rendered glyphs, the least recently used going first.
+// A byte-bounded cache of rendered glyphs, the least recently used going first (private to text).
 #pragma once
 
 #include <cstddef>

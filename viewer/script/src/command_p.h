@@ -1,4 +1,4 @@
-// One line of a command file parsed into a Command: its operation, integer fields and text.
+// One line of a command file parsed into a Command: its operation, integer fields and text (private to script).
 #pragma once
 
 #include <array>
