@@ -12,6 +12,8 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 
+#include "font_world_p.h"
+
 namespace {
 
 namespace fs = std::filesystem;

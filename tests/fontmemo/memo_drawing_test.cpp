@@ -16,6 +16,8 @@
 #include "support/temp_folder.h"
 #include "text/text.h"
 
+#include "font_world_p.h"
+
 namespace {
 
 namespace fs = std::filesystem;

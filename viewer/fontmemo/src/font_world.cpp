@@ -1,5 +1,5 @@
 // Stamps of fontconfig's world: its version, the variables it reads, its files' times, sizes and inodes.
-#include "fontmemo/font_world.h"
+#include "font_world_p.h"
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "fontmemo/coverage.h"
+#include "fontmemo/font_memo.h"
 
 namespace scn {
 

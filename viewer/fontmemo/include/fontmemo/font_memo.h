@@ -1,18 +1,77 @@
-// Remembering fontconfig's answers between runs, so that a run can skip reading its configuration.
+// fontmemo: fontconfig's answers remembered between runs, so that a run can skip reading its configuration.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "fontmemo/coverage.h"
-#include "fontmemo/font_world.h"
-#include "fontmemo/query.h"
-
 namespace scn {
+
+// What one face name asks fontconfig for: the key of a remembered answer.
+struct FontQuery {
+    std::string family;    // UTF-8, given to fontconfig as a family name, never parsed
+    bool chinese = false;  // ask for language zh-cn
+    bool operator==(const FontQuery&) const = default;
+};
+
+// Which characters a font has, kept apart from fontconfig so that the memo
+// can store and read it: in pages of 256, as a fontconfig charset holds
+// them, one bit a character, eight 32-bit words a page, pages in increasing
+// order.
+class Coverage {
+public:
+    static constexpr std::size_t kPageWords = 8;
+    using Page = std::array<std::uint32_t, kPageWords>;
+    // Unicode's code space: no page starts at or past it.
+    static constexpr std::uint32_t kCodeSpace = 0x110000;
+    static constexpr std::size_t kMaxPages = kCodeSpace / 256;
+
+    bool has(char32_t c) const;
+    // Pages come in increasing order, each base a multiple of 256 below
+    // kCodeSpace. Returns false, adding nothing, for one that does not.
+    bool addPage(std::uint32_t base, const Page& bits);
+
+    std::size_t pageCount() const { return bases_.size(); }
+    std::uint32_t baseAt(std::size_t i) const { return bases_[i]; }
+    const Page& pageAt(std::size_t i) const { return pages_[i]; }
+    bool operator==(const Coverage&) const = default;
+
+private:
+    std::vector<std::uint32_t> bases_;
+    std::vector<Page> pages_;
+};
+
+// The state of one file or folder that fontconfig's answers depend on.
+struct FontStamp {
+    std::string path;
+    bool exists = false;
+    std::int64_t mtimeNs = 0;
+    std::int64_t size = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FontStamp&) const = default;
+};
+
+// What fontconfig's answers depend on besides the query: its version, the
+// environment it reads, and its configuration files and font folders (a new
+// or changed font changes its folder's time, as fontconfig's own cache relies on).
+struct FontWorld {
+    int version = 0;
+    std::string environment;
+    std::vector<FontStamp> stamps;
+    bool operator==(const FontWorld&) const = default;
+};
+
+// The world as it is now for a configuration that read `configurationPaths`
+// (its files, its folders and its font folders, as fontconfig lists them):
+// the version and environment, a stamp of each of those paths in their
+// order, then a stamp of each of the user's own configuration paths, whose
+// appearance must be noticed too (src/font_world_p.h).
+FontWorld fontWorldWith(const std::vector<std::string>& configurationPaths);
 
 // A font file's path, held once however many candidates name it: a memo
 // lists one font in every answer that has it, and a copy of a candidate then

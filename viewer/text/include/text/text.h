@@ -12,7 +12,7 @@
 
 #include "core/canvas.h"
 #include "core/status.h"
-#include "fontmemo/query.h"
+#include "fontmemo/font_memo.h"
 
 namespace scn {
 
