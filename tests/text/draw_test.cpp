@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/without_fonts.h"
+#include "text/decode.h"
 #include "text/text.h"
 
 namespace {

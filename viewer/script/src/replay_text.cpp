@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "text/decode.h"
+
 #include "replayer_p.h"
 
 namespace scn::replaying {

@@ -1,6 +1,7 @@
 // Face names to fontconfig queries: Windows names, Chinese detection, the pattern.
 #include <array>
 
+#include "text/decode.h"
 #include "text/text.h"
 
 #include "fontconfig_p.h"

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "text/text.h"
+#include "text/decode.h"
 
 namespace scn {
 namespace {

@@ -1,7 +1,7 @@
 // UTF-8 text: decoding, the test for text that is very likely UTF-8, and UTF-8 for fontconfig.
 #include <cstddef>
 
-#include "text/text.h"
+#include "text/decode.h"
 
 namespace scn {
 namespace {
