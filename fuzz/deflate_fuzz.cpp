@@ -65,24 +65,24 @@ std::vector<unsigned char> inflateAll(const std::vector<unsigned char>& packed, 
 // The whole rows of `data` compressed in segments of about `segmentBytes`
 // on a team of `workers`.
 std::vector<unsigned char> compressSegmented(const std::vector<unsigned char>& data, std::size_t stride,
-                                             std::size_t pixelBytes, scn::DeflateEffort effort,
+                                             std::size_t pixelBytes, rowdeflate::DeflateEffort effort,
                                              std::size_t segmentBytes, std::size_t workers) {
-    scn::RowStream stream;
+    rowdeflate::RowStream stream;
     stream.rows = data.size() / stride;
     stream.stride = stride;
     stream.pixelBytes = pixelBytes;
     stream.effort = effort;
     stream.segmentBytes = segmentBytes;
-    const scn::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
+    const rowdeflate::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
         if (count > 0) std::memcpy(out, data.data() + first * stride, count * stride);
     };
     std::vector<unsigned char> packed;
-    const scn::CompressedSink sink = [&packed](std::span<const unsigned char> bytes) {
+    const rowdeflate::CompressedSink sink = [&packed](std::span<const unsigned char> bytes) {
         packed.insert(packed.end(), bytes.begin(), bytes.end());
         return true;
     };
-    scn::WorkerTeam team(workers);
-    if (!scn::compressRows(stream, team, source, sink)) std::abort();
+    workteam::WorkerTeam team(workers);
+    if (!rowdeflate::compressRows(stream, team, source, sink)) std::abort();
     return packed;
 }
 
@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     ByteReader in(bytes, size);
     const bool rows = in.flag();
     const std::size_t stride = rows ? static_cast<std::size_t>(in.inRange(2, 4097)) : 0;
-    const auto pixelBytes = static_cast<std::size_t>(in.inRange(1, scn::RowStream::kMaxPixelBytes));
+    const auto pixelBytes = static_cast<std::size_t>(in.inRange(1, rowdeflate::RowStream::kMaxPixelBytes));
     // The viewer's own setting, or a hasty one that takes other branches of the search.
-    constexpr scn::DeflateEffort kHasty{2, 4, 8, 16};
-    const scn::DeflateEffort effort = in.flag() ? scn::kThoroughEffort : kHasty;
+    constexpr rowdeflate::DeflateEffort kHasty{2, 4, 8, 16};
+    const rowdeflate::DeflateEffort effort = in.flag() ? rowdeflate::kThoroughEffort : kHasty;
     const auto piece = static_cast<std::size_t>(in.inRange(1, 70000));  // the segment size
     const bool drawing = in.flag();
     // Each segment first looks back over the window before it, so a segment

@@ -159,14 +159,14 @@ TEST(PngEncode, FilteredSegmentsAreOnePassOverAllRows) {
     ASSERT_EQ(size, raw.size());
     ASSERT_TRUE(raw == expected);
 
-    scn::RowStream stream;
+    rowdeflate::RowStream stream;
     stream.rows = d.height;
     stream.stride = packed + 1;
     stream.pixelBytes = 3;
     stream.segmentBytes = expected.size();  // one segment: the rows in one pass
     std::vector<unsigned char> onePass;
-    scn::WorkerTeam team(1);
-    ASSERT_TRUE(scn::compressRows(
+    workteam::WorkerTeam team(1);
+    ASSERT_TRUE(rowdeflate::compressRows(
         stream, team,
         [&](std::size_t first, std::size_t count, unsigned char* out) {
             std::memcpy(out, expected.data() + first * stream.stride, count * stream.stride);
@@ -175,8 +175,8 @@ TEST(PngEncode, FilteredSegmentsAreOnePassOverAllRows) {
             onePass.insert(onePass.end(), b.begin(), b.end());
             return true;
         }));
-    stream.segmentBytes = scn::kSegmentBytes;
-    EXPECT_LE(d.idat.size(), onePass.size() + 64 * scn::segmentCount(stream)) << "one pass: " << onePass.size();
+    stream.segmentBytes = rowdeflate::kSegmentBytes;
+    EXPECT_LE(d.idat.size(), onePass.size() + 64 * rowdeflate::segmentCount(stream)) << "one pass: " << onePass.size();
 }
 
 TEST(PngEncode, ClearsWhatTheBufferHeldBefore) {

@@ -77,8 +77,8 @@ Bytes rgbRuns() {
     return out;
 }
 
-scn::RowStream streamOf(const Bytes& data, const Layout& how) {
-    scn::RowStream stream;
+rowdeflate::RowStream streamOf(const Bytes& data, const Layout& how) {
+    rowdeflate::RowStream stream;
     stream.rows = data.size() / how.stride;
     stream.stride = how.stride;
     stream.pixelBytes = how.pixelBytes;
@@ -87,24 +87,24 @@ scn::RowStream streamOf(const Bytes& data, const Layout& how) {
     return stream;
 }
 
-Bytes compressRows(const Bytes& data, const Layout& how, scn::WorkerTeam& team) {
+Bytes compressRows(const Bytes& data, const Layout& how, workteam::WorkerTeam& team) {
     EXPECT_EQ(data.size() % how.stride, 0u) << "the data is not whole rows of " << how.stride;
-    const scn::RowStream stream = streamOf(data, how);
-    const scn::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
+    const rowdeflate::RowStream stream = streamOf(data, how);
+    const rowdeflate::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
         ASSERT_LE(first + count, stream.rows);
         if (count > 0) std::memcpy(out, data.data() + first * how.stride, count * how.stride);
     };
     Bytes out;
-    const scn::CompressedSink sink = [&out](std::span<const unsigned char> bytes) {
+    const rowdeflate::CompressedSink sink = [&out](std::span<const unsigned char> bytes) {
         out.insert(out.end(), bytes.begin(), bytes.end());
         return true;
     };
-    EXPECT_TRUE(scn::compressRows(stream, team, source, sink));
+    EXPECT_TRUE(rowdeflate::compressRows(stream, team, source, sink));
     return out;
 }
 
 Bytes compressRows(const Bytes& data, const Layout& how) {
-    scn::WorkerTeam team(how.workers);
+    workteam::WorkerTeam team(how.workers);
     return compressRows(data, how, team);
 }
 

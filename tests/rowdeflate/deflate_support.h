@@ -37,16 +37,16 @@ Bytes rgbRuns();
 struct Layout {
     std::size_t stride = 1;  // 1 for data without rows
     std::size_t pixelBytes = 1;
-    std::size_t segmentBytes = scn::kSegmentBytes;
+    std::size_t segmentBytes = rowdeflate::kSegmentBytes;
     std::size_t workers = 1;
-    scn::DeflateEffort effort = scn::kThoroughEffort;
+    rowdeflate::DeflateEffort effort = rowdeflate::kThoroughEffort;
 };
 
-scn::RowStream streamOf(const Bytes& data, const Layout& how);
+rowdeflate::RowStream streamOf(const Bytes& data, const Layout& how);
 
 // Compresses the rows of `data` (whole rows, checked) in segments on
 // `team`; every call of the source is checked to be for rows of the data.
-Bytes compressRows(const Bytes& data, const Layout& how, scn::WorkerTeam& team);
+Bytes compressRows(const Bytes& data, const Layout& how, workteam::WorkerTeam& team);
 // The same on a team of how.workers.
 Bytes compressRows(const Bytes& data, const Layout& how);
 // The same in one segment holding every row: the stream in one piece.

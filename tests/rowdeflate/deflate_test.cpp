@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A lighter search, as zlib's middle levels make, takes the lazy and early
 // ends that the thorough one never reaches.
 TEST(Deflate, ALighterEffortRoundTripsToo) {
-    const Layout lighter{901, 3, scn::kSegmentBytes, 1, {16, 8, 16, 128}};
+    const Layout lighter{901, 3, rowdeflate::kSegmentBytes, 1, {16, 8, 16, 128}};
     for (const Bytes& data :
          {wholeRows(drawingRows(640, 480), 901), rgbRuns(), wholeRows(randomBytes(70000, 8, 4), 901)}) {
         EXPECT_EQ(inflateAll(compressWhole(data, lighter)), data);
@@ -134,7 +134,7 @@ TEST(Deflate, EachBlockTakesItsSmallestForm) {
     const Bytes noisePacked = compressWhole(noise);
     EXPECT_EQ(firstBlockType(noisePacked), 0);
     // Stored: five bytes a block, plus the zlib header and trailer.
-    const std::size_t blocks = noise.size() / scn::ZlibEncoder::kBlockSymbols + 1;
+    const std::size_t blocks = noise.size() / rowdeflate::ZlibEncoder::kBlockSymbols + 1;
     EXPECT_LE(noisePacked.size(), noise.size() + 5 * blocks + 6);
 
     EXPECT_EQ(firstBlockType(compressWhole({'a', 'b', 'c'})), 1);

@@ -64,7 +64,7 @@ class HuffmanTest : public ::testing::TestWithParam<HuffmanCase> {};
 TEST_P(HuffmanTest, CodesAreCompleteWithinTheLimitAndOptimalWhenItDoesNotBite) {
     const HuffmanCase& c = GetParam();
     std::vector<std::uint8_t> lengths(c.freq.size(), 99);
-    scn::huffmanLengths(c.freq, c.limit, lengths);
+    rowdeflate::huffmanLengths(c.freq, c.limit, lengths);
     const auto used = std::count_if(c.freq.begin(), c.freq.end(), [](std::uint32_t f) { return f != 0; });
     for (std::size_t s = 0; s < c.freq.size(); ++s) {
         EXPECT_EQ(lengths[s] == 0, c.freq[s] == 0) << "symbol " << s;
@@ -113,7 +113,7 @@ TEST(Huffman, CanonicalCodesFollowTheDeflateExample) {
     // 010 011 100 101 110 00 1110 1111, sent here bit-reversed.
     const std::vector<std::uint8_t> lengths{3, 3, 3, 3, 3, 2, 4, 4};
     std::vector<std::uint16_t> codes(lengths.size());
-    scn::canonicalCodes(lengths, codes);
+    rowdeflate::canonicalCodes(lengths, codes);
     const std::vector<std::uint16_t> expected{0b010, 0b110, 0b001, 0b101, 0b011, 0b00, 0b0111, 0b1111};
     EXPECT_EQ(codes, expected);
 }

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"every_row_its_own_segment", [] { return drawingRows(40, 300); }, {41, 1, 1}},
                       SegmentCase{"rgb_rows", rgbRuns, {901, 3, 4096}},
                       SegmentCase{"noise", [] { return randomBytes(200000, 22); }, {1000, 1, 4096}},
-                      SegmentCase{"drawing_then_noise_default_cut", drawingAndNoise, {1025, 1, scn::kSegmentBytes}},
+                      SegmentCase{
+                          "drawing_then_noise_default_cut", drawingAndNoise, {1025, 1, rowdeflate::kSegmentBytes}},
                       SegmentCase{"bytes_without_rows", [] { return randomBytes(50000, 23, 4); }, {1, 1, 4096}}),
     [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
 
@@ -79,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Segments, AsFewAsFitAndEvenlyShared) {
     std::mt19937 random(24);
     for (int i = 0; i < 2000; ++i) {
-        scn::RowStream s;
+        rowdeflate::RowStream s;
         s.rows = 1 + random() % 5000;
         s.stride = 1 + random() % 3000;
         s.segmentBytes = 1 + random() % 200000;
-        const std::size_t per = scn::rowsPerSegment(s);
-        const std::size_t count = scn::segmentCount(s);
+        const std::size_t per = rowdeflate::rowsPerSegment(s);
+        const std::size_t count = rowdeflate::segmentCount(s);
         const std::size_t most = std::max(s.segmentBytes, s.stride);
         SCOPED_TRACE(std::to_string(s.rows) + " rows of " + std::to_string(s.stride) + ", segments of " +
                      std::to_string(s.segmentBytes));
@@ -101,13 +102,13 @@ TEST(Segments, AsFewAsFitAndEvenlyShared) {
 
 // A segment as long as a size can be holds every row, however short they are.
 TEST(Segments, TheLongestSegmentHoldsEveryRow) {
-    scn::RowStream s;
+    rowdeflate::RowStream s;
     s.rows = 5000;
     s.segmentBytes = std::numeric_limits<std::size_t>::max();
     for (const std::size_t stride : {std::size_t{1}, std::size_t{2}, std::size_t{1025}}) {
         s.stride = stride;
-        EXPECT_EQ(scn::segmentCount(s), 1u) << "rows of " << stride;
-        EXPECT_EQ(scn::rowsPerSegment(s), s.rows) << "rows of " << stride;
+        EXPECT_EQ(rowdeflate::segmentCount(s), 1u) << "rows of " << stride;
+        EXPECT_EQ(rowdeflate::rowsPerSegment(s), s.rows) << "rows of " << stride;
     }
 }
 
@@ -122,7 +123,7 @@ TEST(Segments, MatchesReachBackAcrossTheCut) {
     const Layout rows{1000, 1, 4096, 4};
     const Bytes whole = compressWhole(data, rows);
     const Bytes cut = compressRows(data, rows);
-    const std::size_t segments = scn::segmentCount(streamOf(data, rows));
+    const std::size_t segments = rowdeflate::segmentCount(streamOf(data, rows));
     ASSERT_GE(segments, 90u);
     EXPECT_EQ(inflateAll(cut), data);
     EXPECT_LE(cut.size(), whole.size() + 40 * segments) << "one piece " << whole.size();
@@ -147,7 +148,7 @@ TEST(Segments, CostLittleAgainstOnePiece) {
                  {"text after noise", noiseThenText, {1000, 1}}};
     for (const auto& c : cases) {
         const Layout how{c.layout.stride, c.layout.pixelBytes, 32768, 4};
-        const std::size_t segments = scn::segmentCount(streamOf(c.data, how));
+        const std::size_t segments = rowdeflate::segmentCount(streamOf(c.data, how));
         const std::size_t onePiece = compressWhole(c.data, c.layout).size();
         const std::size_t cut = compressRows(c.data, how).size();
         EXPECT_LE(static_cast<double>(cut), 1.03 * static_cast<double>(onePiece) + 64.0 * static_cast<double>(segments))
@@ -177,7 +178,8 @@ TEST(Segments, AdlerSumsJoinAsZlibsDo) {
             const std::size_t cut = i < 3 ? std::size_t(i) * 65521 : random() % data.size();
             const std::span<const unsigned char> a(data.data(), cut);
             const std::span<const unsigned char> b(data.data() + cut, data.size() - cut);
-            const std::uint32_t joined = scn::adler32Combine(scn::adler32(1, a), scn::adler32(1, b), b.size());
+            const std::uint32_t joined =
+                rowdeflate::adler32Combine(rowdeflate::adler32(1, a), rowdeflate::adler32(1, b), b.size());
             EXPECT_EQ(joined, adler32(1, data.data(), static_cast<uInt>(data.size()))) << "cut at " << cut;
         }
     }
@@ -199,7 +201,7 @@ TEST(Segments, ThreadsThatCannotBeMadeChangeNothing) {
     const Bytes expected = compressRows(data, how);
     for (const int allowed : {0, 1, 3}) {
         threadsAllowed = allowed;
-        scn::WorkerTeam team(8, startSomeThreads);
+        workteam::WorkerTeam team(8, startSomeThreads);
         EXPECT_EQ(compressRows(data, how, team), expected) << allowed << " threads allowed";
     }
 }
@@ -218,23 +220,23 @@ std::thread startWithoutMemory(std::function<void()> body) {
 
 TEST(Segments, MembersWithoutMemoryChangeNothing) {
     const Bytes data = drawingAndNoise();
-    const Layout how{1025, 1, scn::kSegmentBytes, 8};
-    ASSERT_GE(scn::segmentCount(streamOf(data, how)), 6u);
-    const Bytes expected = compressRows(data, {1025, 1, scn::kSegmentBytes, 1});
+    const Layout how{1025, 1, rowdeflate::kSegmentBytes, 8};
+    ASSERT_GE(rowdeflate::segmentCount(streamOf(data, how)), 6u);
+    const Bytes expected = compressRows(data, {1025, 1, rowdeflate::kSegmentBytes, 1});
     {
-        scn::WorkerTeam team(how.workers, startWithoutMemory);
+        workteam::WorkerTeam team(how.workers, startWithoutMemory);
         EXPECT_EQ(compressRows(data, how, team), expected) << "members without memory";
     }
     {
         // Room for the output of sixteen 64 KiB segments (two a member) is
         // over half a MiB; for eight it is not.
-        scn::WorkerTeam team(how.workers);
+        workteam::WorkerTeam team(how.workers);
         const hc::test::FailingAllocations noHalfMiB(kMiB / 2);
         EXPECT_EQ(compressRows(data, how, team), expected) << "slots for fewer members";
     }
     // Not even one segment's room on the caller.
-    scn::WorkerTeam team(how.workers);
-    const hc::test::FailingAllocations smallOnly(scn::kSegmentBytes);
+    workteam::WorkerTeam team(how.workers);
+    const hc::test::FailingAllocations smallOnly(rowdeflate::kSegmentBytes);
     EXPECT_THROW(compressRows(data, how, team), std::bad_alloc);
 }
 
@@ -244,29 +246,29 @@ TEST(Segments, MembersWithoutMemoryChangeNothing) {
 TEST(Segments, AFailingSinkOrSourceEndsTheRun) {
     const Bytes data = drawingRows(1024, 400);
     const Layout how{1025, 1, 4096, 4};
-    scn::WorkerTeam team(how.workers);
-    const scn::RowStream stream = streamOf(data, how);
-    const scn::RowSource copyRows = [&](std::size_t first, std::size_t count, unsigned char* out) {
+    workteam::WorkerTeam team(how.workers);
+    const rowdeflate::RowStream stream = streamOf(data, how);
+    const rowdeflate::RowSource copyRows = [&](std::size_t first, std::size_t count, unsigned char* out) {
         if (count > 0) std::memcpy(out, data.data() + first * how.stride, count * how.stride);
     };
     int calls = 0;
-    const scn::CompressedSink failThird = [&calls](std::span<const unsigned char>) { return ++calls < 3; };
-    EXPECT_FALSE(scn::compressRows(stream, team, copyRows, failThird));
+    const rowdeflate::CompressedSink failThird = [&calls](std::span<const unsigned char>) { return ++calls < 3; };
+    EXPECT_FALSE(rowdeflate::compressRows(stream, team, copyRows, failThird));
     EXPECT_EQ(calls, 3);
 
-    const scn::RowSource throwLate = [&](std::size_t first, std::size_t count, unsigned char* out) {
+    const rowdeflate::RowSource throwLate = [&](std::size_t first, std::size_t count, unsigned char* out) {
         if (first > 200) throw std::runtime_error("no rows");
         copyRows(first, count, out);
     };
-    const scn::CompressedSink keep = [](std::span<const unsigned char>) { return true; };
-    EXPECT_THROW(scn::compressRows(stream, team, throwLate, keep), std::runtime_error);
+    const rowdeflate::CompressedSink keep = [](std::span<const unsigned char>) { return true; };
+    EXPECT_THROW(rowdeflate::compressRows(stream, team, throwLate, keep), std::runtime_error);
     // The team is still good for another run.
     Bytes again;
-    const scn::CompressedSink collect = [&again](std::span<const unsigned char> b) {
+    const rowdeflate::CompressedSink collect = [&again](std::span<const unsigned char> b) {
         again.insert(again.end(), b.begin(), b.end());
         return true;
     };
-    EXPECT_TRUE(scn::compressRows(stream, team, copyRows, collect));
+    EXPECT_TRUE(rowdeflate::compressRows(stream, team, copyRows, collect));
     EXPECT_EQ(inflateAll(again), data);
 }
 

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace scn {
+namespace rowdeflate {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::uint32_t adler32Combine(std::uint32_t first, std::uint32_t second, std::uin
     return static_cast<std::uint32_t>(b << 16 | a);
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

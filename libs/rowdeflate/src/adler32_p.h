@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace scn {
+namespace rowdeflate {
 
 // zlib's Adler-32 of `bytes`, continuing from `adler` (1 to start).
 std::uint32_t adler32(std::uint32_t adler, std::span<const unsigned char> bytes);
@@ -12,4 +12,4 @@ std::uint32_t adler32(std::uint32_t adler, std::span<const unsigned char> bytes)
 // The Adler-32 of A followed by B, from A's, B's and B's length.
 std::uint32_t adler32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength);
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -5,7 +5,7 @@
 
 #include "huffman_p.h"
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 constexpr int kMaxCodeBits = 15;
@@ -116,4 +116,4 @@ DynamicCodes dynamicCodes(std::array<std::uint32_t, kLitLenCodes> litFreq,
     return d;
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -7,7 +7,7 @@
 
 #include "code_tables_p.h"
 
-namespace scn {
+namespace rowdeflate {
 
 struct FixedCodes {
     std::array<std::uint8_t, kFixedLitLenCodes> litLengths{};
@@ -63,4 +63,4 @@ struct DynamicCodes {
 DynamicCodes dynamicCodes(std::array<std::uint32_t, kLitLenCodes> litFreq,
                           std::array<std::uint32_t, kDistCodes> distFreq);
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -5,7 +5,7 @@
 #include "block_codes_p.h"
 #include "zlib_encoder_p.h"
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 // Writes bits from bit 0 up into a buffer with room enough, four bytes at a time.
@@ -170,4 +170,4 @@ void ZlibEncoder::alignToByte() {
     bitBuffer_ = 0;
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace scn {
+namespace rowdeflate {
 
 inline constexpr std::size_t kMinMatch = 3;
 inline constexpr std::size_t kMaxMatch = 258;
@@ -45,4 +45,4 @@ inline std::uint32_t distExtraValue(std::size_t dist, int code) {
     return static_cast<std::uint32_t>(dist - 1) & ((1u << distExtraBits(code)) - 1);
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

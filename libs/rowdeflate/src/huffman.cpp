@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 constexpr int kMaxBits = 15;
@@ -96,4 +96,4 @@ void canonicalCodes(std::span<const std::uint8_t> lengths, std::span<std::uint16
     }
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

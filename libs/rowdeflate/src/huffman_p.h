@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace scn {
+namespace rowdeflate {
 
 // The largest alphabet deflate has: 288 literal/length codes.
 inline constexpr std::size_t kMaxHuffmanSymbols = 288;
@@ -28,4 +28,4 @@ void huffmanLengths(std::span<const std::uint32_t> freq, int limit, std::span<st
 // fills from bit 0. Lengths of at most 15.
 void canonicalCodes(std::span<const std::uint8_t> lengths, std::span<std::uint16_t> codes);
 
-}  // namespace scn
+}  // namespace rowdeflate

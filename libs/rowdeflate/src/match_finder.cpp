@@ -4,7 +4,7 @@
 
 #include "match_finder_p.h"
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 using Match = ZlibEncoder::Match;
@@ -168,4 +168,4 @@ ZlibEncoder::Match ZlibEncoder::longestMatch(std::size_t pos, std::size_t end, s
     return best.dist == 0 ? Match{} : best;
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -13,7 +13,7 @@
 
 #include "zlib_encoder_p.h"
 
-namespace scn {
+namespace rowdeflate {
 
 // A 3-byte match this far back costs more than three literals.
 inline constexpr std::size_t kTooFar = 4096;
@@ -119,4 +119,4 @@ inline void ZlibEncoder::insert(std::size_t pos, std::size_t end) {
     first = static_cast<std::int32_t>(pos);
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -14,7 +14,7 @@
 
 #include "match_finder_p.h"
 
-namespace scn {
+namespace rowdeflate {
 
 // In a noise-like block every kRepeatProbeStep-th position looks up the
 // latest one of its hash, and takes a match found there only from kLongRepeat
@@ -142,4 +142,4 @@ private:
     std::uint32_t hits_ = 0;
 };
 
-}  // namespace scn
+}  // namespace rowdeflate

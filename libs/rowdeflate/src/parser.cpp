@@ -4,7 +4,7 @@
 
 #include "nearby_scan_p.h"
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 using Match = ZlibEncoder::Match;
@@ -223,4 +223,4 @@ void ZlibEncoder::addMatch(std::size_t length, std::size_t dist) {
     matchedBytes_ += length;
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

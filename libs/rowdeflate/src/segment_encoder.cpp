@@ -4,7 +4,7 @@
 #include "adler32_p.h"
 #include "match_finder_p.h"
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 // The tables' block: each part a multiple of 8 bytes, so each is aligned.
@@ -97,7 +97,7 @@ void ZlibEncoder::startSegment() {
     clearSymbols(history_);
     chainsBuilt_ = false;
     recentCleared_ = false;
-    adler_ = scn::adler32(1, {base_ + history_, filled_ - history_});
+    adler_ = rowdeflate::adler32(1, {base_ + history_, filled_ - history_});
     beginSearch(history_ > 0);
 }
 
@@ -112,4 +112,4 @@ void ZlibEncoder::endSegment(bool last) {
     alignToByte();
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

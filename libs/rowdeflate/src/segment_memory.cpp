@@ -7,7 +7,7 @@
 
 #include <workteam/worker_team.h>
 
-namespace scn {
+namespace rowdeflate {
 namespace {
 
 std::size_t roundUp(std::size_t bytes) { return (bytes + 15) / 16 * 16; }
@@ -52,7 +52,7 @@ ZlibEncoder* SegmentMemory::encoderFor(std::size_t member) noexcept {
     return mine.encoder.get();
 }
 
-SegmentMemory& memoryFor(WorkerTeam& team, const SegmentShape& shape) {
+SegmentMemory& memoryFor(workteam::WorkerTeam& team, const SegmentShape& shape) {
     auto* kept = std::any_cast<std::shared_ptr<SegmentMemory>>(&team.kept());
     if (kept && *kept && (*kept)->shape() == shape) return **kept;
     auto memory = std::make_shared<SegmentMemory>(shape);
@@ -60,4 +60,4 @@ SegmentMemory& memoryFor(WorkerTeam& team, const SegmentShape& shape) {
     return *memory;
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

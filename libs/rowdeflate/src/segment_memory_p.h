@@ -9,9 +9,11 @@
 
 #include "zlib_encoder_p.h"
 
-namespace scn {
-
+namespace workteam {
 class WorkerTeam;
+}  // namespace workteam
+
+namespace rowdeflate {
 
 // What sizes the memory of a run: the rows, the cut, the search, and the
 // members asked for.
@@ -67,6 +69,6 @@ private:
 };
 
 // The team's kept memory if it has this shape, else new memory kept on it.
-SegmentMemory& memoryFor(WorkerTeam& team, const SegmentShape& shape);
+SegmentMemory& memoryFor(workteam::WorkerTeam& team, const SegmentShape& shape);
 
-}  // namespace scn
+}  // namespace rowdeflate

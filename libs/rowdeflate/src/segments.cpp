@@ -16,7 +16,7 @@
 #include "segment_memory_p.h"
 #include "zlib_encoder_p.h"
 
-namespace scn {
+namespace rowdeflate {
 
 std::size_t rowsPerSegment(const RowStream& stream) {
     const std::size_t stride = std::max<std::size_t>(stream.stride, 1);
@@ -176,7 +176,7 @@ private:
     const RowSource& source_;
     SegmentMemory& memory_;
     std::mutex mutex_;
-    ChangeSignal changed_;  // a segment done or written, or the run stopped
+    workteam::ChangeSignal changed_;  // a segment done or written, or the run stopped
     std::vector<Slot> slots_;
     std::vector<std::size_t> lastDone_;  // per member, the segment its encoder holds, or kNone
     std::size_t claimed_ = 0;
@@ -187,7 +187,8 @@ private:
 
 }  // namespace
 
-bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink) {
+bool compressRows(const RowStream& stream, workteam::WorkerTeam& team, const RowSource& source,
+                  const CompressedSink& sink) {
     RowStream checked = stream;
     checked.stride = std::max<std::size_t>(stream.stride, 1);
     const std::size_t historyRows = (ZlibEncoder::kWindow + checked.stride - 1) / checked.stride;
@@ -218,4 +219,4 @@ bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& so
     return ok;
 }
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -11,7 +11,7 @@
 
 #include "code_tables_p.h"
 
-namespace scn {
+namespace rowdeflate {
 
 struct DynamicCodes;
 class NearbyScan;
@@ -166,4 +166,4 @@ private:
     std::uint32_t adler_ = 1;
 };
 
-}  // namespace scn
+}  // namespace rowdeflate

@@ -10,7 +10,7 @@
 #include <pthread.h>
 #endif
 
-namespace scn {
+namespace workteam {
 
 void ChangeSignal::waitPast(std::unique_lock<std::mutex>& lock, std::uint64_t seen) {
     changed_.wait(lock, [&] { return version() != seen; });
@@ -158,4 +158,4 @@ void WorkerTeam::serve(std::size_t member) {
     }
 }
 
-}  // namespace scn
+}  // namespace workteam

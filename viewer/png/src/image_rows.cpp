@@ -138,7 +138,7 @@ void packFilteredRows(const PreparedImage& image, std::size_t first, std::size_t
 
 }  // namespace
 
-PreparedImage::PreparedImage(const Canvas& c, WorkerTeam& workers) : canvas(c), team(workers) {
+PreparedImage::PreparedImage(const Canvas& c, workteam::WorkerTeam& workers) : canvas(c), team(workers) {
     indexed = collectPalette(canvas, team, palette, shortRuns);
     bitDepth = indexed ? bitDepthFor(palette.count()) : 8;
     packedBytes = packedRowBytes(canvas.width(), indexed, bitDepth);

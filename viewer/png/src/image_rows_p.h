@@ -10,16 +10,16 @@
 
 #include "color_table_p.h"
 
-namespace scn {
+namespace workteam {
 class WorkerTeam;
-}
+}  // namespace workteam
 
 namespace scn::pngout {
 
 // A canvas analysed once, ready to encode any number of times. Indexed when
 // it has at most kPaletteMax colours, at the least depth that holds them.
 struct PreparedImage {
-    PreparedImage(const Canvas& c, WorkerTeam& workers);
+    PreparedImage(const Canvas& c, workteam::WorkerTeam& workers);
 
     // Too large to try more than one way: encode straight into the file.
     bool streams() const { return std::int64_t{canvas.width()} * canvas.height() > kPngTrialPixels; }
@@ -27,7 +27,7 @@ struct PreparedImage {
     std::size_t pixelBytes() const { return indexed ? 1 : 3; }  // rounded up to 1 under 8 bits
 
     const Canvas& canvas;
-    WorkerTeam& team;
+    workteam::WorkerTeam& team;
     ColorTable palette;
     std::vector<unsigned char> shortRuns;  // per row, for indexed pictures
     bool indexed = false;

@@ -97,26 +97,26 @@ bool flushIdat(png_structp png, std::vector<unsigned char>& pending, bool all) {
 // How long a segment is: a function of the data's size alone. A segment
 // costs its own block headers and a flush (~50 bytes where the rows are
 // nearly empty), so the segments are long enough to keep that small: at
-// least kSegmentBytes (three times that for RGB, whose code trees are
+// least rowdeflate::kSegmentBytes (three times that for RGB, whose code trees are
 // larger), and for large canvases up to a 1/kSegmentsWanted of the data, but
 // no more than kLongestSegment, which bounds the memory.
 constexpr std::size_t kSegmentsWanted = 256;
 constexpr std::size_t kLongestSegment = std::size_t{512} << 10;
 
-std::size_t segmentBytesFor(const RowStream& stream) {
+std::size_t segmentBytesFor(const rowdeflate::RowStream& stream) {
     const std::size_t total = stream.rows * stream.stride;  // at most the canvas's own size
-    const std::size_t least = kSegmentBytes * stream.pixelBytes;
+    const std::size_t least = rowdeflate::kSegmentBytes * stream.pixelBytes;
     return std::clamp(total / kSegmentsWanted, least, std::max(least, kLongestSegment));
 }
 
 // One way of encoding, tried as a whole.
 struct Compression {
     bool filtered;  // per-row adaptive filters, or none
-    DeflateEffort effort;
+    rowdeflate::DeflateEffort effort;
 };
 
-RowStream rowStreamOf(const PreparedImage& image, const Compression& compression) {
-    RowStream stream;
+rowdeflate::RowStream rowStreamOf(const PreparedImage& image, const Compression& compression) {
+    rowdeflate::RowStream stream;
     stream.rows = static_cast<std::size_t>(image.canvas.height());
     stream.stride = image.packedBytes + 1;
     stream.pixelBytes = image.pixelBytes();
@@ -128,16 +128,17 @@ RowStream rowStreamOf(const PreparedImage& image, const Compression& compression
 // The rows, packed, filtered and compressed on the team's threads, as IDAT
 // chunks, then IEND. libpng is called on this thread only.
 bool writeImageData(png_structp png, const PreparedImage& image, const Compression& compression) {
-    const RowSource source = [&image, &compression](std::size_t first, std::size_t count, unsigned char* out) {
+    const rowdeflate::RowSource source = [&image, &compression](std::size_t first, std::size_t count,
+                                                                unsigned char* out) {
         prepareRows(image, compression.filtered, first, count, out);
     };
     std::vector<unsigned char> pending;
-    const CompressedSink sink = [png, &pending](std::span<const unsigned char> bytes) {
+    const rowdeflate::CompressedSink sink = [png, &pending](std::span<const unsigned char> bytes) {
         pending.insert(pending.end(), bytes.begin(), bytes.end());
         return flushIdat(png, pending, false);
     };
-    return compressRows(rowStreamOf(image, compression), image.team, source, sink) && flushIdat(png, pending, true) &&
-           writeChunkInFrame(png, "IEND", nullptr, 0);
+    return rowdeflate::compressRows(rowStreamOf(image, compression), image.team, source, sink) &&
+           flushIdat(png, pending, true) && writeChunkInFrame(png, "IEND", nullptr, 0);
 }
 
 // ------------------------------------------------------------- one encode
@@ -177,7 +178,8 @@ Status encodeOnce(const PreparedImage& image, const Compression& compression, By
 // Filters win on gradients, so a canvas of up to kPngTrialPixels is also
 // encoded with per-row adaptive filters and the smaller result kept; a
 // larger one gets the unfiltered pass alone.
-constexpr std::array<Compression, 2> kTrials{{{false, kThoroughEffort}, {true, kThoroughEffort}}};
+constexpr std::array<Compression, 2> kTrials{
+    {{false, rowdeflate::kThoroughEffort}, {true, rowdeflate::kThoroughEffort}}};
 
 std::span<const Compression> trialsFor(const PreparedImage& image) {
     const std::span<const Compression> all(kTrials);

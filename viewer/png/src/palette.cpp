@@ -77,7 +77,7 @@ void keepColors(const ColorTable& table, BandColors& band) {
 // The colours of every band, counted by the team's members a band at a
 // time. Returns false if a band has a 257th colour: that decides it, and
 // the bands not yet taken are skipped.
-bool collectBands(const Canvas& canvas, WorkerTeam& team, std::vector<BandColors>& found,
+bool collectBands(const Canvas& canvas, workteam::WorkerTeam& team, std::vector<BandColors>& found,
                   std::vector<unsigned char>& shortRuns) {
     const int height = canvas.height();
     std::atomic<std::size_t> next{0};
@@ -107,7 +107,7 @@ bool mergeBands(const std::vector<BandColors>& found, ColorTable& palette) {
 
 }  // namespace
 
-bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette,
+bool collectPalette(const Canvas& canvas, workteam::WorkerTeam& team, ColorTable& palette,
                     std::vector<unsigned char>& shortRuns) {
     const int height = canvas.height();
     shortRuns.assign(static_cast<std::size_t>(height), 0);  // bytes, not bits: bands write at once

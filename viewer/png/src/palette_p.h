@@ -8,9 +8,9 @@
 
 #include "color_table_p.h"
 
-namespace scn {
+namespace workteam {
 class WorkerTeam;
-}
+}  // namespace workteam
 
 namespace scn::pngout {
 
@@ -24,7 +24,8 @@ inline constexpr int kShortRunWidth = 8;
 // finds a 257th, the bands not yet taken are skipped. The team's members
 // take bands of rows in turn; the bands' colours, merged in order, give the
 // same palette as one pass would.
-bool collectPalette(const Canvas& canvas, WorkerTeam& team, ColorTable& palette, std::vector<unsigned char>& shortRuns);
+bool collectPalette(const Canvas& canvas, workteam::WorkerTeam& team, ColorTable& palette,
+                    std::vector<unsigned char>& shortRuns);
 
 // What encoding the canvas will cost, in pixels of rows of long runs: a
 // row of short runs (noise-like) costs kShortRunRowCost as much, since

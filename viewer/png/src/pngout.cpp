@@ -30,7 +30,7 @@ std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
     const std::int64_t work = pngout::encodingWork(canvas);
     const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
     const auto wanted = static_cast<std::size_t>(threads);
-    return std::min({WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
+    return std::min({workteam::WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
 }
 
 // A small canvas is encoded in memory, each trial in turn, and the smallest
@@ -53,7 +53,7 @@ Status writeImage(AtomicFile& file, const PreparedImage& image) {
 
 Status encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers) {
     out.clear();
-    WorkerTeam team(workersFor(canvas, workers));
+    workteam::WorkerTeam team(workersFor(canvas, workers));
     const PreparedImage image(canvas, team);
     if (const Status encoded = pngout::encodeSmallest(image, out); !encoded.ok()) {
         out.clear();
@@ -67,7 +67,7 @@ Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::stri
     if (Status resolved = folder.resolve(name, where); !resolved.ok()) return resolved;
     AtomicFile file;
     if (Status made = file.create(std::move(where), ".scnplay-", 0666); !made.ok()) return made;
-    WorkerTeam team(workersFor(canvas, 0));
+    workteam::WorkerTeam team(workersFor(canvas, 0));
     const PreparedImage image(canvas, team);
     const Status written = writeImage(file, image);
     team.dismiss();  // the threads end while the file is synced

@@ -109,12 +109,12 @@ private:
 };
 
 GlyphTeam::GlyphTeam(std::size_t threads)
-    : threads_(std::min(threads == 0 ? WorkerTeam::usableCores() : threads, kMaxThreads)) {}
+    : threads_(std::min(threads == 0 ? workteam::WorkerTeam::usableCores() : threads, kMaxThreads)) {}
 
 GlyphTeam::~GlyphTeam() = default;
 
-WorkerTeam& GlyphTeam::team() {
-    if (!team_) team_ = std::make_unique<WorkerTeam>(threads_);
+workteam::WorkerTeam& GlyphTeam::team() {
+    if (!team_) team_ = std::make_unique<workteam::WorkerTeam>(threads_);
     return *team_;
 }
 

@@ -11,9 +11,11 @@
 
 #include "face_cache_p.h"
 
-namespace scn {
-
+namespace workteam {
 class WorkerTeam;
+}  // namespace workteam
+
+namespace scn {
 
 // One glyph to render ahead of its draw, and what came of it.
 struct GlyphOrder {
@@ -67,13 +69,13 @@ public:
 private:
     struct Member;
     class Stream;
-    WorkerTeam& team();
+    workteam::WorkerTeam& team();
     void prepareMembers();
     void renderOn(Member& member, Stream& stream, GlyphOrder& order);
 
     const std::size_t threads_;
     std::vector<std::unique_ptr<Member>> members_;  // [0] unused: the caller renders with `faces`
-    std::unique_ptr<WorkerTeam> team_;              // made on the first render
+    std::unique_ptr<workteam::WorkerTeam> team_;    // made on the first render
 };
 
 }  // namespace scn

@@ -5,9 +5,11 @@
 #include <functional>
 #include <span>
 
-namespace scn {
-
+namespace workteam {
 class WorkerTeam;
+}  // namespace workteam
+
+namespace rowdeflate {
 
 // How hard the compressor looks for repeats, as in zlib's levels.
 struct DeflateEffort {
@@ -79,6 +81,7 @@ using CompressedSink = std::function<bool(std::span<const unsigned char> bytes)>
 // Returns false if `sink` did; an exception from `source` or from
 // compressing (std::bad_alloc where not even the caller's memory can be had)
 // comes out here, once every member has stopped.
-bool compressRows(const RowStream& stream, WorkerTeam& team, const RowSource& source, const CompressedSink& sink);
+bool compressRows(const RowStream& stream, workteam::WorkerTeam& team, const RowSource& source,
+                  const CompressedSink& sink);
 
-}  // namespace scn
+}  // namespace rowdeflate

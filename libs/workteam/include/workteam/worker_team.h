@@ -16,7 +16,7 @@
 #include <sched.h>
 #endif
 
-namespace scn {
+namespace workteam {
 
 // A condition to wait for among threads sharing a mutex, with a version
 // bumped at every change of what they share. A waiting thread sleeps until
@@ -125,4 +125,4 @@ private:
 #endif
 };
 
-}  // namespace scn
+}  // namespace workteam
