@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/files.h"
 #include "core/output_folder.h"
 #include "fontmemo/font_memo.h"
 #include "script/line_reader.h"
@@ -139,16 +140,18 @@ int main(int argc, char** argv) {
 
     const bool fromStdin = line.file == "-";
     const char* name = fromStdin ? "<stdin>" : line.file.c_str();
-    std::FILE* in = fromStdin ? stdin : std::fopen(line.file.c_str(), "rb");
-    if (in == nullptr) return cannotRead(name, errno);
-    struct stat info {};
-    if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
-        if (!fromStdin) std::fclose(in);
-        return cannotRead(name, EISDIR);
+    // The named file is closed when main returns; standard input is not ours
+    // to close. A read error is the line reader's to report, not the close's.
+    scn::FileHandle opened;
+    if (!fromStdin) {
+        opened.reset(std::fopen(line.file.c_str(), "rb"));
+        if (!opened) return cannotRead(name, errno);
     }
+    std::FILE* const in = fromStdin ? stdin : opened.get();
+    struct stat info {};
+    if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) return cannotRead(name, EISDIR);
     scn::LineReader lines(in);
     const scn::ReplayStatus status = scn::replay(lines, name, std::cerr, options);
-    if (!fromStdin) std::fclose(in);
     switch (status) {
     case scn::ReplayStatus::Clean: return 0;
     case scn::ReplayStatus::BadLines: return 1;
