@@ -1,4 +1,4 @@
-// Lines: the thin line's steps, clipped by bisection or, with both ends on the canvas, unclipped; dashes in dash.cpp.
+// Lines: thin ones clipped by bisection or, both ends on the canvas, unclipped; wide ones by rows; dashes in dash.cpp.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +33,14 @@ void drawThinLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2
 __attribute__((noinline)) void raster_detail::drawLineWithin(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2,
                                                              int64_t y2, Color color) {
     walkWithin(canvas, x1, y1, x2, y2, [color](int64_t, Color* pixel) { *pixel = color; });
+}
+
+// The capsule's rows (wide_line_p.h), each one span. Out of line, like
+// drawLineWithin, so that drawSegment's other lines do not pay for its registers.
+__attribute__((noinline)) void raster_detail::drawWideLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2,
+                                                           int64_t y2, const Pen& pen) {
+    forCapsuleRows(canvas, x1, y1, x2, y2, pen.width,
+                   [&](int64_t y, int64_t lo, int64_t hi) { canvas.span(lo, hi, y, pen.color); });
 }
 
 void raster_detail::drawSegment(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {

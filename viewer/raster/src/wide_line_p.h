@@ -222,9 +222,9 @@ void forCapsuleRows(const Canvas& canvas, std::int64_t x1, std::int64_t y1, std:
 
 // The pixels within w/2 of the segment (a capsule: round ends), for a pen
 // width >= 2 and ends within 2^32 of the origin with |d|^2 <= 2^65, as the
-// ends of int32 lines and a radius from an int32 centre are (wide_line.cpp).
-// fillEllipse draws the outline of an ellipse with a zero radius through it
-// too.
+// ends of int32 lines and a radius from an int32 centre are: the capsule's
+// rows above, each painted as one span (line.cpp). fillEllipse draws the
+// outline of an ellipse with a zero radius through it too.
 void drawWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
 
 }  // namespace scn::raster_detail
