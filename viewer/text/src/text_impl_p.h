@@ -12,9 +12,9 @@
 #include "font_set_p.h"
 #include "glyph_raster_p.h"
 #include "glyph_team_p.h"
-#include "line_p.h"
 #include "shaped_lines_p.h"
 #include "strike_p.h"
+#include "text_line_p.h"
 
 namespace scn {
 namespace textqueue {
