@@ -6,7 +6,6 @@
 
 #include "raster/raster.h"
 
-#include "line_p.h"
 #include "line_steps_p.h"
 #include "row_spans_p.h"
 #include "scratch_p.h"

@@ -6,7 +6,6 @@
 
 #include "raster/raster.h"
 
-#include "line_p.h"
 #include "line_steps_p.h"
 #include "wide_line_p.h"
 #include "wide_math_p.h"

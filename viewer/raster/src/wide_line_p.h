@@ -1,4 +1,4 @@
-// The wide pen's line: a capsule painted row by row, each row's span stepped from the one above.
+// Lines for the raster's other files: past drawLine's checks, and the wide pen's capsule row by row.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,22 @@
 #include "wide_math_p.h"
 
 namespace scn::raster_detail {
+
+// drawLine without its int32 check, for a segment whose ends lie within
+// 2^32 of the origin and at most 2^32 apart, such as a radius from a curve's
+// centre to its arc's end (line.cpp).
+void drawSegment(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
+
+// A solid thin line with both ends on the canvas (line.cpp), and one with a
+// dash pattern other than kSolidDash (dash.cpp): the line's pixels walked
+// without the clip, as drawLine walks them there.
+void drawLineWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Color color);
+void drawDashedWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                      std::uint16_t dash, Color color);
+
+// A line whose pen has a dash pattern other than kSolidDash, coordinates
+// within int32 (dash.cpp).
+void drawDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
 
 // The capsule of pixels within w/2 of the segment from (x1, y1) to (x2, y2),
 // row by row from row `first` down: per row, the union of the chords of the
