@@ -5,10 +5,10 @@
 
 #include "arc_sector_p.h"
 #include "curve_rows_p.h"
+#include "line_p.h"
 #include "paint_rows_p.h"
 #include "row_spans_p.h"
 #include "small_rows_p.h"
-#include "wide_line_p.h"
 #include "wide_math_p.h"
 
 namespace scn {

@@ -6,10 +6,10 @@
 
 #include "raster/raster.h"
 
+#include "line_p.h"
 #include "line_steps_p.h"
 #include "row_spans_p.h"
 #include "scratch_p.h"
-#include "wide_line_p.h"
 
 namespace scn {
 namespace raster_detail {

@@ -6,8 +6,8 @@
 
 #include "raster/raster.h"
 
+#include "line_p.h"
 #include "line_steps_p.h"
-#include "wide_line_p.h"
 #include "wide_math_p.h"
 
 namespace scn {
@@ -34,7 +34,7 @@ __attribute__((noinline)) void raster_detail::drawLineWithin(Canvas& canvas, int
     walkWithin(canvas, x1, y1, x2, y2, [color](int64_t, Color* pixel) { *pixel = color; });
 }
 
-// The capsule's rows (wide_line_p.h), each one span. Out of line, like
+// The capsule's rows (line_p.h), each one span. Out of line, like
 // drawLineWithin, so that drawSegment's other lines do not pay for its registers.
 __attribute__((noinline)) void raster_detail::drawWideLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2,
                                                            int64_t y2, const Pen& pen) {

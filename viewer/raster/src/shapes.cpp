@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "line_p.h"
 #include "row_spans_p.h"
 #include "shapes_p.h"
-#include "wide_line_p.h"
 #include "wide_math_p.h"
 
 namespace scn {
