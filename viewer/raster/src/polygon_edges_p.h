@@ -94,6 +94,10 @@ private:
     std::optional<ScratchUse<std::uint8_t>> flips_;
 };
 
+// The pixels inside the closed polygon through `points` (shapes.h), all
+// within int32, in `fill` (polygon_fill.cpp): fillPolygon's inside.
+void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill);
+
 // The widest and tallest polygon fillByRowMasks takes: its points' x
 // within kMaskColumns - 1 of each other, and at most kMaskRows canvas rows.
 inline constexpr std::int64_t kMaskColumns = 64;

@@ -10,7 +10,6 @@
 #include "polygon_edges_p.h"
 #include "row_spans_p.h"
 #include "scratch_p.h"
-#include "shapes_p.h"
 #include "wide_math_p.h"
 
 namespace scn {
@@ -116,9 +115,11 @@ void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color
     }
 }
 
+}  // namespace
+
 // A polygon of a few rows and columns is filled by row masks, with no edge
 // sorted and no row's crossings kept; any other by the scanlines above.
-void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
+void raster_detail::fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
     int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
     for (const Point& p : points) {
         left = std::min(left, p.x);
@@ -146,14 +147,6 @@ void fillEvenOdd(Canvas& canvas, std::span<const Point> points, Color fill) {
     const raster_detail::ScratchUse<Crossing> row(tRow);
     row->resize(edges->size());
     fillEdges(canvas, *edges, row->data(), fill);
-}
-
-}  // namespace
-
-void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
-    if (points.empty() || !raster_detail::allFitInt32(points)) return;
-    fillEvenOdd(canvas, points, fill);
-    raster_detail::drawOutline(canvas, points, true, pen);
 }
 
 }  // namespace scn

@@ -1,4 +1,4 @@
-// Single pixels, rectangles, bars and polylines: straight segments and spans.
+// Single pixels, rectangles, bars, polylines and polygons: straight segments and spans; the polygons' inside elsewhere.
 #include "raster/shapes.h"
 
 #include <algorithm>
@@ -6,12 +6,14 @@
 #include <cstdint>
 
 #include "line_p.h"
+#include "polygon_edges_p.h"
 #include "row_spans_p.h"
-#include "shapes_p.h"
 #include "wide_math_p.h"
 
 namespace scn {
 
+using raster_detail::drawDashedWithin;
+using raster_detail::drawLineWithin;
 using raster_detail::fitsInt32;
 using std::int64_t;
 
@@ -80,6 +82,10 @@ void fillBar(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t b
 
 namespace {
 
+bool allFitInt32(std::span<const Point> points) {
+    return std::all_of(points.begin(), points.end(), [](const Point& p) { return fitsInt32(p.x) && fitsInt32(p.y); });
+}
+
 bool allOnCanvas(const Canvas& canvas, std::span<const Point> points) {
     return std::all_of(points.begin(), points.end(), [&](const Point& p) { return canvas.contains(p.x, p.y); });
 }
@@ -92,13 +98,13 @@ void forEachLine(std::span<const Point> points, bool closed, Line line) {
     if (closed && points.back() != points.front()) line(points.back(), points.front());
 }
 
-}  // namespace
-
-// With a thin pen and every point on the canvas, every line of the outline
-// has both ends there: each walks its pixels unclipped as drawLine would,
-// without drawLine's checks of each line's ends and pen, which cost as much
-// as the pixels of a short line.
-void raster_detail::drawOutline(Canvas& canvas, std::span<const Point> points, bool closed, const Pen& pen) {
+// drawPolyline's lines with the pen, points within int32, and when `closed`
+// one more from the last point back to the first unless it is there
+// already: a polygon's outline. With a thin pen and every point on the
+// canvas, every line of the outline has both ends there: each walks its
+// pixels unclipped as drawLine would, without drawLine's checks of each
+// line's ends and pen, which cost as much as the pixels of a short line.
+void drawOutline(Canvas& canvas, std::span<const Point> points, bool closed, const Pen& pen) {
     if (points.empty()) return;
     const Color color = pen.color;
     if (pen.width <= 1 && allOnCanvas(canvas, points)) {
@@ -112,8 +118,16 @@ void raster_detail::drawOutline(Canvas& canvas, std::span<const Point> points, b
     forEachLine(points, closed, [&](Point a, Point b) { drawLine(canvas, a.x, a.y, b.x, b.y, pen); });
 }
 
+}  // namespace
+
 void drawPolyline(Canvas& canvas, std::span<const Point> points, const Pen& pen) {
-    if (raster_detail::allFitInt32(points)) raster_detail::drawOutline(canvas, points, false, pen);
+    if (allFitInt32(points)) drawOutline(canvas, points, false, pen);
+}
+
+void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen) {
+    if (points.empty() || !allFitInt32(points)) return;
+    raster_detail::fillEvenOdd(canvas, points, fill);
+    drawOutline(canvas, points, true, pen);
 }
 
 }  // namespace scn
