@@ -1,9 +1,10 @@
-// How many rows of a band have a half-plane's cut in the band's hole.
+// A sector's cuts of a band's rows: how many lie in the band's hole, and a large thin outline cut by kept cuts.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "band_cuts_p.h"
+#include "paint_rows_p.h"
 #include "wide_math_p.h"
 
 namespace scn::raster_detail {
@@ -58,6 +59,27 @@ HoleRows outlineRowsInHole(const HalfPlane& plane, const DigitalEllipse& ellipse
     const int64_t last = lastRowInHole(plane, static_cast<double>(r) * static_cast<double>(r));
     if (last < 0) return {};
     return confirmedInHole(plane, last, std::min(ellipse.halfWidth(last) - 1, ellipse.halfWidth(last + 1)));
+}
+
+// A thin outline is a ring, as a wide band is: its inner half-width, the
+// narrower of its row's and the next's less one, and its outer one only
+// shrink away from the centre row, so the rays' cuts in its hole and beyond
+// it are kept as BandCuts keeps a band's.
+void paintThinOutlineKeptCuts(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color color,
+                              const Sector& sector) {
+    OutlineRows outline(inside);
+    const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
+    const HoleRows start = outlineRowsInHole(sector.pastStart(), inside);
+    const HoleRows end = outlineRowsInHole(sector.beforeEnd(), inside);
+    const Span everywhere{-kFar, kFar};
+    BandCuts above(sector, 1, start.above, end.above, everywhere);
+    BandCuts below(sector, -1, start.below, end.below, everywhere);
+    forMirroredRows(
+        canvas, cy, up, [&](int64_t t) { return outline.at(t); },
+        [&](int64_t y, const OutlineRows::Row& row) {
+            const RowSpans& part = y <= cy ? above.at(cy - y, row.outer) : below.at(y - cy, row.outer);
+            paintWithin(canvas, cx, y, ring(row.inner, row.outer), part, color);
+        });
 }
 
 }  // namespace scn::raster_detail

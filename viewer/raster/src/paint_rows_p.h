@@ -117,7 +117,7 @@ __attribute__((noinline)) inline void paintOutlineRow(Canvas& canvas, std::int64
 inline constexpr std::int64_t kKeptCutsFrom = 24;
 
 // The thin outline of a digital ellipse with both radii kKeptCutsFrom or
-// more, inside the sector, its parts of the rows kept (outline_cuts.cpp).
+// more, inside the sector, its parts of the rows kept (band_cuts.cpp).
 void paintThinOutlineKeptCuts(Canvas& canvas, std::int64_t cx, std::int64_t cy, const DigitalEllipse& inside,
                               Color color, const Sector& sector);
 
