@@ -1,4 +1,4 @@
-// The careful pass of the parser: any line, and when it is bad, what is wrong with it, named.
+// The careful pass of the parser: any line, and when it is bad, what is wrong with it, named, as messages show lines.
 //
 // It runs only for the lines the quick pass declines, nearly all of them bad,
 // so it is written for its messages rather than for speed; every message is
@@ -207,3 +207,26 @@ Status parsePointList(const Syntax& s, std::string_view line, std::size_t pos, C
 }
 
 }  // namespace scn::parsing
+
+namespace scn {
+
+std::string printable(std::string_view bytes, std::size_t limit) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (bytes.size() > limit) out += "...";
+    return out;
+}
+
+std::string_view commandWord(Op op) { return parsing::syntaxOf(op).word; }
+
+}  // namespace scn

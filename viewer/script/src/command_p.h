@@ -107,10 +107,11 @@ private:
 };
 
 // Bytes from a command file made safe to print in a message: at most `limit`
-// of them, "..." after a cut, control bytes written as \xNN.
+// of them, "..." after a cut, control bytes written as \xNN (careful_pass.cpp,
+// where most messages are made).
 std::string printable(std::string_view bytes, std::size_t limit = 40);
 
-// The command word of an operation, as written in a command file.
+// The command word of an operation, as written in a command file (careful_pass.cpp).
 std::string_view commandWord(Op op);
 
 // Parses one line (without its line end). Returns ok, or what is wrong with

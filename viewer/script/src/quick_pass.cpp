@@ -225,7 +225,7 @@ bool parseQuickly(std::string_view line, Command& out) {
 
 namespace scn {
 
-// Here rather than beside printable, so that the quick pass is inlined into it.
+// Here, beside the quick pass, so that the quick pass is inlined into it.
 Status parseCommand(std::string_view line, Command& out) {
     if (parsing::parseQuickly(line, out)) return {};
     return parsing::parseCarefully(line, out);
