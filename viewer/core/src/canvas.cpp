@@ -1,16 +1,64 @@
-// The pixel canvas: its construction, blending and colour replacement.
+// The pixel canvas: its memory (huge pages for a large one), its construction, blending and colour replacement.
 #include "core/canvas.h"
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 namespace scn {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A block smaller than a huge page has none to gain.
+bool onHugePages(std::size_t bytes) { return bytes >= kHugePage; }
+
+std::size_t roundedToHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
+
+// A large block is mapped with a huge page to spare, and what lies before
+// the first huge-page boundary and after the block's last huge page is
+// given back at once; the advice then covers whole huge pages. Mapped
+// memory is zero, and a page is cleared only when first touched. (Not
+// operator new: glibc may serve even a large block from memory freed
+// before, which is not cleared.)
+void* allocatePixelMemory(std::size_t bytes) {
+    if (!onHugePages(bytes)) {
+        void* block = ::operator new(bytes);
+        std::memset(block, 0, bytes);
+        return block;
+    }
+    const std::size_t length = roundedToHugePages(bytes);
+    void* const mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    auto* const start = static_cast<unsigned char*>(mapped);
+    const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    unsigned char* const block = start + head;
+    if (head > 0) munmap(start, head);
+    munmap(block + length, kHugePage - head);  // head < kHugePage: never empty
+#ifdef MADV_HUGEPAGE
+    madvise(block, length, MADV_HUGEPAGE);  // only advice: without huge pages the block has the usual ones
+#endif
+    return block;
+}
+
+void freePixelMemory(void* memory, std::size_t bytes) {
+    if (!onHugePages(bytes)) {
+        ::operator delete(memory);
+        return;
+    }
+    munmap(memory, roundedToHugePages(bytes));
+}
 
 Canvas::Canvas(int width, int height, Color background)
     : width_(static_cast<std::uint64_t>(width)),
       height_(static_cast<std::uint64_t>(height)),
       pixels_(width_ * height_) {
-    // The memory comes zeroed (pixel_memory.h): a black canvas is ready as it is.
+    // The memory comes zeroed (allocatePixelMemory): a black canvas is ready as it is.
     if (background != 0) std::fill(pixels_.begin(), pixels_.end(), background);
 }
 

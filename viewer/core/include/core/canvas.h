@@ -2,8 +2,7 @@
 #pragma once
 
 // The pixel canvas: one 0xRRGGBB word per pixel, with all clipping done here.
-// Its pixel memory is core/pixel_memory.h, the rounding of blended ink
-// blend.h; Status, AtomicFile, the output folder and the file helpers are
+// The rounding of blended ink is blend.h; Status, AtomicFile, the output folder and the file helpers are
 // status.h, atomic_file.h, output_folder.h and files.h.
 
 #include <algorithm>
@@ -12,13 +11,45 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "core/blend.h"
-#include "core/pixel_memory.h"
 
 namespace scn {
+
+// A canvas of a few megabytes is placed on 2 MiB pages where the system has
+// them, so that creating it costs a few page faults rather than one per 4 KiB
+// (a 1024 x 768 canvas: two instead of 768). The memory comes zeroed: a large
+// block straight from the kernel, which clears each page as it is first
+// touched, so a black canvas is never written before it is drawn on. An
+// allocation that fails throws std::bad_alloc, as operator new does.
+void* allocatePixelMemory(std::size_t bytes);
+void freePixelMemory(void* memory, std::size_t bytes);
+
+// The allocator of the canvas's pixel vector. An element made without a
+// value is left as the memory holds it rather than written again: zero,
+// since the canvas makes its vector once, at its full size, and never grows
+// it into memory it used before.
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) {}  // implicit, as the standard containers need
+    T* allocate(std::size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { freePixelMemory(p, n * sizeof(T)); }
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;  // default-initialised: the zero stays
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+    }
+    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
 
 // Limits of one canvas. 2^28 pixels of four bytes is a 1 GiB canvas: the
 // largest picture this viewer agrees to hold in memory at once.
