@@ -17,9 +17,9 @@
 #include <system_error>
 #include <thread>
 
-#include "adler32_p.h"
 #include "deflate_support.h"
 #include "support/failing_allocation.h"
+#include "zlib_encoder_p.h"
 
 namespace {
 

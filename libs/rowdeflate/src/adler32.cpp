@@ -1,5 +1,5 @@
 // Adler-32 in blocks of 32 bytes, sixteen bytes to an instruction, and joined across segments.
-#include "adler32_p.h"
+#include "zlib_encoder_p.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,6 @@
 // One segment's life on its encoder: its room, its window, its search, its end on a byte boundary.
 #include <stdexcept>
 
-#include "adler32_p.h"
 #include "match_finder_p.h"
 
 namespace rowdeflate {

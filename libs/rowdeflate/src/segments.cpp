@@ -12,7 +12,6 @@
 
 #include <workteam/worker_team.h>
 
-#include "adler32_p.h"
 #include "segment_memory_p.h"
 #include "zlib_encoder_p.h"
 

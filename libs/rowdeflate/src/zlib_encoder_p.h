@@ -13,6 +13,14 @@
 
 namespace rowdeflate {
 
+// zlib's Adler-32 of `bytes`, continuing from `adler` (1 to start): each
+// segment's own, kept by its encoder (adler32.cpp).
+std::uint32_t adler32(std::uint32_t adler, std::span<const unsigned char> bytes);
+
+// The Adler-32 of A followed by B, from A's, B's and B's length: the
+// stream's, from its segments' (adler32.cpp).
+std::uint32_t adler32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength);
+
 struct DynamicCodes;
 class NearbyScan;
 
