@@ -68,20 +68,20 @@ scn::Canvas pastIndexedLimit(scn::Canvas canvas) {
 // state.range(0): the threads, 0 for as many as suit (what the viewer uses).
 // Timed in wall time, the threads' work being what is measured.
 void encode(benchmark::State& state, const scn::Canvas& canvas) {
-    std::vector<unsigned char> png;
+    std::size_t bytes = 0;
     const auto workers = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        png.clear();
-        const scn::Status encoded = scn::encodePng(canvas, png, workers);
-        if (!encoded.ok()) {
-            state.SkipWithError(encoded.message().c_str());
+        const scn::Result<std::vector<unsigned char>> png = scn::encodePng(canvas, workers);
+        if (!png.ok()) {
+            state.SkipWithError(png.status().message().c_str());
             return;
         }
-        benchmark::DoNotOptimize(png.data());
+        benchmark::DoNotOptimize(png->data());
+        bytes = png->size();
     }
     const std::unordered_set<scn::Color> colours(canvas.pixels().begin(), canvas.pixels().end());
     state.SetItemsProcessed(state.iterations() * canvas.width() * canvas.height());
-    state.counters["bytes"] = static_cast<double>(png.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["colours"] = static_cast<double>(colours.size());
 }
 

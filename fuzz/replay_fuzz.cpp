@@ -48,9 +48,9 @@ void checkDecodesToCanvas(const std::vector<unsigned char>& png, const scn::Canv
 }
 
 scn::Status saveToMemory(const scn::Canvas& canvas, const std::string&) {
-    std::vector<unsigned char> png;
-    if (!scn::encodePng(canvas, png).ok()) finding("encodePng failed on a valid canvas", canvas);
-    checkDecodesToCanvas(png, canvas);
+    const scn::Result<std::vector<unsigned char>> png = scn::encodePng(canvas);
+    if (!png.ok()) finding("encodePng failed on a valid canvas", canvas);
+    checkDecodesToCanvas(*png, canvas);
     return {};
 }
 

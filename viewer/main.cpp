@@ -107,16 +107,12 @@ int cannotRead(const char* name, int error) {
 }
 
 // The working folder, or the folder --output-dir names, opened now.
-scn::Status outputFolderFor(const CommandLine& line, std::shared_ptr<const scn::OutputFolder>& out) {
+scn::Result<std::shared_ptr<const scn::OutputFolder>> outputFolderFor(const CommandLine& line) {
     const auto confinement = line.anyPath ? scn::Confinement::Anywhere : scn::Confinement::Beneath;
-    if (!line.outputDir) {
-        out = std::make_shared<const scn::OutputFolder>(confinement);
-        return {};
-    }
-    auto folder = std::make_shared<scn::OutputFolder>();
-    if (scn::Status s = scn::OutputFolder::open(*line.outputDir, confinement, *folder); !s.ok()) return s;
-    out = std::move(folder);
-    return {};
+    if (!line.outputDir) return std::make_shared<const scn::OutputFolder>(confinement);
+    scn::Result<scn::OutputFolder> folder = scn::OutputFolder::open(*line.outputDir, confinement);
+    if (!folder.ok()) return std::move(folder).status();
+    return std::make_shared<const scn::OutputFolder>(std::move(folder).value());
 }
 
 }  // namespace
@@ -131,11 +127,13 @@ int main(int argc, char** argv) {
     if (line.action == Action::Version) return printAndExit("scnplay " SCNPLAY_VERSION "\n");
 
     scn::ReplayOptions options;
-    if (const scn::Status s = outputFolderFor(line, options.output); !s.ok()) {
+    scn::Result<std::shared_ptr<const scn::OutputFolder>> output = outputFolderFor(line);
+    if (!output.ok()) {
         std::fprintf(stderr, "scnplay: cannot use output folder '%s': %s\n", line.outputDir->c_str(),
-                     s.message().c_str());
+                     output.status().message().c_str());
         return 2;
     }
+    options.output = std::move(output).value();
     options.fontMemo = scn::defaultFontMemoPath();
 
     const bool fromStdin = line.file == "-";

@@ -41,24 +41,23 @@ protected:
     }
 
     OutputFolder folder(Confinement confinement) const {
-        OutputFolder f;
-        EXPECT_TRUE(OutputFolder::open(out_, confinement, f, GetParam()).ok());
-        return f;
+        scn::Result<OutputFolder> f = OutputFolder::open(out_, confinement, GetParam());
+        EXPECT_TRUE(f.ok());
+        return f.ok() ? std::move(f).value() : OutputFolder(confinement, GetParam());
     }
 
     // Where `name` leads: "FOLDER LEAF", FOLDER relative to root (so "out/sub"),
     // or the failure's message.
     std::string outcome(Confinement confinement, const std::string& name) const {
-        scn::ResolvedName where;
-        const scn::Status s = folder(confinement).resolve(name, where);
-        if (!s.ok()) return s.message();
+        const scn::Result<scn::ResolvedName> where = folder(confinement).resolve(name);
+        if (!where.ok()) return where.status().message();
         struct stat got {};
-        EXPECT_EQ(::fstat(where.folder.get(), &got), 0);
+        EXPECT_EQ(::fstat(where->folder.get(), &got), 0);
         for (const char* candidate : {"", "out", "out/sub", "out/sub/deeper", "elsewhere"}) {
             struct stat info {};
             const fs::path path = root_ / candidate;
             if (::stat(path.c_str(), &info) == 0 && info.st_ino == got.st_ino && info.st_dev == got.st_dev) {
-                return std::string(*candidate ? candidate : "root") + " " + where.leaf;
+                return std::string(*candidate ? candidate : "root") + " " + where->leaf;
             }
         }
         return "an unexpected folder";
@@ -121,24 +120,23 @@ TEST_P(OutputFolderTest, TheLongestValidNameSaves) {
     const std::string leaf(PATH_MAX - 1 - folders.size(), 'p');
     ASSERT_LE(leaf.size(), static_cast<std::size_t>(NAME_MAX));
     for (const Confinement confinement : {Confinement::Beneath, Confinement::Anywhere}) {
-        scn::ResolvedName where;
-        ASSERT_EQ(folder(confinement).resolve(folders + leaf, where).message(), "");
+        scn::Result<scn::ResolvedName> where = folder(confinement).resolve(folders + leaf);
+        ASSERT_EQ(where.status().message(), "");
         scn::AtomicFile file;
-        ASSERT_EQ(file.create(std::move(where), ".tmp-", 0644, scn::TemporaryKind::Named).message(), "");
+        ASSERT_EQ(file.create(std::move(where).value(), ".tmp-", 0644, scn::TemporaryKind::Named).message(), "");
         ASSERT_TRUE(file.write(std::string_view("picture")).ok());
         EXPECT_EQ(file.commit(scn::Durability::Unsynced).message(), "");
         EXPECT_TRUE(deep.holdsFile(leaf));
-        EXPECT_EQ(folder(confinement).resolve(folders + leaf + "p", where).message(), "File name too long");
+        EXPECT_EQ(folder(confinement).resolve(folders + leaf + "p").status().message(), "File name too long");
     }
 }
 
 TEST(OutputFolderOpen, NamesWhatIsWrongWithTheFolder) {
     hc::test::TempFolder root("output-folder-test");
     hc::test::writeFile(root / "file", "");
-    OutputFolder folder;
-    EXPECT_EQ(OutputFolder::open((root / "missing").string(), Confinement::Beneath, folder).message(),
+    EXPECT_EQ(OutputFolder::open((root / "missing").string(), Confinement::Beneath).status().message(),
               "No such file or directory");
-    EXPECT_EQ(OutputFolder::open((root / "file").string(), Confinement::Beneath, folder).message(), "Not a directory");
+    EXPECT_EQ(OutputFolder::open((root / "file").string(), Confinement::Beneath).status().message(), "Not a directory");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "png/pngout.h"
 
@@ -38,9 +40,9 @@ Decoded decode(std::span<const unsigned char> file) {
 }
 
 std::vector<unsigned char> encode(const Canvas& canvas, std::size_t workers) {
-    std::vector<unsigned char> bytes;
-    EXPECT_EQ(scn::encodePng(canvas, bytes, workers).message(), "");
-    return bytes;
+    scn::Result<std::vector<unsigned char>> bytes = scn::encodePng(canvas, workers);
+    EXPECT_EQ(bytes.status().message(), "");
+    return bytes.ok() ? std::move(bytes).value() : std::vector<unsigned char>();
 }
 
 Decoded encodeAndDecode(const Canvas& canvas) { return decode(encode(canvas)); }

@@ -179,10 +179,10 @@ TEST(PngEncode, FilteredSegmentsAreOnePassOverAllRows) {
     EXPECT_LE(d.idat.size(), onePass.size() + 64 * rowdeflate::segmentCount(stream)) << "one pass: " << onePass.size();
 }
 
-TEST(PngEncode, ClearsWhatTheBufferHeldBefore) {
-    std::vector<unsigned char> bytes(1000, 0xAB);
-    ASSERT_EQ(scn::encodePng(Canvas(3, 2, 0xFCFCFC), bytes).message(), "");
-    const Decoded d = decode(bytes);
+TEST(PngEncode, HoldsThePictureAlone) {
+    const scn::Result<std::vector<unsigned char>> bytes = scn::encodePng(Canvas(3, 2, 0xFCFCFC));
+    ASSERT_EQ(bytes.status().message(), "");
+    const Decoded d = decode(*bytes);
     EXPECT_EQ(d.width, 3u);
     EXPECT_EQ(d.pixels, std::vector<Color>(6, 0xFCFCFC));
 }

@@ -21,11 +21,13 @@ TEST(GlyphRasteriser, AGlyphDroppedFromTheCacheIsRenderedAgainTheSame) {
     scn::FaceCache faces;
     ASSERT_EQ(faces.start().message(), "");
     scn::FontSet fonts(faces, "");
-    scn::FontChoice* choice = nullptr;
-    ASSERT_EQ(fonts.choose(scn::FontQuery{"DejaVu Sans", false}, choice).message(), "");
+    const scn::Result<scn::FontChoice*> chosen = fonts.choose(scn::FontQuery{"DejaVu Sans", false});
+    ASSERT_EQ(chosen.status().message(), "");
+    scn::FontChoice* const choice = *chosen;
     const FontSize size{40, 0};
-    const scn::SizedFace* sized = nullptr;
-    ASSERT_EQ(faces.sized(choice->primary, size, sized).message(), "");
+    const scn::Result<const scn::SizedFace*> sizedFace = faces.sized(choice->primary, size);
+    ASSERT_EQ(sizedFace.status().message(), "");
+    const scn::SizedFace* const sized = *sizedFace;
     // Room for a few glyphs of 40 px only.
     scn::GlyphRasteriser glyphs(faces, 16 * 1024);
     const auto glyphOf = [&](char32_t c) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "core/files.h"
 
@@ -65,16 +66,16 @@ int linkByDescriptor(int fd, int folder, const std::string& name) {
 // kernel) has no unnamed files.
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-// What is at `leaf` now: nothing (`exists` false), or something a save may
-// replace, a regular file (described in `info`) or a symbolic link. Fails
-// with kNotARegularFile for anything else.
-Status inspectTarget(int folder, const std::string& leaf, bool& exists, struct stat& info) {
-    exists = false;
+// What is at `leaf` now: nothing (no stat), or something a save may replace,
+// a regular file or a symbolic link, as its stat describes it. Fails with
+// kNotARegularFile for anything else.
+Result<std::optional<struct stat>> inspectTarget(int folder, const std::string& leaf) {
+    struct stat info {};
     if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? Status{} : errnoFailure(errno);
+        if (errno == ENOENT) return std::optional<struct stat>();
+        return errnoFailure(errno);
     }
-    exists = true;
-    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return {};
+    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return std::optional<struct stat>(info);
     return Status::failure(std::string(kNotARegularFile));
 }
 
@@ -83,9 +84,7 @@ Status inspectTarget(int folder, const std::string& leaf, bool& exists, struct s
 Status AtomicFile::create(ResolvedName where, std::string_view prefix, mode_t mode, TemporaryKind kind) {
     discard();
     if (prefix.size() > kMaxPrefix) return errnoFailure(ENAMETOOLONG);
-    bool exists = false;
-    struct stat info {};
-    if (Status s = inspectTarget(where.folder.get(), where.leaf, exists, info); !s.ok()) return s;
+    if (auto target = inspectTarget(where.folder.get(), where.leaf); !target.ok()) return std::move(target).status();
     folder_ = std::move(where.folder);
     leaf_ = std::move(where.leaf);
     prefix_ = prefix;
@@ -108,9 +107,9 @@ Status AtomicFile::create(ResolvedName where, std::string_view prefix, mode_t mo
 
 Status AtomicFile::create(const std::string& target, std::string_view prefix, mode_t mode, TemporaryKind kind) {
     discard();
-    ResolvedName where;
-    if (Status s = OutputFolder(Confinement::Anywhere).resolve(target, where); !s.ok()) return s;
-    return create(std::move(where), prefix, mode, kind);
+    Result<ResolvedName> where = OutputFolder(Confinement::Anywhere).resolve(target);
+    if (!where.ok()) return std::move(where).status();
+    return create(std::move(where).value(), prefix, mode, kind);
 }
 
 // A name that is taken is tried again with another, kTemporaryNameTries times in all.
@@ -141,13 +140,14 @@ Status AtomicFile::write(std::string_view bytes) {
 // The new file takes the old one's mode bits (without set-user-ID and the
 // like, which the kernel drops from a file that is written anyway) and, where
 // the process may give them, its owner and group.
-Status AtomicFile::takeOverTarget(bool& exists) {
-    struct stat info {};
-    if (Status s = inspectTarget(folder_.get(), leaf_, exists, info); !s.ok()) return s;
-    if (!exists || !S_ISREG(info.st_mode)) return {};
-    if (::fchown(fd_.get(), info.st_uid, info.st_gid) != 0 && errno != EPERM) return errnoFailure(errno);
-    if (::fchmod(fd_.get(), info.st_mode & 0777) != 0) return errnoFailure(errno);
-    return {};
+Result<bool> AtomicFile::takeOverTarget() {
+    Result<std::optional<struct stat>> target = inspectTarget(folder_.get(), leaf_);
+    if (!target.ok()) return std::move(target).status();
+    const std::optional<struct stat>& info = *target;
+    if (!info || !S_ISREG(info->st_mode)) return info.has_value();
+    if (::fchown(fd_.get(), info->st_uid, info->st_gid) != 0 && errno != EPERM) return errnoFailure(errno);
+    if (::fchmod(fd_.get(), info->st_mode & 0777) != 0) return errnoFailure(errno);
+    return true;
 }
 
 // Straight onto the target's name when asked (there was no target: nothing
@@ -173,9 +173,7 @@ Status AtomicFile::linkUnnamed(bool ontoTarget) {
 // The target is looked at once more right before the rename, so that a node
 // put there during the write is still not replaced.
 Status AtomicFile::replaceTarget() {
-    bool exists = false;
-    struct stat info {};
-    if (Status s = inspectTarget(folder_.get(), leaf_, exists, info); !s.ok()) return s;
+    if (auto target = inspectTarget(folder_.get(), leaf_); !target.ok()) return std::move(target).status();
     if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), leaf_.c_str()) != 0) return errnoFailure(errno);
     forgetName();
     return {};
@@ -187,10 +185,10 @@ Status AtomicFile::replaceTarget() {
 Status AtomicFile::commit(Durability durability) {
     if (!fd_) return errnoFailure(EBADF);
     const bool unnamed = temporary_.empty();
-    bool targetExists = false;
-    Status status = takeOverTarget(targetExists);
+    Result<bool> targetExists = takeOverTarget();
+    Status status = targetExists.status();
     if (status.ok() && durability == Durability::Synced && ::fsync(fd_.get()) != 0) status = errnoFailure(errno);
-    if (status.ok() && unnamed) status = linkUnnamed(!targetExists);
+    if (status.ok() && unnamed) status = linkUnnamed(!*targetExists);
     const int closed = ::close(fd_.release());
     if (status.ok() && closed != 0) status = errnoFailure(errno);
     if (status.ok() && !temporary_.empty()) status = replaceTarget();

@@ -23,17 +23,17 @@ bool namesAFolder(std::string_view leaf) { return leaf.empty() || leaf == "." ||
 
 }  // namespace
 
-Status OutputFolder::open(const std::string& path, Confinement confinement, OutputFolder& out, Resolver resolver) {
+Result<OutputFolder> OutputFolder::open(const std::string& path, Confinement confinement, Resolver resolver) {
     const int fd = ::open(path.c_str(), kFolderFlags);
     if (fd < 0) return errnoFailure(errno);
-    out = OutputFolder(confinement, resolver);
+    OutputFolder out(confinement, resolver);
     out.folder_.reset(fd);
-    return {};
+    return out;
 }
 
 int OutputFolder::folderFd() const { return folder_ ? folder_.get() : AT_FDCWD; }
 
-Status OutputFolder::openFolder(const std::string& path, UniqueFd& out) const {
+Result<UniqueFd> OutputFolder::openFolder(const std::string& path) const {
     int fd = -1;
     if (confinement_ == Confinement::Anywhere) {
         fd = ::openat(folderFd(), path.c_str(), kFolderFlags);
@@ -44,29 +44,27 @@ Status OutputFolder::openFolder(const std::string& path, UniqueFd& out) const {
         }
     }
     if (fd < 0) return failureFor(errno);
-    out.reset(fd);
-    return {};
+    return UniqueFd(fd);
 }
 
 // The length limit is checked here, once: the walk alone would take a
 // longer name than the kernel does.
-Status OutputFolder::resolve(std::string_view name, ResolvedName& out) const {
+Result<ResolvedName> OutputFolder::resolve(std::string_view name) const {
     if (name.empty()) return errnoFailure(ENOENT);
     if (name.size() >= PATH_MAX) return errnoFailure(ENAMETOOLONG);
     if (confinement_ == Confinement::Beneath && name.starts_with('/')) return failureFor(EXDEV);
     const std::size_t slash = name.rfind('/');
     const std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
     if (namesAFolder(leaf)) {
-        UniqueFd folder;
-        if (Status s = openFolder(std::string(name), folder); !s.ok()) return s;
+        if (Result<UniqueFd> folder = openFolder(std::string(name)); !folder.ok()) return std::move(folder).status();
         return Status::failure(std::string(kNotARegularFile));
     }
     std::string parent = ".";
     if (slash == 0) parent = "/";
     if (slash != 0 && slash != std::string_view::npos) parent = name.substr(0, slash);
-    if (Status s = openFolder(parent, out.folder); !s.ok()) return s;
-    out.leaf = leaf;
-    return {};
+    Result<UniqueFd> folder = openFolder(parent);
+    if (!folder.ok()) return std::move(folder).status();
+    return ResolvedName{std::move(folder).value(), std::string(leaf)};
 }
 
 }  // namespace scn

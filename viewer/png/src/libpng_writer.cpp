@@ -188,24 +188,24 @@ std::span<const Compression> trialsFor(const PreparedImage& image) {
 
 }  // namespace
 
-Status encodeSmallest(const PreparedImage& image, std::vector<unsigned char>& out) {
-    out.clear();
+Result<std::vector<unsigned char>> encodeSmallest(const PreparedImage& image) {
+    std::vector<unsigned char> best;
     std::vector<unsigned char> attempt;
     Status firstFailure;
     bool haveBest = false;
     for (const Compression& trial : trialsFor(image)) {
         attempt.clear();
         // Strictly smaller than the best so far, or it loses.
-        VectorSink sink(attempt, haveBest ? out.size() - 1 : SIZE_MAX);
+        VectorSink sink(attempt, haveBest ? best.size() - 1 : SIZE_MAX);
         Status encoded = encodeOnce(image, trial, sink);
         if (!encoded.ok()) {
             if (!sink.overLimit && firstFailure.ok()) firstFailure = std::move(encoded);
             continue;
         }
-        out.swap(attempt);
+        best.swap(attempt);
         haveBest = true;
     }
-    if (haveBest) return {};
+    if (haveBest) return best;
     return firstFailure;
 }
 

@@ -12,9 +12,9 @@ namespace scn::pngout {
 
 // Encodes the image once per trial (unfiltered rows, then, unless the image
 // streams(), rows through the adaptive filter) into memory and leaves the
-// smallest result in `out`. A trial stops as soon as it is no smaller than
-// the best so far. Fails with why no trial could finish.
-Status encodeSmallest(const PreparedImage& image, std::vector<unsigned char>& out);
+// smallest result. A trial stops as soon as it is no smaller than the best
+// so far. Fails with why no trial could finish.
+Result<std::vector<unsigned char>> encodeSmallest(const PreparedImage& image);
 
 // Encodes the image once, unfiltered, into `sink` as its segments are done:
 // for images that streams(), so that no more than a bounded amount is held.

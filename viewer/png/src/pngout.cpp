@@ -43,30 +43,27 @@ Status writeImage(AtomicFile& file, const PreparedImage& image) {
         if (Status encoded = pngout::encodeStreaming(image, sink); !encoded.ok()) return encoded;
         return sink.flush() ? Status{} : sink.failure;
     }
-    std::vector<unsigned char> bytes;
-    if (Status encoded = pngout::encodeSmallest(image, bytes); !encoded.ok()) return encoded;
-    if (!sink.put(bytes.data(), bytes.size()) || !sink.flush()) return sink.failure;
+    const Result<std::vector<unsigned char>> bytes = pngout::encodeSmallest(image);
+    if (!bytes.ok()) return bytes.status();
+    if (!sink.put(bytes->data(), bytes->size()) || !sink.flush()) return sink.failure;
     return {};
 }
 
 }  // namespace
 
-Status encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers) {
-    out.clear();
+Result<std::vector<unsigned char>> encodePng(const Canvas& canvas, std::size_t workers) {
     workteam::WorkerTeam team(workersFor(canvas, workers));
     const PreparedImage image(canvas, team);
-    if (const Status encoded = pngout::encodeSmallest(image, out); !encoded.ok()) {
-        out.clear();
-        return Status::failure("cannot encode PNG: " + encoded.message());
-    }
-    return {};
+    Result<std::vector<unsigned char>> encoded = pngout::encodeSmallest(image);
+    if (!encoded.ok()) return Status::failure("cannot encode PNG: " + encoded.status().message());
+    return encoded;
 }
 
 Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name) {
-    ResolvedName where;
-    if (Status resolved = folder.resolve(name, where); !resolved.ok()) return resolved;
+    Result<ResolvedName> where = folder.resolve(name);
+    if (!where.ok()) return std::move(where).status();
     AtomicFile file;
-    if (Status made = file.create(std::move(where), ".scnplay-", 0666); !made.ok()) return made;
+    if (Status made = file.create(std::move(where).value(), ".scnplay-", 0666); !made.ok()) return made;
     workteam::WorkerTeam team(workersFor(canvas, 0));
     const PreparedImage image(canvas, team);
     const Status written = writeImage(file, image);

@@ -118,12 +118,9 @@ Status FaceCache::scale(OpenFace& open, FT_Size size, FontSize to) {
                            " pixels: " + freetypeError(e));
 }
 
-Status FaceCache::sized(std::uint32_t number, FontSize size, const SizedFace*& out) {
+Result<const SizedFace*> FaceCache::sized(std::uint32_t number, FontSize size) {
     const SizeKey key{number, size};
-    if (const auto it = sizes_.find(key); it != sizes_.end()) {
-        out = &it->second;
-        return {};
-    }
+    if (const auto it = sizes_.find(key); it != sizes_.end()) return &it->second;
     OpenFace& open = faceAt(number);
     FT_Size made = nullptr;
     if (const FT_Error e = FT_New_Size(open.face.get(), &made); e != 0) {
@@ -142,8 +139,7 @@ Status FaceCache::sized(std::uint32_t number, FontSize size, const SizedFace*& o
     // two ems so that glyphs near the left edge are never skipped wrongly.
     const std::int64_t boxRight = (FT_MulFix(open.face->bbox.xMax, entry.xScale) + 63) >> 6;
     entry.inkRight = std::max<std::int64_t>(boxRight, 2 * std::int64_t{made->metrics.x_ppem}) + 2;
-    out = &sizes_.emplace(key, std::move(entry)).first->second;
-    return {};
+    return &sizes_.emplace(key, std::move(entry)).first->second;
 }
 
 }  // namespace scn

@@ -67,10 +67,10 @@ public:
         return FT_Get_Char_Index(faceAt(face).face.get(), c);
     }
 
-    // The face at `size` into `out`, made on first use: the line height is
-    // the face's ascender minus descender, and a nonzero average width
-    // rescales x alone so that the face's average character is that wide.
-    Status sized(std::uint32_t face, FontSize size, const SizedFace*& out);
+    // The face at `size`, made on first use: the line height is the face's
+    // ascender minus descender, and a nonzero average width rescales x alone
+    // so that the face's average character is that wide.
+    Result<const SizedFace*> sized(std::uint32_t face, FontSize size);
 
     // Where a face's bytes are, for another cache (on another thread) to
     // open the same face over them: the mapping stays this cache's.

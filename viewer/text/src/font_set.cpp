@@ -41,23 +41,23 @@ std::unique_ptr<FontChoice> FontSet::choiceOf(const FontQuery& query, std::vecto
     return nullptr;
 }
 
-Status FontSet::askFontconfig(const FontQuery& query, std::unique_ptr<FontChoice>& out) {
+Result<std::unique_ptr<FontChoice>> FontSet::askFontconfig(const FontQuery& query) {
     if (Status s = startFontconfig(); !s.ok()) return s;
-    std::vector<FontCandidate> candidates;
-    if (Status s = sortedCandidates(config_.get(), query, candidates); !s.ok()) return s;
-    const std::size_t listed = candidates.size();
-    if (listed > 0) memo_.remember(query, candidates, fontWorldOf(config_.get()));
-    out = choiceOf(query, std::move(candidates));
-    return out != nullptr ? Status{} : noUsableFont(query, listed);
+    Result<std::vector<FontCandidate>> candidates = sortedCandidates(config_.get(), query);
+    if (!candidates.ok()) return std::move(candidates).status();
+    const std::size_t listed = candidates->size();
+    if (listed > 0) memo_.remember(query, *candidates, fontWorldOf(config_.get()));
+    std::unique_ptr<FontChoice> choice = choiceOf(query, std::move(candidates).value());
+    if (choice == nullptr) return noUsableFont(query, listed);
+    return choice;
 }
 
-Status FontSet::choose(const FontQuery& query, FontChoice*& out) {
+Result<FontChoice*> FontSet::choose(const FontQuery& query) {
     const auto recent = std::find_if(choices_.begin(), choices_.end(),
                                      [&](const std::unique_ptr<FontChoice>& c) { return c->query == query; });
     if (recent != choices_.end()) {
         std::rotate(choices_.begin(), recent, recent + 1);
-        out = choices_.front().get();
-        return {};
+        return choices_.front().get();
     }
     // The memo's answer, unless none of its fonts opens any more: then
     // fontconfig is asked, as it is for a query the memo does not know.
@@ -65,12 +65,13 @@ Status FontSet::choose(const FontQuery& query, FontChoice*& out) {
     if (const std::vector<FontCandidate>* known = memo_.find(query)) choice = choiceOf(query, *known);
     if (choice != nullptr) choice->fromMemo = true;
     if (choice == nullptr) {
-        if (Status s = askFontconfig(query, choice); !s.ok()) return s;
+        Result<std::unique_ptr<FontChoice>> asked = askFontconfig(query);
+        if (!asked.ok()) return std::move(asked).status();
+        choice = std::move(asked).value();
     }
     if (choices_.size() >= kMaxChoices) choices_.pop_back();
     choices_.insert(choices_.begin(), std::move(choice));
-    out = choices_.front().get();
-    return {};
+    return choices_.front().get();
 }
 
 GlyphRef FontSet::fallbackFor(FontChoice& choice, char32_t c) {
@@ -90,8 +91,8 @@ GlyphRef FontSet::fallbackFor(FontChoice& choice, char32_t c) {
 // good; if fontconfig cannot answer, the memo's answer stands, checked.
 GlyphRef FontSet::checkedWithFontconfig(FontChoice& choice, char32_t c) {
     choice.fromMemo = false;
-    std::unique_ptr<FontChoice> fresh;
-    if (askFontconfig(choice.query, fresh).ok()) choice = std::move(*fresh);
+    if (Result<std::unique_ptr<FontChoice>> fresh = askFontconfig(choice.query); fresh.ok())
+        choice = std::move(**fresh);
     return lookUp(choice, c);
 }
 

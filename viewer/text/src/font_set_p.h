@@ -45,9 +45,9 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // The fonts for `query` into `out`; fails when fontconfig cannot start
-    // or none of the fonts it lists opens. `out` stays valid until the next call.
-    Status choose(const FontQuery& query, FontChoice*& out);
+    // The fonts for `query`; fails when fontconfig cannot start or none of
+    // the fonts it lists opens. The choice stays valid until the next call.
+    Result<FontChoice*> choose(const FontQuery& query);
 
     // The glyph that draws `c`: from the first font in fontconfig's order
     // that has it. U+FFFD and characters no font has show the primary
@@ -64,7 +64,7 @@ public:
 private:
     Status startFontconfig();
     std::unique_ptr<FontChoice> choiceOf(const FontQuery& query, std::vector<FontCandidate> candidates);
-    Status askFontconfig(const FontQuery& query, std::unique_ptr<FontChoice>& out);
+    Result<std::unique_ptr<FontChoice>> askFontconfig(const FontQuery& query);
     GlyphRef lookUp(FontChoice& choice, char32_t c);
     GlyphRef fallbackFor(FontChoice& choice, char32_t c);
     GlyphRef checkedWithFontconfig(FontChoice& choice, char32_t c);

@@ -32,18 +32,18 @@ void appendPaths(FcStrListHandle list, std::vector<std::string>& paths) {
 
 }  // namespace
 
-Status sortedCandidates(FcConfig* config, const FontQuery& query, std::vector<FontCandidate>& out) {
-    out.clear();
+Result<std::vector<FontCandidate>> sortedCandidates(FcConfig* config, const FontQuery& query) {
     const FcPatternHandle pattern = buildFontPattern(query);
     if (pattern == nullptr) return Status::failure("fontconfig could not build a font query");
     FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     const FcFontSetHandle set(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result));
+    std::vector<FontCandidate> out;
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
         if (std::optional<FontCandidate> c = candidateOf(set->fonts[i])) out.push_back(std::move(*c));
     }
-    return {};
+    return out;
 }
 
 std::shared_ptr<const Coverage> coverageOf(const FcCharSet* charset) {

@@ -27,10 +27,10 @@ using FcStrListHandle = Handle<FcStrList, &FcStrListDone>;
 // allocate.
 FcPatternHandle buildFontPattern(const FontQuery& query);
 
-// The fonts `config` offers for the query into `out`, best first, each with
-// its coverage; fonts that add no characters to the ones before them are left
+// The fonts `config` offers for the query, best first, each with its
+// coverage; fonts that add no characters to the ones before them are left
 // out. Fails only when fontconfig cannot build the query.
-Status sortedCandidates(FcConfig* config, const FontQuery& query, std::vector<FontCandidate>& out);
+Result<std::vector<FontCandidate>> sortedCandidates(FcConfig* config, const FontQuery& query);
 
 // A fontconfig charset, copied.
 std::shared_ptr<const Coverage> coverageOf(const FcCharSet* charset);

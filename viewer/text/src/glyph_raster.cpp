@@ -47,14 +47,15 @@ void keepCoverage(const FT_GlyphSlot slot, Glyph& out) {
 
 }  // namespace
 
-Status renderGlyph(FT_Face face, FT_UInt index, Glyph& out) {
+Result<Glyph> renderGlyph(FT_Face face, FT_UInt index) {
     if (const FT_Error e = FT_Load_Glyph(face, index, kLoadFlags); e != 0) {
         return Status::failure("cannot load glyph " + std::to_string(index) + ": " + freetypeError(e));
     }
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return {};  // colour bitmaps and the like
+    Glyph out;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return out;  // colour bitmaps and the like
     const auto [w, h] = pixelExtent(slot->outline);
-    if (w <= 0 || h <= 0) return {};  // blank, like a space
+    if (w <= 0 || h <= 0) return out;  // blank, like a space
     if (w > GlyphRasteriser::kMaxGlyphPixels / h) {
         return Status::failure("glyph " + std::to_string(index) + " skipped: " + std::to_string(w) + " x " +
                                std::to_string(h) + " pixels is too large to render");
@@ -63,7 +64,7 @@ Status renderGlyph(FT_Face face, FT_UInt index, Glyph& out) {
         return Status::failure("cannot render glyph " + std::to_string(index) + ": " + freetypeError(e));
     }
     if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && slot->bitmap.num_grays == 256) keepCoverage(slot, out);
-    return {};
+    return out;
 }
 
 std::int64_t GlyphRasteriser::advance(GlyphRef ref, const SizedFace& size) {
@@ -81,8 +82,10 @@ Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize, PlacedInk* pl
     Status status;
     g.image = cache_.find(key);
     if (g.image == nullptr) {
-        Glyph fresh;
-        status = renderGlyph(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, fresh);
+        Result<Glyph> rendered = renderGlyph(faces_.activated(g.ref.face, *g.sized), g.ref.glyph);
+        // One that fails is kept blank, so that it fails once.
+        if (!rendered.ok()) status = std::move(rendered).status();
+        Glyph fresh = rendered.ok() ? std::move(rendered).value() : Glyph{};
         // The placements' ink must stay until they are blended.
         if (placed != nullptr && !cache_.takesWithoutDropping(fresh)) placed->blend();
         g.image = &cache_.put(key, std::move(fresh));

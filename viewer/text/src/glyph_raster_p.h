@@ -64,9 +64,9 @@ private:
     GlyphCache cache_;
 };
 
-// Renders glyph `index` of `face` (its size active) into `out` as runs of
-// ink; a glyph that fails, or has no outline, stays blank. Touches only the
-// face, so that faces of their own let several threads render at once.
-Status renderGlyph(FT_Face face, FT_UInt index, Glyph& out);
+// Renders glyph `index` of `face` (its size active) as runs of ink; a glyph
+// without an outline is blank. Touches only the face, so that faces of their
+// own let several threads render at once.
+Result<Glyph> renderGlyph(FT_Face face, FT_UInt index);
 
 }  // namespace scn

@@ -28,10 +28,12 @@ constexpr std::int64_t kNotOpened = -1;
 
 // Renders one order with `faces`, whose number for the order's face is `face`.
 void renderWith(FaceCache& faces, std::uint32_t face, GlyphOrder& order) {
-    const SizedFace* sized = nullptr;
     const FontSize size{order.key.height, order.key.avgWidth};
-    if (!faces.sized(face, size, sized).ok()) return;
-    order.rendered = renderGlyph(faces.activated(face, *sized), order.key.glyph, order.glyph).ok();
+    const Result<const SizedFace*> sized = faces.sized(face, size);
+    if (!sized.ok()) return;
+    Result<Glyph> rendered = renderGlyph(faces.activated(face, *sized.value()), order.key.glyph);
+    order.rendered = rendered.ok();
+    if (rendered.ok()) order.glyph = std::move(rendered).value();
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ using textline::mayTouch;
 using textline::mayTouchRows;
 
 // The face as set, asking for Chinese when the text has Chinese characters.
-Status TextRenderer::Impl::chooseFonts(std::u32string_view text, FontChoice*& out) {
+Result<FontChoice*> TextRenderer::Impl::chooseFonts(std::u32string_view text) {
     FontQuery query = faceQuery;
     query.chinese = query.chinese || hasChineseCharacters(text);
-    return fonts.choose(query, out);
+    return fonts.choose(query);
 }
 
 // FreeType started, the fonts for `text` chosen, its primary face sized and
 // its strike found.
-Status TextRenderer::Impl::prepare(std::u32string_view text, Prepared& out) {
+Result<TextRenderer::Impl::Prepared> TextRenderer::Impl::prepare(std::u32string_view text) {
     if (Status s = faces.start(); !s.ok()) return s;
     // Here only, so that no size in use during a line goes; the strikes
     // and the lines shaped with them point to the sizes.
@@ -31,10 +31,11 @@ Status TextRenderer::Impl::prepare(std::u32string_view text, Prepared& out) {
         strikes.clear();
         shapes.clear();
     }
-    if (Status s = chooseFonts(text, out.choice); !s.ok()) return s;
-    if (Status s = faces.sized(out.choice->primary, size, out.primary); !s.ok()) return s;
-    out.strike = &strikes.strikeFor(out.choice->serial, size);
-    return {};
+    Result<FontChoice*> choice = chooseFonts(text);
+    if (!choice.ok()) return std::move(choice).status();
+    Result<const SizedFace*> primary = faces.sized((*choice)->primary, size);
+    if (!primary.ok()) return std::move(primary).status();
+    return Prepared{*choice, *primary, &strikes.strikeFor((*choice)->serial, size)};
 }
 
 // How far the pen goes over `text`, kerning included, in whole pixels; no
@@ -61,13 +62,15 @@ Status TextRenderer::Impl::measureLine(const Prepared& p, std::u32string_view te
 std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, char32_t c, Status& why) {
     if (const std::int64_t known = strike.find(c); known >= 0) return known;
     const GlyphRef ref = fonts.glyphFor(choice, c);
-    const SizedFace* sized = nullptr;
-    why = faces.sized(ref.face, size, sized);
-    if (!why.ok()) return -1;
+    Result<const SizedFace*> sized = faces.sized(ref.face, size);
+    if (!sized.ok()) {
+        why = std::move(sized).status();
+        return -1;
+    }
     StrikeGlyph g;
     g.ref = ref;
-    g.sized = sized;
-    g.advance = glyphs.advance(ref, *sized);
+    g.sized = *sized;
+    g.advance = glyphs.advance(ref, *g.sized);
     return strikes.add(strike, c, g);
 }
 
@@ -124,8 +127,9 @@ Status TextRenderer::Impl::drawLine(Canvas& canvas, std::int64_t x, std::int64_t
     y = justifiedTop(y, size.height, justify.down);
     if (!mayTouchRows(canvas, y, size.height, text)) return {};
     if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, size.height, text)) return {};
-    Prepared p;
-    if (Status s = prepare(text, p); !s.ok()) return s;
+    const Result<Prepared> prepared = prepare(text);
+    if (!prepared.ok()) return prepared.status();
+    const Prepared& p = *prepared;
     Status measured;
     if (justify.across != JustifyAcross::Left) {
         std::int64_t advance = 0;
@@ -160,9 +164,9 @@ Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u
 Status TextRenderer::measure(std::u32string_view text, std::int64_t& advance) {
     advance = 0;
     if (text.empty()) return {};
-    Impl::Prepared p;
-    if (Status s = impl_->prepare(text, p); !s.ok()) return s;
-    return impl_->measureLine(p, text, advance);
+    const Result<Impl::Prepared> prepared = impl_->prepare(text);
+    if (!prepared.ok()) return prepared.status();
+    return impl_->measureLine(*prepared, text, advance);
 }
 
 int TextRenderer::lineHeight() const { return impl_->size.height; }

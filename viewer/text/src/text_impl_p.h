@@ -80,8 +80,8 @@ struct TextRenderer::Impl {
         Strike* strike = nullptr;
     };
 
-    Status chooseFonts(std::u32string_view text, FontChoice*& out);
-    Status prepare(std::u32string_view text, Prepared& out);
+    Result<FontChoice*> chooseFonts(std::u32string_view text);
+    Result<Prepared> prepare(std::u32string_view text);
     Status measureLine(const Prepared& p, std::u32string_view text, std::int64_t& advance);
     std::int64_t glyphOf(Strike& strike, FontChoice& choice, char32_t c, Status& why);
     bool drawGlyph(textline::Line& line, StrikeGlyph& g, std::int64_t penX);

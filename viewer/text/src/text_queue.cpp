@@ -22,8 +22,9 @@ void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, 
     const std::int64_t top = justifiedTop(q.y, size.height, q.justify.down);
     if (!mayTouchRows(canvas, top, size.height, q.text)) return;
     if (q.justify.across == JustifyAcross::Left && !mayTouch(canvas, q.x, top, size.height, q.text)) return;
-    Prepared p;
-    if (!prepare(q.text, p).ok()) return;
+    const Result<Prepared> prepared = prepare(q.text);
+    if (!prepared.ok()) return;
+    const Prepared& p = *prepared;
     const std::size_t charge =
         std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) + GlyphCache::kEntryCharge;
     for (const char32_t c : q.text) {

@@ -82,7 +82,7 @@ public:
 private:
     Status makeNamed(mode_t mode);
     Status linkUnnamed(bool ontoTarget);
-    Status takeOverTarget(bool& exists);
+    Result<bool> takeOverTarget();  // whether there is a target
     Status replaceTarget();
     void forgetName();
 

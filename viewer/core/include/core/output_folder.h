@@ -42,8 +42,8 @@ public:
     // The folder at `path`, opened now: saves land in that folder even if it
     // is renamed, or the working folder changes, later. Fails with the reason
     // it cannot be opened as a folder.
-    static Status open(const std::string& path, Confinement confinement, OutputFolder& out,
-                       Resolver resolver = Resolver::Kernel);
+    static Result<OutputFolder> open(const std::string& path, Confinement confinement,
+                                     Resolver resolver = Resolver::Kernel);
 
     Confinement confinement() const { return confinement_; }
 
@@ -58,11 +58,11 @@ public:
     // moved out of the output folder while it resolves through it, which the
     // kernel's own resolution refuses; the last component is not resolved at
     // all, so a symbolic link there is what a save replaces.
-    Status resolve(std::string_view name, ResolvedName& out) const;
+    Result<ResolvedName> resolve(std::string_view name) const;
 
 private:
     int folderFd() const;
-    Status openFolder(const std::string& path, UniqueFd& out) const;
+    Result<UniqueFd> openFolder(const std::string& path) const;
 
     UniqueFd folder_;  // none: the working folder
     Confinement confinement_;

@@ -55,11 +55,10 @@ namespace scn {
 inline constexpr std::int64_t kPngTrialPixels = std::int64_t{1} << 18;
 inline constexpr std::size_t kPngMaxWorkers = 8;
 
-// Encodes the canvas in memory into `out`, which is emptied first (and left
-// empty on failure). `workers`: the threads to use, the caller's included,
-// at most kPngMaxWorkers; 0 for the rule above. The bytes are the same
-// whatever it is. Fails with "cannot encode PNG: REASON".
-Status encodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::size_t workers = 0);
+// The canvas encoded in memory. `workers`: the threads to use, the caller's
+// included, at most kPngMaxWorkers; 0 for the rule above. The bytes are the
+// same whatever it is. Fails with "cannot encode PNG: REASON".
+Result<std::vector<unsigned char>> encodePng(const Canvas& canvas, std::size_t workers = 0);
 
 // Writes the canvas to `name`, resolved in `folder` (core/output_folder.h),
 // through a temporary file in the same folder (core/atomic_file.h), so the
