@@ -1,4 +1,23 @@
 // raster: lines, curves, pie slices and polygons with a round, dashed pen, and the flood fill (fill.h), on the canvas.
+//
+// Where each primitive's rows are painted, and its fast paths (files in src/):
+//   line          line.cpp: clipped to the canvas by bisection of its steps (line_steps_p.h), or with both
+//                 ends on the canvas walked straight through the pixels; a wide pen's capsule row by row,
+//                 one span a row (line_p.h); dashes in dash.cpp, a wide pen's runs united row by row
+//   circle        circle.cpp: a thin one wholly on the canvas through row pointers, half-widths stepped; else
+//                 the outline's rows (paint_rows_p.h) or a wide pen's band, mirrored rows painted in pairs
+//   arcs          arcs.cpp: the outline cut by the sector (arc_sector.cpp), the cuts kept across rows for a
+//                 wide band or a large thin outline (band_cuts.cpp), radii up to 16 from tables
+//                 (small_arcs.cpp, small_rows.cpp); the round ends in arcs.cpp, the end pixels arc_ends.cpp
+//   pie slice     arcs.cpp (fillSector): a thin pen's fill and outline in one pass over the rows, small ones
+//                 from the tables (small_arcs.cpp); the two radii as lines
+//   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band by distance
+//   pixel, rectangle, bar, polyline: shapes.cpp, a thin rectangle on the canvas by its rows and columns
+//   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
+//                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
+//   flood fill    fill.cpp (fill.h): spans of rows from a stack
+// Rows shared by the curves: the digital ellipse, its outline and bands (curve_rows_p.h), mirrored rows
+// (row_spans_p.h); the exact integer arithmetic is wide_math_p.h.
 #pragma once
 
 #include <cstdint>

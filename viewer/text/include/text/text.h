@@ -1,4 +1,19 @@
 // text: the renderer, with font lookup through fontconfig and glyphs through FreeType; the decoding is decode.h.
+//
+// Where each stage of a line is done, and its fast paths (files in src/):
+//   face to query   font_query.cpp: Windows names, Chinese text, the fontconfig pattern
+//   query to fonts  font_set.cpp: the choices used last, then the memo (fontmemo/), then fontconfig
+//                   (fontconfig.cpp); each character's font looked up once a choice
+//   faces, sizes    face_cache.cpp over font files mapped whole (mapped_file.cpp)
+//   characters      strike.cpp: each character's glyph and advance at one size, ASCII by a table
+//   the line        text.cpp: kerned and placed glyph by glyph (text_line_p.h), lines wholly off the canvas
+//                   skipped unlaid, a line seen twice kept laid out (shaped_lines.cpp)
+//   glyphs          glyph_raster.cpp: FreeType's coverage kept as runs of ink (ink_runs.cpp) in the glyph
+//                   cache (glyph_cache.cpp), rendered once while the cache keeps them
+//   blending        blit.cpp: run by run, straight into the canvas's rows when the glyph lies across it
+//   queued lines    text_queue.cpp: their glyphs rendered ahead on threads (glyph_team.cpp) and blended
+//                   in bands of rows shared among them (placed_ink.cpp), in command order
+// The decoding of a command file's texts is decode.h (gbk.cpp, utf8.cpp).
 #pragma once
 
 #include <cstddef>
