@@ -6,17 +6,24 @@
 // Node cannot use the C reader, so the file is read here the same way: one
 // command a line, fields split by spaces, the text field the rest of the
 // line, GBK texts; bad lines skipped without a message.
-//   node peer_skia.js [--no-save] --faces FACES.tsv FILE
+//   node peer_skia.js --faces FACES.tsv [--no-save] FILE
 // @napi-rs/canvas is found through NODE_PATH (bench/native_peers.sh installs it).
 "use strict";
 const fs = require("fs");
 const { createCanvas, GlobalFonts } = require("@napi-rs/canvas");
 
-const args = process.argv.slice(2);
-const skipSave = args[0] === "--no-save";
-if (skipSave) args.shift();
-if (args.length !== 3 || args[0] !== "--faces") {
-    process.stderr.write("usage: node peer_skia.js [--no-save] --faces FACES.tsv FILE\n");
+let skipSave = false;
+let facesFile = null;
+let commandFile = null;
+for (let i = 2; i < process.argv.length; ++i) {
+    const arg = process.argv[i];
+    if (arg === "--no-save") skipSave = true;
+    else if (arg === "--faces" && i + 1 < process.argv.length) facesFile = process.argv[++i];
+    else if (commandFile === null) commandFile = arg;
+    else facesFile = null;
+}
+if (facesFile === null || commandFile === null) {
+    process.stderr.write("usage: node peer_skia.js --faces FACES.tsv [--no-save] FILE\n");
     process.exit(2);
 }
 
@@ -32,7 +39,7 @@ function family(file) {
     }
     return name;
 }
-for (const line of fs.readFileSync(args[1], "utf8").split("\n")) {
+for (const line of fs.readFileSync(facesFile, "utf8").split("\n")) {
     if (!line) continue;
     const [name, file, , fallback, , ascender, height] = line.split("\t");
     const families = file === fallback ? family(file) : family(file) + ", " + family(fallback);
@@ -40,7 +47,7 @@ for (const line of fs.readFileSync(args[1], "utf8").split("\n")) {
 }
 
 const STYLES = [0xffff, 0xcccc, 0xfe38, 0xfff0];
-const data = fs.readFileSync(args[2]);
+const data = fs.readFileSync(commandFile);
 const utf8 = data.length >= 3 && data[0] === 0xef && data[1] === 0xbb && data[2] === 0xbf;
 const decoder = new TextDecoder(utf8 ? "utf-8" : "gb18030");
 
@@ -120,8 +127,15 @@ function ellipticalArc(x, y, xr, yr, start, length) {
 function pixels() {
     return ctx.getImageData(0, 0, width, height);
 }
+// Fills in a row share one copy of the pixels, put back before anything else draws.
+let filled = null;
+function putBack() {
+    if (filled !== null) ctx.putImageData(filled, 0, 0);
+    filled = null;
+}
 function floodFill(x, y, from, to) {
-    const image = pixels();
+    const image = filled || pixels();
+    filled = image;
     const words = new Uint32Array(image.data.buffer);
     // ImageData is R G B A in memory: the colour as a little-endian word.
     const word = (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff)) >>> 0;
@@ -150,7 +164,6 @@ function floodFill(x, y, from, to) {
             }
         }
     }
-    ctx.putImageData(image, 0, 0);
 }
 function recolour(from, to) {
     const image = pixels();
@@ -170,6 +183,19 @@ function face() {
 }
 
 const TEXT_FIELDS = { setfont: 2, outtextxy: 2, saveimg: 0 };
+// The commands that neither draw through Skia nor read its pixels.
+const KEEPS_PIXELS = new Set([
+    "fill",
+    "floodfillsurface",
+    "setcolor",
+    "setfillcolor",
+    "setlinewidth",
+    "setlinestyle",
+    "setfont",
+    "moveto",
+    "moverel",
+    "settextjustify",
+]);
 
 function replayLine(line) {
     let at = 0;
@@ -202,6 +228,7 @@ function replayLine(line) {
         v.push(negative ? -n : n);
     }
     if (ctx === null && word !== "initgraph") return;
+    if (!KEEPS_PIXELS.has(word)) putBack();
     replay(word, v, text);
 }
 
@@ -388,4 +415,7 @@ while (start < data.length) {
 }
 // Skia records drawing and renders it only when pixels are wanted: reading
 // one makes it draw everything before the process ends, save or no save.
-if (ctx !== null) ctx.getImageData(0, 0, 1, 1);
+if (ctx !== null) {
+    putBack();
+    ctx.getImageData(0, 0, 1, 1);
+}
