@@ -78,7 +78,7 @@ echo "native peers: $(cut -f1 "$work/programs.tsv" | tr '\n' ' ')"
 
 # ------------------------------------------------------------ the workloads
 # NAME|LABEL|SIZE|how it is made (saveimg NAME.png at its end).
-specs=(
+entries=(
   "text|10k mixed-CJK text lines|1024x768|$workload text 10000"
   "thin-arcs|100k thin arcs|1024x768|$workload thin-arcs 100000"
   "wide-arcs|100k wide arcs|1024x768|$workload wide-arcs 100000"
@@ -97,8 +97,8 @@ specs=(
 : >"$work/workloads.tsv"
 small=()
 big=()
-for spec in "${specs[@]}"; do
-  IFS='|' read -r name label size command <<<"$spec"
+for entry in "${entries[@]}"; do
+  IFS='|' read -r name label size command <<<"$entry"
   [ "$size" != 1024x768 ] && [ "$big_rounds" = 0 ] && continue
   if [ -n "$command" ]; then
     $command "$name.png" >"$work/files/$name.txt"
@@ -124,8 +124,8 @@ timed() {  # MODE [taskset -c N]: one pass of rounds.py over every workload
   shift
   local list=("${small[@]}" "${big[@]}")
   [ "$mode" = hostile ] && list=("dotted-poly:$rounds" "solid-poly:$rounds" "wide-sectors:$rounds" "thin-sectors:$rounds")
-  "$python" "$root/bench/peers/compare.py" spec "$mode" "$work" "$work/spec-$mode.json" "${list[@]}"
-  "$@" "$python" "$root/bench/peers/rounds.py" "$work/spec-$mode.json" "$work/times-$mode.json" ||
+  "$python" "$root/bench/peers/compare.py" plan "$mode" "$work" "$work/plan-$mode.json" "${list[@]}"
+  "$@" "$python" "$root/bench/peers/rounds.py" "$work/plan-$mode.json" "$work/times-$mode.json" ||
     { echo "native peers: the $mode pass failed" >&2; exit 1; }
 }
 

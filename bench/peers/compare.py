@@ -2,7 +2,7 @@
 """The native-peer comparison's bookkeeping for bench/native_peers.sh: the
 command lists that rounds.py times, and the figures against their targets.
 
-    compare.py spec MODE WORK OUT.json WORKLOAD:ROUNDS...
+    compare.py plan MODE WORK OUT.json WORKLOAD:ROUNDS...
         MODE whole: every program replays WORK/files/W.txt and saves its
         picture in WORK/pictures/PROGRAM/; pinned: the same, saved
         elsewhere; draw: scnplay replays W-draw.txt (the file less its
@@ -41,11 +41,11 @@ def workloads(work):
     return rows
 
 
-def spec(mode, work, out, names):
+def plan(mode, work, out, names):
     commands = []
     draw = mode in ("draw", "hostile")
-    for spec_ in names:
-        name, _, rounds = spec_.partition(":")
+    for entry in names:
+        name, _, rounds = entry.partition(":")
         for program, argv in programs(work):
             if program == "ours":
                 file = "%s-draw.txt" % name if draw else "%s.txt" % name
@@ -162,8 +162,8 @@ def report(work):
 
 
 def main(argv):
-    if len(argv) >= 6 and argv[1] == "spec":
-        spec(argv[2], argv[3], argv[4], argv[5:])
+    if len(argv) >= 6 and argv[1] == "plan":
+        plan(argv[2], argv[3], argv[4], argv[5:])
     elif len(argv) == 3 and argv[1] == "report":
         report(argv[2])
     else:

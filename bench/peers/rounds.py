@@ -3,9 +3,9 @@
 (no shell between, so that a start-up of a few milliseconds is not drowned by
 one): the wall time of every run, as JSON, name -> list of seconds.
 
-    rounds.py SPEC.json OUT.json
+    rounds.py PLAN.json OUT.json
 
-SPEC.json: {"rounds": N, "commands": [{"name": ..., "cwd": ..., "argv": [...],
+PLAN.json: {"rounds": N, "commands": [{"name": ..., "cwd": ..., "argv": [...],
 "rounds": M}]}: a command with M rounds takes part in the first M. A round
 runs every command once, each round starting one later than the one
 before, so no command always follows the same one. Output goes to
@@ -37,15 +37,15 @@ def run_once(command, log):
 
 
 def main(argv):
-    spec = json.load(open(argv[1]))
-    commands = spec["commands"]
+    plan = json.load(open(argv[1]))
+    commands = plan["commands"]
     times = {c["name"]: [] for c in commands}
     with tempfile.TemporaryFile() as log_file:
         log = log_file.fileno()
-        for r in range(spec["rounds"]):
+        for r in range(plan["rounds"]):
             for i in range(len(commands)):
                 command = commands[(r + i) % len(commands)]
-                if r >= command.get("rounds", spec["rounds"]):
+                if r >= command.get("rounds", plan["rounds"]):
                     continue
                 os.ftruncate(log, 0)
                 os.lseek(log, 0, os.SEEK_SET)
