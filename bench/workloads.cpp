@@ -1,4 +1,5 @@
-// Generated command files for the comparisons with pycairo: text, arcs, wide lines and filled ellipses.
+// Generated command files for the comparisons with pycairo and the native peers: text, arcs, lines, shapes,
+// large canvases.
 #include "workloads.h"
 
 #include <array>
@@ -105,16 +106,183 @@ void writeEllipses(std::ostream& out, Random& random, std::int64_t count) {
     }
 }
 
+void maybeChangeFill(std::ostream& out, Random& random) {
+    if (random.below(5) == 0) out << "setfillcolor " << kPalette[random.below(16)] << '\n';
+}
+
+// " from to": a start angle and an end 10 to 350 degrees on.
+void writeSweep(std::ostream& out, Random& random) {
+    const auto from = random.below(360);
+    out << ' ' << from << ' ' << from + random.between(10, 350);
+}
+
+void writeSectors(std::ostream& out, Random& random, std::int64_t count) {
+    std::int64_t width = 1;
+    for (std::int64_t i = 0; i < count; ++i) {
+        maybeChangeColour(out, random);
+        maybeChangeFill(out, random);
+        const std::int64_t pen = random.below(5) == 0 ? random.between(2, 3) : 1;
+        if (pen != width) out << "setlinewidth " << pen << '\n';
+        width = pen;
+        const auto x = random.below(kWidth);
+        const auto y = random.below(kHeight);
+        if (random.below(2) == 0) {
+            out << "sector " << x << ' ' << y;
+            writeSweep(out, random);
+            out << ' ' << random.between(1, 64) << ' ' << random.between(1, 64) << '\n';
+        } else {
+            out << "pieslice " << x << ' ' << y;
+            writeSweep(out, random);
+            out << ' ' << random.between(1, 64) << '\n';
+        }
+    }
+}
+
+void writePolygons(std::ostream& out, Random& random, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        maybeChangeColour(out, random);
+        maybeChangeFill(out, random);
+        const auto x = random.below(kWidth);
+        const auto y = random.below(kHeight);
+        const auto points = random.between(3, 8);
+        out << "fillpoly " << points;
+        for (std::int64_t p = 0; p < points; ++p)
+            out << ' ' << x + random.between(-48, 48) << ' ' << y + random.between(-48, 48);
+        out << '\n';
+    }
+}
+
+void writeRectangles(std::ostream& out, Random& random, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        maybeChangeColour(out, random);
+        maybeChangeFill(out, random);
+        const auto x = random.below(kWidth);
+        const auto y = random.below(kHeight);
+        out << (random.below(2) == 0 ? "rectangle " : "bar ") << x << ' ' << y << ' ' << x + random.between(-120, 120)
+            << ' ' << y + random.between(-120, 120) << '\n';
+    }
+}
+
+void writeDashes(std::ostream& out, Random& random, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        maybeChangeColour(out, random);
+        if (i == 0 || random.below(4) == 0) {
+            out << "setlinestyle " << random.between(1, 4) << ' ' << random.below(0x10000) << ' '
+                << random.between(1, 3) << '\n';
+        }
+        const auto x = random.below(kWidth);
+        const auto y = random.below(kHeight);
+        out << "line " << x << ' ' << y << ' ' << x + random.between(-100, 100) << ' ' << y + random.between(-100, 100)
+            << '\n';
+    }
+}
+
+void writeShortLines(std::ostream& out, Random& random, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        maybeChangeColour(out, random);
+        const auto x = random.below(kWidth);
+        const auto y = random.below(kHeight);
+        out << "line " << x << ' ' << y << ' ' << x + random.between(-16, 16) << ' ' << y + random.between(-16, 16)
+            << '\n';
+    }
+}
+
+// The grid's cells each get a flood fill seeded near their centre: of the
+// background, so each fills its cell less what the circles cut off, or
+// nothing when a circle's ring passes under the seed.
+void writeCanvas(std::ostream& out, Random& random, int side, std::int64_t count) {
+    constexpr int kCells = 16;
+    const int cell = side / kCells;
+    out << "setcolor 0\n";
+    for (int k = 1; k < kCells; ++k) {
+        out << "line 0 " << k * cell << ' ' << side - 1 << ' ' << k * cell << '\n';
+        out << "line " << k * cell << " 0 " << k * cell << ' ' << side - 1 << '\n';
+    }
+    for (int i = 0; i < 100; ++i) {
+        out << "circle " << random.below(side) << ' ' << random.below(side) << ' '
+            << random.between(side / 64, side / 8) << '\n';
+    }
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            out << "setfillcolor " << kPalette[random.between(1, 14)] << '\n';
+            out << "floodfillsurface " << column * cell + cell / 2 + random.between(-cell / 4, cell / 4) << ' '
+                << row * cell + cell / 2 + random.between(-cell / 4, cell / 4) << " 16579836\n";
+        }
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        maybeChangeColour(out, random);
+        maybeChangeFill(out, random);
+        const auto x = random.below(side);
+        const auto y = random.below(side);
+        switch (random.below(5)) {
+        case 0:
+            out << "fillellipse " << x << ' ' << y << ' ' << random.between(side / 64, side / 8) << ' '
+                << random.between(side / 64, side / 8);
+            break;
+        case 1: out << "bar " << x << ' ' << y << ' ' << random.below(side) << ' ' << random.below(side); break;
+        case 2:
+            out << "setlinewidth " << random.between(8, 64) << "\nline " << x << ' ' << y << ' ' << random.below(side)
+                << ' ' << random.below(side) << "\nsetlinewidth 1";
+            break;
+        case 3:
+            out << "sector " << x << ' ' << y;
+            writeSweep(out, random);
+            out << ' ' << random.between(side / 64, side / 8) << ' ' << random.between(side / 64, side / 8);
+            break;
+        default: {
+            const auto points = random.between(5, 8);
+            out << "fillpoly " << points;
+            for (std::int64_t p = 0; p < points; ++p) {
+                out << ' ' << x + random.between(-side / 4, side / 4) << ' ' << y + random.between(-side / 4, side / 4);
+            }
+            break;
+        }
+        }
+        out << '\n';
+    }
+}
+
+// A zigzag between the top row and rows 10 to 99, stepping 3 pixels across
+// and back between columns 20 and 999: coordinates of at most three digits
+// across and two down keep a point under 7 bytes.
+void writeZigzag(std::ostream& out, bool dotted, std::int64_t count) {
+    out << "setcolor 0\nsetlinestyle " << (dotted ? 1 : 0) << " 0 40\ndrawpoly " << count;
+    constexpr std::int64_t kSpan = 979;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const auto walk = (i * 3) % (2 * kSpan);
+        const auto x = 20 + (walk < kSpan ? walk : 2 * kSpan - walk);
+        const auto y = i % 2 == 0 ? 9 : 10 + (i * 37) % 90;
+        out << ' ' << x << ' ' << y;
+    }
+    out << '\n';
+}
+
+void writeSameSectors(std::ostream& out, int width, std::int64_t count) {
+    out << "setcolor 0\nsetfillcolor " << kPalette[12] << "\nsetlinewidth " << width << '\n';
+    for (std::int64_t i = 0; i < count; ++i) out << "sector 512 384 30 300 120 60\n";
+}
+
 }  // namespace
 
 std::optional<Workload> workloadNamed(std::string_view name) {
-    constexpr std::array<std::pair<std::string_view, Workload>, 6> kNames = {{
+    constexpr std::array<std::pair<std::string_view, Workload>, 17> kNames = {{
         {"text", Workload::Text},
         {"gb2312", Workload::Gb2312},
         {"thin-arcs", Workload::ThinArcs},
         {"wide-arcs", Workload::WideArcs},
         {"wide-lines", Workload::WideLines},
         {"ellipses", Workload::Ellipses},
+        {"sectors", Workload::Sectors},
+        {"polygons", Workload::Polygons},
+        {"rectangles", Workload::Rectangles},
+        {"dashes", Workload::Dashes},
+        {"short-lines", Workload::ShortLines},
+        {"canvas-8192", Workload::Canvas8192},
+        {"canvas-16384", Workload::Canvas16384},
+        {"dotted-poly", Workload::DottedPoly},
+        {"solid-poly", Workload::SolidPoly},
+        {"wide-sectors", Workload::WideSectors},
+        {"thin-sectors", Workload::ThinSectors},
     }};
     for (const auto& [n, kind] : kNames) {
         if (n == name) return kind;
@@ -124,7 +292,8 @@ std::optional<Workload> workloadNamed(std::string_view name) {
 
 void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const std::string& saveName) {
     Random random;
-    out << "initgraph " << kWidth << ' ' << kHeight << '\n' << "setbkcolor 16579836\n";
+    const int side = kind == Workload::Canvas8192 ? 8192 : kind == Workload::Canvas16384 ? 16384 : 0;
+    out << "initgraph " << (side ? side : kWidth) << ' ' << (side ? side : kHeight) << '\n' << "setbkcolor 16579836\n";
     switch (kind) {
     case Workload::Text:
     case Workload::Gb2312: writeText(out, random, kind, count); break;
@@ -132,6 +301,17 @@ void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const s
     case Workload::WideArcs: writeArcs(out, random, true, count); break;
     case Workload::WideLines: writeWideLines(out, random, count); break;
     case Workload::Ellipses: writeEllipses(out, random, count); break;
+    case Workload::Sectors: writeSectors(out, random, count); break;
+    case Workload::Polygons: writePolygons(out, random, count); break;
+    case Workload::Rectangles: writeRectangles(out, random, count); break;
+    case Workload::Dashes: writeDashes(out, random, count); break;
+    case Workload::ShortLines: writeShortLines(out, random, count); break;
+    case Workload::Canvas8192:
+    case Workload::Canvas16384: writeCanvas(out, random, side, count); break;
+    case Workload::DottedPoly:
+    case Workload::SolidPoly: writeZigzag(out, kind == Workload::DottedPoly, count); break;
+    case Workload::WideSectors:
+    case Workload::ThinSectors: writeSameSectors(out, kind == Workload::WideSectors ? 2 : 1, count); break;
     }
     out << "saveimg " << saveName << '\n';
 }

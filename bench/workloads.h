@@ -1,4 +1,5 @@
-// Generated command files for the comparisons with pycairo: text, arcs, wide lines and filled ellipses.
+// Generated command files for the comparisons with pycairo and the native peers: text, arcs, lines, shapes,
+// large canvases.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,9 @@
 
 namespace scn::bench {
 
-// Each workload draws `count` primitives of one kind on a 1024 x 768 canvas,
-// with colour, pen and font changes between them, and ends with
-// "saveimg NAME". The same arguments give the same bytes on every machine;
+// Each workload draws `count` primitives of one kind on a 1024 x 768 canvas
+// (unless it says otherwise), with colour, pen and font changes between
+// them, and ends with "saveimg NAME". The same arguments give the same bytes on every machine;
 // lines go out one at a time, so any count costs no memory.
 //
 //   text      outtextxy lines of Latin words and runs of hanzi, heights 12 to
@@ -23,7 +24,42 @@ namespace scn::bench {
 //   wide-arcs the same with pens 2 to 50 pixels wide
 //   wide-lines lines between any two points of the canvas, pens 1 to 50
 //   ellipses  filled ellipses of radii 1 to 64
-enum class Workload { Text, Gb2312, ThinArcs, WideArcs, WideLines, Ellipses };
+//   sectors   sectors and pie slices of radii 1 to 64, one in five with a pen
+//             2 or 3 pixels wide
+//   polygons  filled polygons of 3 to 8 points within 48 pixels of a centre
+//   rectangles rectangles and bars up to 120 pixels across
+//   dashes    dotted, centre, dashed and patterned lines up to 100 pixels
+//             along each axis, pens 1 to 3 wide
+//   short-lines lines up to 16 pixels along each axis, as the plot's
+//   canvas-8192, canvas-16384  that canvas, square: a grid of thin lines and
+//             big thin circles, a flood fill in each of the grid's cells, then
+//             `count` big shapes (ellipses, bars, wide lines, sectors,
+//             polygons)
+//   dotted-poly, solid-poly  one drawpoly of `count` points at width 40,
+//             dotted or solid: a zigzag across the canvas's top rows, its
+//             coordinates short enough for `count` up to about 160,000 to fit
+//             the 1 MiB line
+//   wide-sectors, thin-sectors  `count` identical 120 x 60 sectors at width
+//             2 or 1
+enum class Workload {
+    Text,
+    Gb2312,
+    ThinArcs,
+    WideArcs,
+    WideLines,
+    Ellipses,
+    Sectors,
+    Polygons,
+    Rectangles,
+    Dashes,
+    ShortLines,
+    Canvas8192,
+    Canvas16384,
+    DottedPoly,
+    SolidPoly,
+    WideSectors,
+    ThinSectors,
+};
 
 std::optional<Workload> workloadNamed(std::string_view name);
 
