@@ -2,15 +2,19 @@
 #include "core/atomic_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "core/files.h"
@@ -66,17 +70,67 @@ int linkByDescriptor(int fd, int folder, const std::string& name) {
 // kernel) has no unnamed files.
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// A link's target as a message quotes it, in part when it is long.
+std::string quotedTarget(std::string_view target) {
+    constexpr std::size_t kShown = 200;
+    std::string quoted = "'";
+    quoted += target.substr(0, kShown);
+    if (target.size() > kShown) quoted += "...";
+    return quoted + "'";
+}
+
+// Whether `target`, the link's own target, is a file of /proc, such as the
+// /proc/self/fd/1 that /dev/stdout leads to: what it names differs from one
+// process to the next, so it is no one file that a picture could take the
+// place of, whatever it is for this process.
+bool isProcessFile(int folder, const std::string& target) {
+    const int fd = ::openat(folder, target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct statfs filesystem {};
+    const bool onProc = ::fstatfs(fd, &filesystem) == 0 && filesystem.f_type == PROC_SUPER_MAGIC;
+    ::close(fd);
+    return onProc;
+}
+
+// A symbolic link at the name is replaced by the picture, never followed,
+// but only when it leads to a regular file: a link to a device, a FIFO or a
+// folder (/dev/stdout, with --allow-any-path) is left alone, and so is one
+// that leads nowhere or cannot be followed, whose target is not known to be
+// a regular file (a link to a disk not mounted now).
+Status checkLinkTarget(int folder, const std::string& leaf) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder, leaf.c_str(), buffer, sizeof buffer);
+    if (n < 0) return errnoFailure(errno);
+    const std::string target(buffer, static_cast<std::size_t>(n));
+    struct stat followed {};
+    if (::fstatat(folder, leaf.c_str(), &followed, 0) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Status::failure(quotedTarget(target) +
+                                   " does not exist: a link is replaced only when it leads to a regular file");
+        }
+        return Status::failure("cannot follow the link to " + quotedTarget(target) + ": " + std::strerror(errno));
+    }
+    if (!S_ISREG(followed.st_mode) || isProcessFile(folder, target)) {
+        return Status::failure(quotedTarget(target) + " is not a regular file");
+    }
+    return {};
+}
+
 // What is at `leaf` now: nothing (no stat), or something a save may replace,
-// a regular file or a symbolic link, as its stat describes it. Fails with
-// kNotARegularFile for anything else.
+// a regular file or a symbolic link to one, as its stat describes it. Fails
+// with kNotARegularFile for anything else, and checkLinkTarget's reasons.
 Result<std::optional<struct stat>> inspectTarget(int folder, const std::string& leaf) {
     struct stat info {};
     if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return std::optional<struct stat>();
         return errnoFailure(errno);
     }
-    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return std::optional<struct stat>(info);
-    return Status::failure(std::string(kNotARegularFile));
+    if (S_ISLNK(info.st_mode)) {
+        if (Status link = checkLinkTarget(folder, leaf); !link.ok()) return link;
+    } else if (!S_ISREG(info.st_mode)) {
+        return Status::failure(std::string(kNotARegularFile));
+    }
+    return std::optional<struct stat>(info);
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ enum class TemporaryKind { Unnamed, Named };
 // (core/signal_cleanup_p.h) before the process ends by that signal.
 //
 // The target: it is replaced only when it is missing, a regular file or a
-// symbolic link (the link itself is replaced, never followed); a device
-// node, FIFO, socket or folder there is left alone and the commit fails with
-// kNotARegularFile. A regular file's permission bits go to the new file, and
+// symbolic link to a regular file (the link itself is replaced, never
+// followed); a device node, FIFO, socket or folder there is left alone and
+// the commit fails with kNotARegularFile, and a link to any of those, one
+// that leads nowhere, or one into /proc (/dev/stdout's, whose file is each
+// process's own) fails naming the link's target ("'/dev/null' is not a
+// regular file"). A regular file's permission bits go to the new file, and
 // its owner and group where the process may give them (as root; otherwise the
 // new file is the process's own); its ACLs and extended attributes do not.
 //
