@@ -19,6 +19,7 @@
 
 #include "core/files.h"
 
+#include "access_p.h"
 #include "signal_cleanup_p.h"
 
 namespace scn {
@@ -191,16 +192,17 @@ Status AtomicFile::write(std::string_view bytes) {
     return write(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
-// The new file takes the old one's mode bits (without set-user-ID and the
-// like, which the kernel drops from a file that is written anyway) and, where
-// the process may give them, its owner and group.
+// The new file takes the old one's access (its mode bits, without
+// set-user-ID and the like, which the kernel drops from a file that is
+// written anyway, and its access ACL: access_p.h) and, where the process may
+// give them, its owner and group.
 Result<bool> AtomicFile::takeOverTarget() {
     Result<std::optional<struct stat>> target = inspectTarget(folder_.get(), leaf_);
     if (!target.ok()) return std::move(target).status();
     const std::optional<struct stat>& info = *target;
     if (!info || !S_ISREG(info->st_mode)) return info.has_value();
     if (::fchown(fd_.get(), info->st_uid, info->st_gid) != 0 && errno != EPERM) return errnoFailure(errno);
-    if (::fchmod(fd_.get(), info->st_mode & 0777) != 0) return errnoFailure(errno);
+    if (Status access = passOnAccess(fd_.get(), folder_.get(), leaf_, info->st_mode); !access.ok()) return access;
     return true;
 }
 

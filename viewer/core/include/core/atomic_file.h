@@ -42,9 +42,11 @@ enum class TemporaryKind { Unnamed, Named };
 // the commit fails with kNotARegularFile, and a link to any of those, one
 // that leads nowhere, or one into /proc (/dev/stdout's, whose file is each
 // process's own) fails naming the link's target ("'/dev/null' is not a
-// regular file"). A regular file's permission bits go to the new file, and
-// its owner and group where the process may give them (as root; otherwise the
-// new file is the process's own); its ACLs and extended attributes do not.
+// regular file"). A regular file's permission bits and access ACL go to the
+// new file (where the ACL cannot be set, a mode that grants no one more than
+// it did: src/access_p.h), and its owner and group where the process may
+// give them (as root; otherwise the new file is the process's own); its
+// default ACL (a file has none) and other extended attributes do not.
 //
 // Limits, candidly: the folder itself is not synced after the rename, so a
 // power cut right after it may bring back the old file (never a torn one).
