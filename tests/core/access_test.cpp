@@ -120,9 +120,10 @@ protected:
     fs::path target_ = folder_ / "target";
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, AccessAcls,
-                         testing::Values(scn::TemporaryKind::Unnamed, scn::TemporaryKind::Named),
-                         [](const auto& info) { return info.param == scn::TemporaryKind::Named ? "Named" : "Unnamed"; });
+INSTANTIATE_TEST_SUITE_P(Kinds, AccessAcls, testing::Values(scn::TemporaryKind::Unnamed, scn::TemporaryKind::Named),
+                         [](const auto& info) {
+                             return info.param == scn::TemporaryKind::Named ? "Named" : "Unnamed";
+                         });
 
 TEST_P(AccessAcls, AReplacedFileKeepsItsAccessAcl) {
     ASSERT_EQ(::setxattr(target_.c_str(), scn::kAccessAclName, kSharedWithNobody.data(), kSharedWithNobody.size(), 0),

@@ -160,6 +160,14 @@ Status AtomicFile::create(ResolvedName where, std::string_view prefix, mode_t mo
     return made;
 }
 
+Status AtomicFile::create(const OutputFolder& folder, std::string_view name, std::string_view prefix, mode_t mode,
+                          TemporaryKind kind) {
+    discard();
+    Result<ResolvedName> where = folder.resolve(name, MissingFolders::Make);
+    if (!where.ok()) return std::move(where).status();
+    return create(std::move(where).value(), prefix, mode, kind);
+}
+
 Status AtomicFile::create(const std::string& target, std::string_view prefix, mode_t mode, TemporaryKind kind) {
     discard();
     Result<ResolvedName> where = OutputFolder(Confinement::Anywhere).resolve(target);

@@ -66,6 +66,11 @@ public:
     // early with kNotARegularFile when the target is already no regular file.
     Status create(ResolvedName where, std::string_view prefix, mode_t mode,
                   TemporaryKind kind = TemporaryKind::Unnamed);
+    // The same for `name` resolved in `folder` with the folders it lacks
+    // made (OutputFolder::resolve with MissingFolders::Make): how a saved
+    // file is begun, one way for every kind of picture.
+    Status create(const OutputFolder& folder, std::string_view name, std::string_view prefix, mode_t mode,
+                  TemporaryKind kind = TemporaryKind::Unnamed);
     // The same for `target` resolved as open() resolves it, from the working
     // folder: for paths the caller trusts.
     Status create(const std::string& target, std::string_view prefix, mode_t mode,
