@@ -107,12 +107,12 @@ private:
     bool confined_;
     MissingFolders missing_;
     bool probing_;
-    int start_ = -1;                   // where the path starts: root_, or "/" for an absolute one
-    UniqueFd slash_;                   // "/", once needed
-    UniqueFd here_;                    // the folder reached; none: start_
-    std::vector<std::string> chain_;   // confined: the real folders from root_ to here_
-    std::vector<Component> pending_;   // what is left, the next last
-    std::size_t foldersToMake_ = 0;    // probing: how deep in folders yet to be made the walk is
+    int start_ = -1;                  // where the path starts: root_, or "/" for an absolute one
+    UniqueFd slash_;                  // "/", once needed
+    UniqueFd here_;                   // the folder reached; none: start_
+    std::vector<std::string> chain_;  // confined: the real folders from root_ to here_
+    std::vector<Component> pending_;  // what is left, the next last
+    std::size_t foldersToMake_ = 0;   // probing: how deep in folders yet to be made the walk is
     bool wouldMake_ = false;
     int links_ = 0;
     std::optional<struct stat> rootInfo_;  // root_'s, once an absolute link is met
