@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "  --                 end of options: FILE comes next, even if it starts with -\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
-    "saveimg never replaces what is not a regular file (a device, a FIFO, a folder).\n"
+    "saveimg makes the folders a name lacks, and never replaces what is not a\n"
+    "regular file (a device, a FIFO, a folder, or a link to one).\n"
     "Exit status: 0 every line replayed, 1 some lines were bad (each reported on\n"
     "standard error), 2 usage error or FILE could not be read.\n";
 

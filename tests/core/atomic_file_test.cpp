@@ -124,6 +124,53 @@ TEST_P(AtomicFileTest, ALinkAsTheTargetIsReplacedNotFollowed) {
     EXPECT_EQ(readFile(elsewhere), "kept");
 }
 
+// A link is replaced only when it leads to a regular file: a link to
+// anything else, one that leads nowhere, and one into /proc (whose file is
+// each process's own, as /dev/stdout's is) are kept, refused at create when
+// there before, and at commit when made during the write.
+TEST_P(AtomicFileTest, ALinkIsReplacedOnlyWhenItLeadsToARegularFile) {
+    writeFile(folder_ / "regular", "kept");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0644), 0);
+    fs::create_directory(folder_ / "sub");
+    const int open = ::open((folder_ / "regular").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    const std::string ownFile = "/proc/self/fd/" + std::to_string(open);
+    const struct {
+        std::string target;
+        std::string refusal;  // empty: the link is replaced
+    } cases[] = {
+        {"regular", ""},
+        {(folder_ / "regular").string(), ""},
+        {"/dev/null", "'/dev/null' is not a regular file"},
+        {"fifo", "'fifo' is not a regular file"},
+        {"sub", "'sub' is not a regular file"},
+        {ownFile, "'" + ownFile + "' is not a regular file"},
+        {"gone", "'gone' does not exist: a link is replaced only when it leads to a regular file"},
+        {"regular/x", "'regular/x' does not exist: a link is replaced only when it leads to a regular file"},
+        {"target", "cannot follow the link to 'target': Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        for (const bool appearsLater : {false, true}) {
+            SCOPED_TRACE(c.target + (appearsLater ? ", made during the write" : ", there before"));
+            fs::remove(target_);
+            if (!appearsLater) fs::create_symlink(c.target, target_);
+            scn::AtomicFile file;
+            scn::Status status = create(file);
+            if (appearsLater) {
+                ASSERT_TRUE(status.ok()) << status.message();
+                ASSERT_TRUE(file.write(std::string_view("new")).ok());
+                fs::create_symlink(c.target, target_);
+            }
+            if (status.ok()) status = file.commit(scn::Durability::Unsynced);
+            EXPECT_EQ(status.message(), c.refusal);
+            EXPECT_EQ(fs::symlink_status(target_).type(),
+                      c.refusal.empty() ? fs::file_type::regular : fs::file_type::symlink);
+            EXPECT_EQ(readFile(folder_ / "regular"), "kept") << "the link was followed";
+        }
+    }
+    ::close(open);
+}
+
 // What is no regular file is never replaced: refused at create when it is
 // there already, and at commit when it appeared during the write.
 TEST_P(AtomicFileTest, WhatIsNoRegularFileIsNeverReplaced) {

@@ -183,7 +183,7 @@ TEST_F(SaveTest, ARelativeNameLandsInTheWorkingFolder) {
 struct FailureCase {
     const char* what;
     std::string (*target)(const fs::path& dir);  // makes the obstacle, returns the path
-    std::string reason;
+    std::string reason;                          // "DIR" in it stands for the test's folder
 };
 
 // Names the case in test listings, instead of a dump of its bytes.
@@ -202,12 +202,14 @@ TEST_P(SaveFailureTest, FailsCleanly) {
 
     const scn::Status result = scn::savePng(fixture(20, 20, 3), path);
 
-    EXPECT_EQ(result.message(), c.reason) << c.what;
+    std::string reason = c.reason;
+    if (const std::size_t dir = reason.find("DIR"); dir != std::string::npos) reason.replace(dir, 3, folder_.path());
+    EXPECT_EQ(result.message(), reason) << c.what;
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(readFile(folder_ / "older.png"), "older content");
 }
 
-std::string missingFolder(const fs::path& dir) { return dir / "no-such-folder" / "pic.png"; }
+std::string fileAsFolder(const fs::path& dir) { return dir / "older.png" / "pic.png"; }
 
 std::string existingFolder(const fs::path& dir) {
     fs::create_directory(dir / "sub");
@@ -219,7 +221,8 @@ std::string nameTooLong(const fs::path& dir) { return dir / (std::string(300, 'n
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, SaveFailureTest,
-    ::testing::Values(FailureCase{"missing folder", missingFolder, std::strerror(ENOENT)},
+    ::testing::Values(FailureCase{"a file where a folder must be", fileAsFolder,
+                                  "cannot make folder 'DIR/older.png': a file is in the way"},
                       FailureCase{"path is a folder", existingFolder, std::string(scn::kNotARegularFile)},
                       FailureCase{"name too long for the folder", nameTooLong, std::strerror(ENAMETOOLONG)}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/child_process.h"
@@ -14,6 +15,24 @@
 namespace scnplay_test {
 
 namespace fs = std::filesystem;
+
+// Every entry under `folder`, not following links: its path, type and size.
+inline std::vector<std::tuple<std::string, fs::file_type, std::uintmax_t>> snapshot(const fs::path& folder) {
+    std::vector<std::tuple<std::string, fs::file_type, std::uintmax_t>> entries;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const fs::file_type type = e.symlink_status().type();
+        const std::uintmax_t size = type == fs::file_type::regular ? e.file_size() : 0;
+        entries.emplace_back(e.path().lexically_relative(folder).string(), type, size);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// `args` with --allow-any-path first when `anyPath`.
+inline std::vector<std::string> withAnyPath(bool anyPath, std::vector<std::string> args) {
+    if (anyPath) args.insert(args.begin(), "--allow-any-path");
+    return args;
+}
 
 // Each test gets a fresh folder: `work` is the program's working folder.
 class Processes : public testing::Test {

@@ -14,7 +14,6 @@
 #include <ostream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "processes.h"
@@ -32,23 +31,6 @@ using hc::test::writeFile;
 
 const std::string kOutside = "outside the output folder; --allow-any-path permits it";
 const std::string kNotRegular = "not a regular file";
-
-// Every entry under `folder`, not following links: its path, type and size.
-std::vector<std::tuple<std::string, fs::file_type, std::uintmax_t>> snapshot(const fs::path& folder) {
-    std::vector<std::tuple<std::string, fs::file_type, std::uintmax_t>> entries;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const fs::file_type type = e.symlink_status().type();
-        const std::uintmax_t size = type == fs::file_type::regular ? e.file_size() : 0;
-        entries.emplace_back(fs::relative(e.path(), folder).string(), type, size);
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-std::vector<std::string> withAnyPath(bool anyPath, std::vector<std::string> args) {
-    if (anyPath) args.insert(args.begin(), "--allow-any-path");
-    return args;
-}
 
 // ------------------------------------------------------------ names
 

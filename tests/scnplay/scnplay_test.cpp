@@ -214,17 +214,18 @@ TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
     const std::string older = readFile(work_ / "old.png");
     ASSERT_FALSE(older.empty());
     fs::create_directory(work_ / "folder.png");
+    fs::create_directory_symlink("nowhere", work_ / "gone");
 
     writeFile(work_ / "second.txt",
               "initgraph 4 4\nsetbkcolor 11010048\n"
-              "saveimg missing/pic.png\n"  // no such folder
+              "saveimg gone/pic.png\n"     // a folder that cannot be made: a link to nowhere is there
               "saveimg folder.png\n"       // a folder is there
               "saveimg old.png/pic.png\n"  // a file where a folder should be
               "saveimg new.png\n");
     const Exit exit = scnplay({"second.txt"});
     EXPECT_EQ(exit.code, 1);
     std::istringstream lines(exit.err);
-    const char* paths[] = {"'missing/pic.png'", "'folder.png'", "'old.png/pic.png'"};
+    const char* paths[] = {"'gone/pic.png'", "'folder.png'", "'old.png/pic.png'"};
     int number = 3;
     for (const char* path : paths) {
         std::string line;
@@ -235,7 +236,8 @@ TEST_F(Processes, FailedSavesKeepOlderFilesAndLeaveNoTemporaryFile) {
     EXPECT_EQ(readFile(work_ / "old.png"), older);
     EXPECT_TRUE(fs::is_directory(work_ / "folder.png"));
     EXPECT_TRUE(fs::is_empty(work_ / "folder.png"));
-    EXPECT_EQ(listing(), (std::vector<std::string>{"first.txt", "folder.png", "new.png", "old.png", "second.txt"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"first.txt", "folder.png", "gone", "new.png", "old.png", "second.txt"}));
 }
 
 TEST_F(Processes, SaveIntoAReadOnlyFolderKeepsTheOlderPicture) {

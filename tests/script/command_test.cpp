@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(HexColours, BadLines, testing::ValuesIn(test::hexColour
 INSTANTIATE_TEST_SUITE_P(FieldCounts, BadLines, testing::ValuesIn(test::fieldCounts()));
 INSTANTIATE_TEST_SUITE_P(NotIntegers, BadLines, testing::ValuesIn(test::notIntegers()));
 INSTANTIATE_TEST_SUITE_P(OutOfRange, BadLines, testing::ValuesIn(test::outOfRange()));
+INSTANTIATE_TEST_SUITE_P(NulBytes, BadLines, testing::ValuesIn(test::nulBytes()));
 INSTANTIATE_TEST_SUITE_P(FirstFaultFirst, BadLines, testing::ValuesIn(test::firstFaultFirst()));
 
 class PolygonLines : public testing::TestWithParam<test::PolygonLine> {};

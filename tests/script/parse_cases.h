@@ -273,6 +273,21 @@ inline std::vector<BadLine> outOfRange() {
             BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"}};
 }
 
+// A NUL byte in a text field would cut a file or face name short where the
+// system reads it: named at its column, wherever it is in the text.
+inline std::vector<BadLine> nulBytes() {
+    using namespace std::string_literals;
+    return {
+        BadLine{"saveimg notes.txt\0.png"s, "a NUL byte at column 18, in the file name: no text field may hold one"},
+        BadLine{"saveimg a\0.png"s, "a NUL byte at column 10, in the file name: no text field may hold one"},
+        BadLine{"saveimg \0"s, "a NUL byte at column 9, in the file name: no text field may hold one"},
+        BadLine{"setfont 24 0 Sans\0Mono"s, "a NUL byte at column 18, in the face name: no text field may hold one"},
+        BadLine{"outtextxy 1 2 \0"s, "a NUL byte at column 15, in the text: no text field may hold one"},
+        BadLine{"  outtextxy 1   2 a b\0\0"s, "a NUL byte at column 22, in the text: no text field may hold one"},
+        // Fields before the text are judged first.
+        BadLine{"outtextxy 1 x \0"s, "'y' is not an integer: 'x'"}};
+}
+
 // The field count is judged before any field, and the fields in line order.
 inline std::vector<BadLine> firstFaultFirst() {
     return {BadLine{"circle -1 2", "'circle' takes 3 numbers, got 2"},
@@ -289,8 +304,8 @@ inline std::vector<BadLine> firstFaultFirst() {
 // Every bad line above, for the tests that take them all.
 inline std::vector<BadLine> allBadLines() {
     std::vector<BadLine> all;
-    for (auto group :
-         {unknownCommands, nearMisses, tabs, hexColours, fieldCounts, notIntegers, outOfRange, firstFaultFirst}) {
+    for (auto group : {unknownCommands, nearMisses, tabs, hexColours, fieldCounts, notIntegers, outOfRange, nulBytes,
+                       firstFaultFirst}) {
         const std::vector<BadLine> lines = group();
         all.insert(all.end(), lines.begin(), lines.end());
     }

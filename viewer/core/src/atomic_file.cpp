@@ -2,19 +2,24 @@
 #include "core/atomic_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "core/files.h"
 
+#include "access_p.h"
 #include "signal_cleanup_p.h"
 
 namespace scn {
@@ -66,17 +71,67 @@ int linkByDescriptor(int fd, int folder, const std::string& name) {
 // kernel) has no unnamed files.
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// A link's target as a message quotes it, in part when it is long.
+std::string quotedTarget(std::string_view target) {
+    constexpr std::size_t kShown = 200;
+    std::string quoted = "'";
+    quoted += target.substr(0, kShown);
+    if (target.size() > kShown) quoted += "...";
+    return quoted + "'";
+}
+
+// Whether `target`, the link's own target, is a file of /proc, such as the
+// /proc/self/fd/1 that /dev/stdout leads to: what it names differs from one
+// process to the next, so it is no one file that a picture could take the
+// place of, whatever it is for this process.
+bool isProcessFile(int folder, const std::string& target) {
+    const int fd = ::openat(folder, target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct statfs filesystem {};
+    const bool onProc = ::fstatfs(fd, &filesystem) == 0 && filesystem.f_type == PROC_SUPER_MAGIC;
+    ::close(fd);
+    return onProc;
+}
+
+// A symbolic link at the name is replaced by the picture, never followed,
+// but only when it leads to a regular file: a link to a device, a FIFO or a
+// folder (/dev/stdout, with --allow-any-path) is left alone, and so is one
+// that leads nowhere or cannot be followed, whose target is not known to be
+// a regular file (a link to a disk not mounted now).
+Status checkLinkTarget(int folder, const std::string& leaf) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder, leaf.c_str(), buffer, sizeof buffer);
+    if (n < 0) return errnoFailure(errno);
+    const std::string target(buffer, static_cast<std::size_t>(n));
+    struct stat followed {};
+    if (::fstatat(folder, leaf.c_str(), &followed, 0) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Status::failure(quotedTarget(target) +
+                                   " does not exist: a link is replaced only when it leads to a regular file");
+        }
+        return Status::failure("cannot follow the link to " + quotedTarget(target) + ": " + std::strerror(errno));
+    }
+    if (!S_ISREG(followed.st_mode) || isProcessFile(folder, target)) {
+        return Status::failure(quotedTarget(target) + " is not a regular file");
+    }
+    return {};
+}
+
 // What is at `leaf` now: nothing (no stat), or something a save may replace,
-// a regular file or a symbolic link, as its stat describes it. Fails with
-// kNotARegularFile for anything else.
+// a regular file or a symbolic link to one, as its stat describes it. Fails
+// with kNotARegularFile for anything else, and checkLinkTarget's reasons.
 Result<std::optional<struct stat>> inspectTarget(int folder, const std::string& leaf) {
     struct stat info {};
     if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return std::optional<struct stat>();
         return errnoFailure(errno);
     }
-    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return std::optional<struct stat>(info);
-    return Status::failure(std::string(kNotARegularFile));
+    if (S_ISLNK(info.st_mode)) {
+        if (Status link = checkLinkTarget(folder, leaf); !link.ok()) return link;
+    } else if (!S_ISREG(info.st_mode)) {
+        return Status::failure(std::string(kNotARegularFile));
+    }
+    return std::optional<struct stat>(info);
 }
 
 }  // namespace
@@ -103,6 +158,14 @@ Status AtomicFile::create(ResolvedName where, std::string_view prefix, mode_t mo
     Status made = makeNamed(mode);
     if (!made.ok()) discard();
     return made;
+}
+
+Status AtomicFile::create(const OutputFolder& folder, std::string_view name, std::string_view prefix, mode_t mode,
+                          TemporaryKind kind) {
+    discard();
+    Result<ResolvedName> where = folder.resolve(name, MissingFolders::Make);
+    if (!where.ok()) return std::move(where).status();
+    return create(std::move(where).value(), prefix, mode, kind);
 }
 
 Status AtomicFile::create(const std::string& target, std::string_view prefix, mode_t mode, TemporaryKind kind) {
@@ -137,16 +200,17 @@ Status AtomicFile::write(std::string_view bytes) {
     return write(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
-// The new file takes the old one's mode bits (without set-user-ID and the
-// like, which the kernel drops from a file that is written anyway) and, where
-// the process may give them, its owner and group.
+// The new file takes the old one's access (its mode bits, without
+// set-user-ID and the like, which the kernel drops from a file that is
+// written anyway, and its access ACL: access_p.h) and, where the process may
+// give them, its owner and group.
 Result<bool> AtomicFile::takeOverTarget() {
     Result<std::optional<struct stat>> target = inspectTarget(folder_.get(), leaf_);
     if (!target.ok()) return std::move(target).status();
     const std::optional<struct stat>& info = *target;
     if (!info || !S_ISREG(info->st_mode)) return info.has_value();
     if (::fchown(fd_.get(), info->st_uid, info->st_gid) != 0 && errno != EPERM) return errnoFailure(errno);
-    if (::fchmod(fd_.get(), info->st_mode & 0777) != 0) return errnoFailure(errno);
+    if (Status access = passOnAccess(fd_.get(), folder_.get(), leaf_, info->st_mode); !access.ok()) return access;
     return true;
 }
 

@@ -60,10 +60,8 @@ Result<std::vector<unsigned char>> encodePng(const Canvas& canvas, std::size_t w
 }
 
 Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name) {
-    Result<ResolvedName> where = folder.resolve(name);
-    if (!where.ok()) return std::move(where).status();
     AtomicFile file;
-    if (Status made = file.create(std::move(where).value(), ".scnplay-", 0666); !made.ok()) return made;
+    if (Status made = file.create(folder, name, ".scnplay-", 0666); !made.ok()) return made;
     workteam::WorkerTeam team(workersFor(canvas, 0));
     const PreparedImage image(canvas, team);
     const Status written = writeImage(file, image);

@@ -106,6 +106,14 @@ Status parseInteger(const Field& field, std::string_view token, std::int32_t& va
     return checkRange(field, value);
 }
 
+// A NUL byte would end a file name or a face name where the system reads
+// it, so that `saveimg notes.txt<NUL>.png` replaced notes.txt: no text field
+// may hold one.
+Status nulInText(const Syntax& s, std::size_t at) {
+    return Status::failure("a NUL byte at column " + std::to_string(at + 1) + ", in the " + std::string(s.textName) +
+                           ": no text field may hold one");
+}
+
 // Splits off the integer tokens and the text; checks only how many there
 // are. `fieldsEnd` becomes where the integer fields end: the text's start,
 // or the line's end.
@@ -143,6 +151,8 @@ Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, 
     }
     if (s.op == Op::SaveImg && out.text.empty())
         return Status::failure("'saveimg' needs a file name, got an empty one");
+    if (const std::size_t nul = out.text.find('\0'); nul != std::string_view::npos)
+        return nulInText(s, fieldsEnd + nul);
     return {};
 }
 

@@ -188,6 +188,8 @@ bool quickFields(const char* p, const char* end, Command& out) {
         // The one space after the last field (or the word) starts the text.
         if (p == end || *p != ' ') return false;
         out.text = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
+        // A NUL byte in the text is the careful pass's to name.
+        if (std::memchr(out.text.data(), '\0', out.text.size()) != nullptr) return false;
         return op != Op::SaveImg || !out.text.empty();
     }
 }

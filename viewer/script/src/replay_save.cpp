@@ -43,8 +43,10 @@ Status Replayer::save(std::string_view name) {
         warnAboutExtension(name);
         return saved;
     }
-    // The path is shown escaped, like every other field echoed in a message.
-    return Status::failure("cannot save '" + printable(path, 200) + "': " + saved.message());
+    // The path is shown escaped, like every other field echoed in a message,
+    // and so is the reason, which may quote a link's target or a folder.
+    const std::string& reason = saved.message();
+    return Status::failure("cannot save '" + printable(path, 200) + "': " + printable(reason, reason.size()));
 }
 
 }  // namespace scn::replaying

@@ -37,11 +37,16 @@ enum class TemporaryKind { Unnamed, Named };
 // (core/signal_cleanup_p.h) before the process ends by that signal.
 //
 // The target: it is replaced only when it is missing, a regular file or a
-// symbolic link (the link itself is replaced, never followed); a device
-// node, FIFO, socket or folder there is left alone and the commit fails with
-// kNotARegularFile. A regular file's permission bits go to the new file, and
-// its owner and group where the process may give them (as root; otherwise the
-// new file is the process's own); its ACLs and extended attributes do not.
+// symbolic link to a regular file (the link itself is replaced, never
+// followed); a device node, FIFO, socket or folder there is left alone and
+// the commit fails with kNotARegularFile, and a link to any of those, one
+// that leads nowhere, or one into /proc (/dev/stdout's, whose file is each
+// process's own) fails naming the link's target ("'/dev/null' is not a
+// regular file"). A regular file's permission bits and access ACL go to the
+// new file (where the ACL cannot be set, a mode that grants no one more than
+// it did: src/access_p.h), and its owner and group where the process may
+// give them (as root; otherwise the new file is the process's own); its
+// default ACL (a file has none) and other extended attributes do not.
 //
 // Limits, candidly: the folder itself is not synced after the rename, so a
 // power cut right after it may bring back the old file (never a torn one).
@@ -60,6 +65,11 @@ public:
     // descriptor the AtomicFile keeps; on failure nothing is made. Fails
     // early with kNotARegularFile when the target is already no regular file.
     Status create(ResolvedName where, std::string_view prefix, mode_t mode,
+                  TemporaryKind kind = TemporaryKind::Unnamed);
+    // The same for `name` resolved in `folder` with the folders it lacks
+    // made (OutputFolder::resolve with MissingFolders::Make): how a saved
+    // file is begun, one way for every kind of picture.
+    Status create(const OutputFolder& folder, std::string_view name, std::string_view prefix, mode_t mode,
                   TemporaryKind kind = TemporaryKind::Unnamed);
     // The same for `target` resolved as open() resolves it, from the working
     // folder: for paths the caller trusts.

@@ -60,24 +60,27 @@ inline constexpr std::size_t kPngMaxWorkers = 8;
 // same whatever it is. Fails with "cannot encode PNG: REASON".
 Result<std::vector<unsigned char>> encodePng(const Canvas& canvas, std::size_t workers = 0);
 
-// Writes the canvas to `name`, resolved in `folder` (core/output_folder.h),
-// through a temporary file in the same folder (core/atomic_file.h), so the
-// path holds either its old content or the whole new picture, and no
-// temporary file is left behind either way. The file is synced before it
-// takes the name. A new file gets mode 0666 less the umask (0644 under umask
-// 022): the kernel takes the umask off as for any new file, so it is never
-// read or set, and other threads may create files meanwhile. A file it
-// replaces passes on its mode bits, and its owner and group where the
-// process may set them. Safe to call from several threads at once.
+// Writes the canvas to `name`, resolved in `folder` (core/output_folder.h)
+// with the folders it lacks made beneath it, through a temporary file in the
+// same folder (core/atomic_file.h, whose create() for a folder and a name is
+// the one way every kind of picture is begun), so the path holds either its
+// old content or the whole new picture, and no temporary file is left
+// behind either way. The file is synced before it takes the name. A new
+// file gets mode 0666 less the umask (0644 under umask 022): the kernel takes
+// the umask off as for any new file, so it is never read or set, and other
+// threads may create files meanwhile. A file it replaces passes on its mode
+// bits and access ACL, and its owner and group where the process may set
+// them. Safe to call from several threads at once.
 //
-// Fails with the bare reason ("No such file or directory",
-// kOutsideOutputFolder, kNotARegularFile): the caller names the path in its
-// own way. Nothing is encoded when the name is refused.
+// Fails with the bare reason ("No space left on device",
+// kOutsideOutputFolder, kNotARegularFile, "cannot make folder 'a': ..."):
+// the caller names the path in its own way. Nothing is encoded when the name
+// is refused.
 //
 // Limits, candidly: those of AtomicFile (the folder is not synced after the
-// rename; a symbolic link at the name is replaced, not followed); and a
-// folder with a default ACL gives a new file the ACL's mode, as it would any
-// new file.
+// rename; a symbolic link at the name is replaced, not followed, when it
+// leads to a regular file); and a folder with a default ACL gives a new file
+// the ACL's mode, as it would any new file.
 Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name);
 
 // The same for a path resolved as open() resolves it from the working
