@@ -19,16 +19,17 @@ constexpr std::int64_t kFarthest = std::int64_t{1} << 62;
 std::int64_t movedBy(std::int64_t from, int by) { return std::clamp(from + by, -kFarthest, kFarthest); }
 
 int asInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
 
 // Palette numbers in the classic order; any other value is a colour already.
 int palettecolor(int index) {
-    static constexpr int kPalette[16] = {BLACK,    BLUE,      GREEN,      CYAN,      RED,      MAGENTA,
-                                         BROWN,    LIGHTGRAY, DARKGRAY,   LIGHTBLUE, LIGHTGREEN, LIGHTCYAN,
-                                         LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE};
+    static constexpr int kPalette[16] = {BLACK,    BLUE,         GREEN,    CYAN,      RED,        MAGENTA,
+                                         BROWN,    LIGHTGRAY,    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN,
+                                         LIGHTRED, LIGHTMAGENTA, YELLOW,   WHITE};
     return index >= 0 && index < 16 ? kPalette[index] : index;
 }
 

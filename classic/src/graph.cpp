@@ -41,6 +41,13 @@ void Graph::resetDrawingState(int w, int h) {
     direction = 0;
     justifyAcross = 0;
     justifyDown = 2;
+    // Whether or not the viewer keeps its images across a new canvas, a
+    // buffer from before is put as its pixels.
+    for (int slot = 0; slot < kImageSlots; ++slot) {
+        serials[slot] = 0;
+        owners[slot] = nullptr;
+    }
+    nextSlot = 0;
 }
 
 namespace {

@@ -24,7 +24,7 @@ inline constexpr int kImageSlots = 16;
 // call's.
 struct Graph {
     bool open = false;
-    int result = -1;  // graphresult(): grNoInitGraph until an initgraph
+    int result = -1;   // graphresult(): grNoInitGraph until an initgraph
     bool utf8 = true;  // settextcodepage: the next file's texts
     std::string name;  // NAME: the command file is NAME.txt, the picture NAME.png
     std::string commandFile;

@@ -136,9 +136,9 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
         }
     }
     const int slot = takeSlot(bitmap);
-    ImageHeader header{kImageMagic,      static_cast<std::int32_t>(region.width()),
-                       static_cast<std::int32_t>(region.height()), slot,
-                       g.nextSerial++,   checksumOf(pixels, region.pixels())};
+    ImageHeader header{
+        kImageMagic,    static_cast<std::int32_t>(region.width()), static_cast<std::int32_t>(region.height()), slot,
+        g.nextSerial++, checksumOf(pixels, region.pixels())};
     g.serials[slot] = header.serial;
     g.owners[slot] = bitmap;
     std::memcpy(bitmap, &header, sizeof header);

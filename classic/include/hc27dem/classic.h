@@ -44,10 +44,10 @@ enum line_widths { NORM_WIDTH = 1, THICK_WIDTH = 3 };
 enum fill_patterns {
     EMPTY_FILL = 0,  // the background colour
     SOLID_FILL = 1,
-    LINE_FILL = 2,  // ---
-    LTSLASH_FILL = 3,  // ///
-    SLASH_FILL = 4,  // /// thick
-    BKSLASH_FILL = 5,  // \\\ thick
+    LINE_FILL = 2,       // ---
+    LTSLASH_FILL = 3,    // ///
+    SLASH_FILL = 4,      // /// thick
+    BKSLASH_FILL = 5,    // \\\ thick
     LTBKSLASH_FILL = 6,  // \\\ .
     HATCH_FILL = 7,
     XHATCH_FILL = 8,

@@ -54,7 +54,9 @@ ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag
         switch (lines.next(line)) {
         case LineReader::Result::Line: session.feed(line); break;
         case LineReader::Result::TooLong: session.skipTooLong(); break;
-        case LineReader::Result::ReadError: session.readFailed(lines.lineNumber(), lines.readError()); return ReplayStatus::ReadFailed;
+        case LineReader::Result::ReadError:
+            session.readFailed(lines.lineNumber(), lines.readError());
+            return ReplayStatus::ReadFailed;
         case LineReader::Result::End:
             session.finish();
             return session.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
