@@ -68,7 +68,8 @@ TEST_P(ClassicProgram, TheClassicFormDrawsAtVgaSizeAndAnswersFromTheCanvas) {
 TEST_P(ClassicProgram, TheProgramsEndClosesTheGraph) {
     const hc::test::Exit exit = run("size");
     ASSERT_EQ(exit.code, 0) << exit.err;
-    EXPECT_EQ(readFile(folder_ / "p.txt"), kMark + "initgraph 320 200\nsetcolor 16579668\nline 0 0 319 199\nsaveimg p.png\n");
+    EXPECT_EQ(readFile(folder_ / "p.txt"),
+              kMark + "initgraph 320 200\nsetcolor 16579668\nline 0 0 319 199\nsaveimg p.png\n");
     expectScnplayDrawsThePicture();
 }
 
@@ -143,7 +144,9 @@ void randomCall(std::mt19937& random, int width, int height) {
     case 20: settextjustify(pick(0, 2), pick(0, 2)); break;
     case 21: outtextxy(x(), y(), texts[pick(0, 4)]); break;
     case 22: outtextxy(x(), y(), std::to_string(textwidth(texts[pick(0, 4)]) + textheight("")).c_str()); break;
-    case 23: if (pick(0, 9) == 0) cleardevice(); break;
+    case 23:
+        if (pick(0, 9) == 0) cleardevice();
+        break;
     }
 }
 

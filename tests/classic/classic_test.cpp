@@ -95,12 +95,10 @@ const std::vector<CallCase> callCases = {
     {"settextjustify", [] { settextjustify(CENTER_TEXT, TOP_TEXT); }, "settextjustify 1 2\n", true},
     {"outtextxy", [] { outtextxy(1, 2, "a\nb"); }, "outtextxy 1 2 a b\n", true},
     {"setfont", [] { setfont(20, "DejaVu Serif", 0); }, "setfont 20 0 DejaVu Serif\n", true},
-    {"settextstyleDefault", [] { settextstyle(DEFAULT_FONT, HORIZ_DIR, 0); }, "setfont 16 0 DejaVu Sans Mono\n",
-     true},
+    {"settextstyleDefault", [] { settextstyle(DEFAULT_FONT, HORIZ_DIR, 0); }, "setfont 16 0 DejaVu Sans Mono\n", true},
     {"settextstyleTriplex", [] { settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4); }, "setfont 32 0 DejaVu Serif\n", true},
     {"settextstyleSmall", [] { settextstyle(SMALL_FONT, HORIZ_DIR, 1); }, "setfont 8 0 DejaVu Sans\n", true},
-    {"settextstyleSansSerif", [] { settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2); }, "setfont 16 0 DejaVu Sans\n",
-     true},
+    {"settextstyleSansSerif", [] { settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2); }, "setfont 16 0 DejaVu Sans\n", true},
     {"settextstyleGothic", [] { settextstyle(GOTHIC_FONT, HORIZ_DIR, 3); }, "setfont 24 0 DejaVu Serif\n", true},
     {"settextstyleUnknownFontHuge", [] { settextstyle(99, HORIZ_DIR, 1000); }, "setfont 2048 0 DejaVu Sans Mono\n",
      true},
@@ -180,8 +178,8 @@ TEST_F(ClassicTest, TheGettersFollowTheCalls) {
 }
 
 TEST_F(ClassicTest, PaletteNumbersAreTheSixteenColoursInTheClassicOrder) {
-    const int expected[16] = {BLACK,    BLUE,         GREEN,  CYAN, RED,  MAGENTA,    BROWN,     LIGHTGRAY,
-                              DARKGRAY, LIGHTBLUE,    LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE};
+    const int expected[16] = {BLACK,    BLUE,      GREEN,      CYAN,      RED,      MAGENTA,      BROWN,  LIGHTGRAY,
+                              DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(palettecolor(i), expected[i]) << i;
     for (const int colour : {-1, 16, 0xFF0000, static_cast<int>(WHITE)}) EXPECT_EQ(palettecolor(colour), colour);
 }
@@ -243,7 +241,7 @@ TEST_F(ClassicTest, PutimageOfABufferTheViewerNoLongerHoldsPutsItsPixels) {
     putpixel(0, 0, RED);
     std::vector<std::vector<unsigned char>> buffers(17, std::vector<unsigned char>(imagesize(0, 0, 1, 0)));
     for (auto& buffer : buffers) getimage(0, 0, 1, 0, buffer.data());
-    putimage(10, 10, buffers[0].data(), COPY_PUT);   // its place went to the 17th
+    putimage(10, 10, buffers[0].data(), COPY_PUT);  // its place went to the 17th
     putimage(20, 20, buffers[16].data(), XOR_PUT);  // still held
     const std::string lines = recorded();
     EXPECT_NE(lines.find("getimage 0 0 0 1 0\nputpixel 10 10 11010048\nputimage 20 20 0 1\n"), std::string::npos)
