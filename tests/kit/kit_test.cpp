@@ -127,15 +127,18 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
     expectThePlotRuns(classicWithCMake / "plot_cxx", prefix / "bin");
     const fs::path classicWithPkgConfig = folder / "classic-with-pkg-config";
     fs::create_directory(classicWithPkgConfig);
+    // Its file is in lib/pkgconfig, and asks for the recorder's in share/pkgconfig.
+    const std::vector<std::string> classicPkgConfigPath{"PKG_CONFIG_PATH=" + (prefix / "lib/pkgconfig").string() + ":" +
+                                                        (prefix / "share/pkgconfig").string()};
     const std::string flags = " $(pkg-config --cflags hc27dem-classic) -Wall -Wextra -Wpedantic -Werror ";
     const std::string libs =
         " $(pkg-config --libs hc27dem-classic) -lm"
         " -Wl,-rpath,$(pkg-config --variable=libdir hc27dem-classic)";
     shellOk(quotedForShell(C_COMPILER) + " -std=c11" + flags + quotedForShell(classicProgram / "plot.c") +
                 " -o plot_c" + libs,
-            classicWithPkgConfig, pkgConfigPath);
+            classicWithPkgConfig, classicPkgConfigPath);
     shellOk(compiler + flags + quotedForShell(classicProgram / "plot.cpp") + " -o plot_cxx" + libs,
-            classicWithPkgConfig, pkgConfigPath);
+            classicWithPkgConfig, classicPkgConfigPath);
     expectThePlotRuns(classicWithPkgConfig / "plot_c", prefix / "bin");
     expectThePlotRuns(classicWithPkgConfig / "plot_cxx", prefix / "bin");
 
