@@ -13,14 +13,19 @@ struct Tee {
     std::FILE* file;
     scn::Session* session;
     std::string partial;  // the start of a line not ended yet
+    int error = 0;        // the errno of the file's first failed write
 };
 
 // The stream is line-buffered, so each recorder call arrives as its whole
-// line; a line longer than the stream's buffer arrives in parts.
+// line; a line longer than the stream's buffer arrives in parts. Once a
+// write to the file failed, every later one fails with the same errno, so
+// that the recorder reports the first cause.
 ssize_t writeBoth(void* cookie, const char* bytes, std::size_t size) {
     Tee& tee = *static_cast<Tee*>(cookie);
-    if (std::fwrite(bytes, 1, size, tee.file) != size || std::ferror(tee.file)) {
-        if (errno == 0) errno = EIO;
+    if (tee.error == 0 && (std::fwrite(bytes, 1, size, tee.file) != size || std::ferror(tee.file)))
+        tee.error = errno != 0 ? errno : EIO;
+    if (tee.error != 0) {
+        errno = tee.error;
         return -1;
     }
     std::string_view rest(bytes, size);

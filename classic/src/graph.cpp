@@ -9,6 +9,7 @@
 
 #include <hc27dem/classic.h>
 
+#include "core/canvas.h"
 #include "fontmemo/font_memo.h"
 #include "graph_p.h"
 
@@ -22,12 +23,10 @@ Graph& graph() {
 
 bool recording() { return graph().open && RECfp != nullptr; }
 
+// A failure is reported as the recorder reports any failed write, once a file.
 void flushCommandFile() {
     Graph& g = graph();
-    if (g.file != nullptr && std::fflush(g.file) != 0 && !RECerr) {
-        RECerr = true;
-        RECerrno = errno;
-    }
+    if (g.file != nullptr && std::fflush(g.file) != 0) RECdetail_writeFailed(errno);
 }
 
 void Graph::resetDrawingState(int w, int h) {
@@ -104,7 +103,9 @@ void initgraphsize(int width, int height) {
     if (!exitHandled) exitHandled = std::atexit(hc27dem::classic::closeAtExit) == 0;
     if (!g.open && !hc27dem::classic::openGraph(g)) return;
     RECinitgraph(width, height);
-    g.resetDrawingState(width, height);
+    // A size the viewer refused leaves no canvas, which getmaxx() tells as -1.
+    const scn::Canvas* canvas = g.session->canvas();
+    g.resetDrawingState(canvas != nullptr ? canvas->width() : 0, canvas != nullptr ? canvas->height() : 0);
 }
 
 void initgraph(int* graphdriver, int* graphmode, const char*) {
@@ -127,9 +128,11 @@ void closegraph(void) {
     g.result = grNoInitGraph;
 }
 
-// As the classic call: the result of the last graph operation, which reading clears.
+// As the classic call: the result of the last graph operation, which reading
+// clears; and while the file is open, whether every line reached it so far.
 int graphresult(void) {
     auto& g = graph();
+    if (g.open && RECerr) return grIOerror;
     const int result = g.result;
     if (g.open) g.result = grOk;
     return result;

@@ -1,4 +1,7 @@
 // The classic layer's text: the classic fonts as faces and heights, text at a point or the current position, measures.
+#include <algorithm>
+#include <string>
+
 #include <hc27dem/classic.h>
 
 #include "graph_p.h"
@@ -65,9 +68,13 @@ void outtext(const char* textstring) {
     g.x += width;
 }
 
+// Measured as outtextxy records it: a line break as a space.
 int textwidth(const char* textstring) {
     if (!recording() || textstring == nullptr) return 0;
-    const std::int64_t width = graph().session->textWidth(textstring);
+    std::string text(textstring);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    const std::int64_t width = graph().session->textWidth(text);
     return width > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(width);
 }
 

@@ -270,6 +270,27 @@ TEST_F(ClassicTest, AFileThatCannotBeCreatedIsSaidAndGraphresultTellsIt) {
     line(0, 0, 1, 1);  // nothing to record into, and no crash
 }
 
+TEST_F(ClassicTest, ASizeTheViewerRefusesLeavesNoCanvasAndIsSaidNamingTheFile) {
+    initgraph(0, 10);
+    EXPECT_EQ(getmaxx(), -1);
+    EXPECT_EQ(getpixel(0, 0), 0);
+    EXPECT_EQ(said(),
+              "scnplay: t.txt:1: canvas 0 x 10 is out of range: each side must be 1..32768, at most "
+              "268435456 pixels in all\n");
+}
+
+// The disk fills up: the recorder says so once, and graphresult tells it.
+TEST_F(ClassicTest, AFileThatCannotBeWrittenIsToldByGraphresult) {
+    fs::create_symlink("/dev/full", folder_ / "t.txt");
+    testing::internal::CaptureStdout();
+    initgraph(8, 8);
+    for (int i = 0; i < 20000 && graphresult() == grOk; ++i) line(0, 0, i, i);
+    EXPECT_EQ(graphresult(), grIOerror);
+    closegraph();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("t.txt"), std::string::npos) << printed;
+}
+
 TEST_F(ClassicTest, GbkTextsAfterSettextcodepage) {
     settextcodepage(CP_GBK);
     initgraph(8, 8);
