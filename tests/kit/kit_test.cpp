@@ -25,6 +25,7 @@ using hc::test::shellOk;
 
 const fs::path source = HC_SOURCE_DIR;
 const fs::path userProgram = source / "tests/kit/user-program";
+const fs::path classicProgram = source / "tests/kit/classic-program";
 const std::string cmake = quotedForShell(CMAKE_COMMAND);
 const std::string generator = " -G " + quotedForShell(CMAKE_GENERATOR);
 const std::string compiler = quotedForShell(CXX_COMPILER);
@@ -43,6 +44,32 @@ void expectTheSketchRuns(const fs::path& program, const fs::path& bin) {
     hc::test::expectTheSketch(work / "sketch.png");
 }
 
+// Runs a built classic plot headless in a fresh folder beside it: it draws
+// its own picture, which the installed scnplay draws the same from its file.
+void expectThePlotRuns(const fs::path& program, const fs::path& bin) {
+    const fs::path work = program.parent_path() / ("run-" + program.filename().string());
+    fs::create_directory(work);
+    hc::test::ChildOptions options;
+    options.workDir = work;
+    options.env = {"HC27DEM_NAME=plot"};
+    const hc::test::Exit exit = hc::test::runProgram(program.string(), {}, options);
+    EXPECT_EQ(exit.code, 0) << program << ":\n" << exit.out << exit.err;
+    EXPECT_EQ(exit.err, "") << program;
+    const hc::test::PngFile image = hc::test::readPngFile(work / "plot.png");
+    ASSERT_TRUE(image.ok()) << program << ": " << image.error;
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 480u);
+    EXPECT_EQ(image.at(5, 5), 0xFCFCFCu);
+    EXPECT_EQ(image.at(320, 240), 0x0000A8u);  // the dot at the origin
+    EXPECT_EQ(image.at(100, 240), 0x000000u);  // the x axis
+    const fs::path again = work / "again";
+    fs::create_directory(again);
+    const hc::test::Exit drawn = hc::test::runProgram((bin / "scnplay").string(),
+                                                      {"--output-dir", again.string(), (work / "plot.txt").string()});
+    EXPECT_EQ(drawn.code, 0) << drawn.err;
+    EXPECT_EQ(readFile(again / "plot.png"), readFile(work / "plot.png")) << program;
+}
+
 TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
     const hc::test::TempFolder folder("kit_test");
     const fs::path build = folder / "build";
@@ -57,11 +84,13 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
 
     EXPECT_EQ(readFile(prefix / "include/hc27dem/recorder.h"),
               readFile(source / "recorder/include/hc27dem/recorder.h"));
+    EXPECT_EQ(readFile(prefix / "include/hc27dem/classic.h"), readFile(source / "classic/include/hc27dem/classic.h"));
     for (const char* installed :
          {"bin/hc27dem", "bin/scnplay", "lib/cmake/hc27dem/hc27dem-config.cmake",
           "lib/cmake/hc27dem/hc27dem-config-version.cmake", "share/man/man1/scnplay.1.gz",
           "share/man/man1/hc27dem.1.gz", "share/doc/hc27dem/LICENSE", "share/doc/hc27dem/README.md",
-          "share/doc/hc27dem/viewer.md", "share/doc/hc27dem/recorder.md"})
+          "share/doc/hc27dem/viewer.md", "share/doc/hc27dem/recorder.md", "lib/libhc27dem-classic.so.1.0.0",
+          "lib/pkgconfig/hc27dem-classic.pc", "share/pkgconfig/hc27dem-recorder.pc"})
         EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
     std::vector<std::string> programs;
     for (const auto& entry : fs::directory_iterator(prefix / "bin")) programs.push_back(entry.path().filename());
@@ -86,6 +115,32 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
     EXPECT_EQ(shellOk("pkg-config --variable=scnplay hc27dem-recorder", withPkgConfig, pkgConfigPath),
               (prefix / "bin/scnplay").string() + "\n");
     expectTheSketchRuns(withPkgConfig / "sketch", prefix / "bin");
+
+    // A classic program, as C and as C++: with CMake, then with pkg-config.
+    const fs::path classicWithCMake = folder / "classic-with-cmake";
+    shellOk(cmake + " -S " + quotedForShell(classicProgram) + " -B " + quotedForShell(classicWithCMake) + generator +
+                " -DCMAKE_CXX_COMPILER=" + compiler + " -DCMAKE_C_COMPILER=" + quotedForShell(C_COMPILER) +
+                " -DCMAKE_PREFIX_PATH=" + quotedForShell(prefix),
+            folder.path());
+    shellOk(cmake + " --build " + quotedForShell(classicWithCMake), folder.path());
+    expectThePlotRuns(classicWithCMake / "plot_c", prefix / "bin");
+    expectThePlotRuns(classicWithCMake / "plot_cxx", prefix / "bin");
+    const fs::path classicWithPkgConfig = folder / "classic-with-pkg-config";
+    fs::create_directory(classicWithPkgConfig);
+    // Its file is in lib/pkgconfig, and asks for the recorder's in share/pkgconfig.
+    const std::vector<std::string> classicPkgConfigPath{"PKG_CONFIG_PATH=" + (prefix / "lib/pkgconfig").string() + ":" +
+                                                        (prefix / "share/pkgconfig").string()};
+    const std::string flags = " $(pkg-config --cflags hc27dem-classic) -Wall -Wextra -Wpedantic -Werror ";
+    const std::string libs =
+        " $(pkg-config --libs hc27dem-classic) -lm"
+        " -Wl,-rpath,$(pkg-config --variable=libdir hc27dem-classic)";
+    shellOk(quotedForShell(C_COMPILER) + " -std=c11" + flags + quotedForShell(classicProgram / "plot.c") +
+                " -o plot_c" + libs,
+            classicWithPkgConfig, classicPkgConfigPath);
+    shellOk(compiler + flags + quotedForShell(classicProgram / "plot.cpp") + " -o plot_cxx" + libs,
+            classicWithPkgConfig, classicPkgConfigPath);
+    expectThePlotRuns(classicWithPkgConfig / "plot_c", prefix / "bin");
+    expectThePlotRuns(classicWithPkgConfig / "plot_cxx", prefix / "bin");
 
     const std::string page = shellOk("man -l " + quotedForShell(prefix / "share/man/man1/scnplay.1.gz"), folder.path(),
                                      {"MANWIDTH=80", "LC_ALL=C.UTF-8"});

@@ -39,7 +39,8 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
           "./usr/share/man/man1/scnplay.1.gz", "./usr/share/man/man1/hc27dem.1.gz", "./usr/share/doc/hc27dem/LICENSE",
           "./usr/share/doc/hc27dem/README.md", "./usr/share/doc/hc27dem/viewer.md",
           "./usr/share/doc/hc27dem/recorder.md", "./usr/share/doc/hc27dem/copyright",
-          "./usr/share/doc/hc27dem/changelog.gz"})
+          "./usr/share/doc/hc27dem/changelog.gz", "./usr/include/hc27dem/classic.h",
+          "./usr/lib/libhc27dem-classic.so.1.0.0", "./usr/lib/pkgconfig/hc27dem-classic.pc"})
         EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n"
                                                                                     << contents;
 
@@ -49,10 +50,23 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
         EXPECT_NE(depends.find(package), std::string::npos) << package << " is not in Depends: " << depends;
     EXPECT_NE(shellOk("dpkg-deb -I " + deb, folder.path()).find(" Depends: " + depends), std::string::npos);
 
-    // The pkg-config file names the package's own prefix, not the one this build was configured for.
+    // The pkg-config files name the package's own prefix, not the one this build was configured for.
     shellOk("dpkg-deb -x " + deb + " unpacked", folder.path());
     const std::string pc = hc::test::readFile(folder / "unpacked/usr/share/pkgconfig/hc27dem-recorder.pc");
     EXPECT_EQ(pc.rfind("prefix=/usr\n", 0), 0u) << pc;
+    const std::string classicPc = hc::test::readFile(folder / "unpacked/usr/lib/pkgconfig/hc27dem-classic.pc");
+    EXPECT_EQ(classicPc.rfind("prefix=/usr\n", 0), 0u) << classicPc;
+
+    // The classic layer's library: its soname's link, which names it, its
+    // shlibs entry, and ldconfig run when it comes and goes.
+    EXPECT_NE(contents.find("./usr/lib/libhc27dem-classic.so.1 -> libhc27dem-classic.so.1.0.0\n"), std::string::npos)
+        << contents;
+    EXPECT_NE(shellOk("objdump -p unpacked/usr/lib/libhc27dem-classic.so.1.0.0", folder.path())
+                  .find("SONAME               libhc27dem-classic.so.1\n"),
+              std::string::npos);
+    shellOk("dpkg-deb -e " + deb + " control", folder.path());
+    EXPECT_NE(hc::test::readFile(folder / "control/shlibs").find("libhc27dem-classic 1 hc27dem"), std::string::npos);
+    EXPECT_EQ(hc::test::readFile(folder / "control/triggers"), "activate-noawait ldconfig\n");
 
     // A synopsis and a description under it, and a changelog entry for this very version.
     const std::string description = shellOk("dpkg-deb -f " + deb + " Description", folder.path());

@@ -3,10 +3,12 @@
 # draws ("Who may call whom"). The checker fails when the two differ.
 
 # The libraries, each a folder: where its files are, and the folder name its
-# public headers are included by ("raster/raster.h"); none for a library
-# nothing includes. main is viewer/main.cpp, scnplay's command line.
-set(hc_libraries recorder heartplot examples main script raster text fontmemo png rowdeflate workteam core)
+# public headers are included by ("raster/raster.h"), or the one header's
+# whole name where two libraries share a folder ("hc27dem/classic.h"); none
+# for a library nothing includes. main is viewer/main.cpp, scnplay's command line.
+set(hc_libraries recorder classic heartplot examples main script raster text fontmemo png rowdeflate workteam core)
 set(hc_files_of_recorder recorder)
+set(hc_files_of_classic classic)
 set(hc_files_of_heartplot heartplot)
 set(hc_files_of_examples examples)
 set(hc_files_of_main viewer/main.cpp)
@@ -19,6 +21,7 @@ set(hc_files_of_rowdeflate libs/rowdeflate)
 set(hc_files_of_workteam libs/workteam)
 set(hc_files_of_core viewer/core)
 set(hc_included_as_recorder hc27dem)
+set(hc_included_as_classic hc27dem/classic.h)
 set(hc_included_as_script script)
 set(hc_included_as_raster raster)
 set(hc_included_as_text text)
@@ -30,8 +33,9 @@ set(hc_included_as_core core)
 
 # The libraries each one's files may include, besides its own. A library
 # not named here may include none.
+set(hc_may_include_classic recorder script fontmemo core)
 set(hc_may_include_heartplot recorder)
-set(hc_may_include_examples recorder)
+set(hc_may_include_examples recorder classic)
 set(hc_may_include_main script fontmemo core)
 set(hc_may_include_script raster text png core)
 set(hc_may_include_raster core)

@@ -1,7 +1,7 @@
 # Holds every #include between the tree's libraries to allowed_includes.cmake, and that table to the diagram of it.
 #   cmake -DHC_SOURCE_DIR=<source tree> -P check_includes.cmake
-# Walks the C and C++ files of recorder/, heartplot/, examples/, viewer/ and
-# libs/, and fails naming each file:line whose include crosses to a library
+# Walks the C and C++ files of recorder/, classic/, heartplot/, examples/,
+# viewer/ and libs/, and fails naming each file:line whose include crosses to a library
 # the table does not allow, or reaches a header private (_p.h) to another
 # library, and each arrow that docs/architecture.md ("Who may call whom") and
 # the table do not share. CMake alone: a fresh Debian may lack Python.
@@ -26,15 +26,26 @@ function(library_of path out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# The library whose public headers are included by `folder` ("raster" in "raster/raster.h"); "" for none.
-function(library_included_as folder out)
-  set(found "")
+# The library whose public header `name` is: the one that names that very
+# header ("hc27dem/classic.h"), or else the one whose folder it is in
+# ("raster" in "raster/raster.h"); "" for none.
+function(library_included_as name out)
+  string(REGEX REPLACE "/.*" "" folder "${name}")
+  set(byFolder "")
+  set(byHeader "")
   foreach(library IN LISTS hc_libraries)
-    if(DEFINED hc_included_as_${library} AND "${hc_included_as_${library}}" STREQUAL "${folder}")
-      set(found ${library})
+    if(NOT DEFINED hc_included_as_${library})
+      continue()
+    elseif("${hc_included_as_${library}}" STREQUAL "${name}")
+      set(byHeader ${library})
+    elseif("${hc_included_as_${library}}" STREQUAL "${folder}")
+      set(byFolder ${library})
     endif()
   endforeach()
-  set(${out} "${found}" PARENT_SCOPE)
+  if(byHeader STREQUAL "")
+    set(byHeader "${byFolder}")
+  endif()
+  set(${out} "${byHeader}" PARENT_SCOPE)
 endfunction()
 
 # `text` as a list of its lines, in `out`. CMake's lists split at ';' and
@@ -49,7 +60,7 @@ function(lines_of text out)
 endfunction()
 
 set(globs "")
-foreach(top recorder heartplot examples viewer libs)
+foreach(top recorder classic heartplot examples viewer libs)
   foreach(extension c cc cpp cxx h hh hpp)
     list(APPEND globs ${HC_SOURCE_DIR}/${top}/*.${extension})
   endforeach()
@@ -91,8 +102,7 @@ foreach(file IN LISTS files)
     else()
       string(FIND "${name}" "/" slash)
       if(slash GREATER 0)
-        string(SUBSTRING "${name}" 0 ${slash} first)
-        library_included_as(${first} to)
+        library_included_as(${name} to)
       endif()
       if(to STREQUAL "")
         if(opener STREQUAL "\"")

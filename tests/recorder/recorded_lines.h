@@ -71,4 +71,34 @@ inline const std::vector<LineCase> lineCases = {
     {"cleardevice", [] { RECcleardevice(); }, "cleardevice\n"},
 };
 
+// The pattern of setfillpattern's cases: every bit of a byte shows.
+inline constexpr unsigned char kPattern[8] = {0x00, 0x01, 0x80, 0xFF, 0x55, 0xAA, 0x0F, 0xF0};
+
+// The lines of the words the viewer learns apart from the recorder: fills
+// with patterns, the 3-D bar, text at the current position and at an angle,
+// write modes, images, pauses and animations. The recorder's tests check
+// them here; the parser's test reads them back once the viewer knows them.
+inline const std::vector<LineCase> newWordLineCases = {
+    {"setfillstyle", [] { RECsetfillstyle(12, RED); }, "setfillstyle 12 11010048\n"},
+    {"setfillstyleOutOfRange", [] { RECsetfillstyle(-1, -2); }, "setfillstyle -1 -2\n"},
+    {"setfillpattern", [] { RECsetfillpattern(kPattern, WHITE); },
+     "setfillpattern 0 1 128 255 85 170 15 240 16579836\n"},
+    {"setfillpatternNull", [] { RECsetfillpattern(nullptr, 7); }, "setfillpattern 0 0 0 0 0 0 0 0 7\n"},
+    {"floodfill", [] { RECfloodfill(-3, 4, WHITE); }, "floodfill -3 4 16579836\n"},
+    {"bar3d", [] { RECbar3d(10, 20, 30, 40, 5, 1); }, "bar3d 10 20 30 40 5 1\n"},
+    {"bar3dNoTop", [] { RECbar3d(1, 2, 3, 4, 0, 0); }, "bar3d 1 2 3 4 0 0\n"},
+    {"outtext", [] { RECouttext("hc27dem"); }, "outtext hc27dem\n"},
+    {"outtextSpacesAndBreaks", [] { RECouttext(" a\nb\r"); }, "outtext  a b \n"},
+    {"outtextNull", [] { RECouttext(nullptr); }, "outtext \n"},
+    {"settextangle", [] { RECsettextangle(90); }, "settextangle 90\n"},
+    {"settextangleNegative", [] { RECsettextangle(-450); }, "settextangle -450\n"},
+    {"setwritemode", [] { RECsetwritemode(1); }, "setwritemode 1\n"},
+    {"getimage", [] { RECgetimage(3, 0, -1, 20, 30); }, "getimage 3 0 -1 20 30\n"},
+    {"putimage", [] { RECputimage(-5, 6, 3, 4); }, "putimage -5 6 3 4\n"},
+    {"delay", [] { RECdelay(40); }, "delay 40\n"},
+    {"delayLimit", [] { RECdelay(INT_MAX); }, "delay 2147483647\n"},
+    {"saveanim", [] { RECsaveanim("ball.gif"); }, "saveanim ball.gif\n"},
+    {"saveanimBreaks", [] { RECsaveanim("a\nb"); }, "saveanim a b\n"},
+};
+
 }  // namespace hc::test::recording

@@ -1,5 +1,7 @@
 // Tests of the command recorder: every command's line, the palette and the file's life.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +18,9 @@
 
 #include <hc27dem/recorder.h>
 
+#include "recorder/every_call.h"
 #include "recorder/recorded_lines.h"
+#include "support/child_process.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -76,6 +80,7 @@ protected:
 using hc::test::recording::kTriangle;
 using hc::test::recording::LineCase;
 using hc::test::recording::lineCases;
+using hc::test::recording::newWordLineCases;
 
 class RecorderLineTest : public RecorderTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -86,6 +91,90 @@ TEST_P(RecorderLineTest, WritesExactlyItsOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, RecorderLineTest, ::testing::ValuesIn(lineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NewWords, RecorderLineTest, ::testing::ValuesIn(newWordLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecorderTest, TheUtf8ModeStartsTheFileWithTheByteOrderMark) {
+    const std::string path = (dir_ / "utf8.txt").string();
+    RECinitutf8(path.c_str());
+    RECinitgraph(8, 8);
+    RECouttextxy(0, 0, "\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好 in UTF-8, as the bytes are
+    RECend();
+    EXPECT_FALSE(RECerr);
+    EXPECT_EQ(readFile(path), "\xEF\xBB\xBFinitgraph 8 8\nouttextxy 0 0 \xE4\xBD\xA0\xE5\xA5\xBD\n");
+    // A plain RECinit after it marks nothing.
+    EXPECT_EQ(record([] { RECinitgraph(1, 1); }), "initgraph 1 1\n");
+}
+
+// A program that crashes after a save still leaves the file up to it.
+TEST_F(RecorderTest, SavesReachTheFileAtOnce) {
+    struct Save {
+        const char* name;
+        void (*call)(const char*);
+        std::string word;
+    };
+    for (const Save& save : {Save{"saveimg", RECsaveimg, "saveimg"}, Save{"saveanim", RECsaveanim, "saveanim"}}) {
+        const std::string path = (dir_ / "saved.txt").string();
+        RECinit(path.c_str());
+        RECinitgraph(4, 4);
+        RECline(0, 0, 3, 3);
+        EXPECT_EQ(readFile(path), "") << save.name << ": short lines are still buffered";
+        save.call("a.png");
+        EXPECT_EQ(readFile(path), "initgraph 4 4\nline 0 0 3 3\n" + save.word + " a.png\n") << save.name;
+        RECputpixel(1, 1, 1);
+        RECend();
+    }
+}
+
+// A FIFO that nobody reads would block the open for ever: it fails at once,
+// reported as any other open failure.
+TEST_F(RecorderTest, AFifoWithoutAReaderFailsToOpenAtOnce) {
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string name = fifo.string();
+    const std::string printed = captureStdout(dir_ / "stdout.txt", [&] { RECinit(name.c_str()); });
+    EXPECT_EQ(printed, openFailedPrefix + name + messageEnd);
+    EXPECT_EQ(RECfp, nullptr);
+    EXPECT_TRUE(RECerr);
+    EXPECT_EQ(RECerrno, ENXIO);
+}
+
+// With a reader, a FIFO takes the lines as a file would, and writes block again.
+TEST_F(RecorderTest, AFifoWithAReaderTakesTheLines) {
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RECinit(fifo.c_str());
+    ASSERT_NE(RECfp, nullptr);
+    EXPECT_EQ(fcntl(fileno(RECfp), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(fileno(RECfp), F_GETFD) & FD_CLOEXEC, 0);
+    RECinitgraph(2, 3);
+    RECsaveimg("p.png");
+    RECend();
+    EXPECT_FALSE(RECerr);
+    std::string got(64, '\0');
+    const ssize_t n = read(reader, got.data(), got.size());
+    close(reader);
+    ASSERT_GT(n, 0);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, "initgraph 2 3\nsaveimg p.png\n");
+}
+
+// The C program (c_program/, built as C11) records every call from two C
+// files and one C++ file into one file: the same bytes as C++ alone writes.
+TEST_F(RecorderTest, ACProgramWritesWhatCxxWritesThroughOneSharedState) {
+    const fs::path fromC = dir_ / "from_c.txt";
+    const hc::test::Exit exit = hc::test::runProgram(RECORDER_C_PROGRAM, {fromC.string()});
+    ASSERT_EQ(exit.code, 0) << exit.out << exit.err;
+    const std::string fromCxx = record([] {
+        recordFirstHalfOfEveryCall();
+        recordSecondHalfOfEveryCall();
+        RECline(1, 2, 3, 4);
+    });
+    EXPECT_EQ(readFile(fromC), fromCxx);
+    EXPECT_NE(fromCxx.find("saveimg every call.png\nline 1 2 3 4\n"), std::string::npos) << fromCxx;
+}
 
 TEST_F(RecorderTest, LinesFollowTheOrderOfTheCalls) {
     EXPECT_EQ(record([] {
@@ -192,6 +281,17 @@ TEST_F(RecorderTest, CallsWhileClosedWriteNothing) {
         RECsetlinestyle(1, 2, 3);
         RECsettextjustify(1, 1);
         RECcleardevice();
+        RECsetfillstyle(1, 2);
+        RECsetfillpattern(hc::test::recording::kPattern, 3);
+        RECfloodfill(4, 5, 6);
+        RECbar3d(7, 8, 9, 10, 11, 12);
+        RECouttext("t");
+        RECsettextangle(13);
+        RECsetwritemode(1);
+        RECgetimage(0, 14, 15, 16, 17);
+        RECputimage(18, 19, 0, 1);
+        RECdelay(20);
+        RECsaveanim("a.gif");
         RECend();
     };
     const fs::path log = dir_ / "stdout.txt";

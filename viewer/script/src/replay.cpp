@@ -1,13 +1,10 @@
 // Replaying a command stream: the drawing state, and each command applied to the canvas.
-#include "script/replay.h"
 
 #include <algorithm>
 #include <new>
 #include <span>
-#include <system_error>
 
 #include "raster/fill.h"
-#include "script/line_reader.h"
 
 #include "passes_p.h"
 #include "replayer_p.h"
@@ -183,34 +180,5 @@ void Replayer::polygon(Canvas& canvas, const Command& c) {
 }
 
 }  // namespace replaying
-
-namespace {
-
-ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
-    for (;;) {
-        std::string_view line;
-        switch (reader.next(line)) {
-        case LineReader::Result::Line: replayer.replayLine(reader.lineNumber(), line); break;
-        case LineReader::Result::TooLong:
-            replayer.report(reader.lineNumber(),
-                            "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
-            break;
-        case LineReader::Result::ReadError:
-            replayer.finish(false);
-            replayer.report(reader.lineNumber(), "cannot read: " + std::generic_category().message(reader.readError()));
-            return ReplayStatus::ReadFailed;
-        case LineReader::Result::End:
-            replayer.finish(true);
-            return replayer.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
-        }
-    }
-}
-
-}  // namespace
-
-ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
-    replaying::Replayer replayer(name, diag, options);
-    return replayLines(lines, replayer);
-}
 
 }  // namespace scn

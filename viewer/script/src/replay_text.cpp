@@ -54,6 +54,15 @@ Status Replayer::outText(const Command& c) {
     return {};
 }
 
+// Measured as an outtextxy line's text would be drawn, said nothing of: a
+// program asking how wide its text is has not drawn it.
+std::int64_t Replayer::textWidth(std::string_view bytes) {
+    const DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
+    std::int64_t advance = 0;
+    static_cast<void>(text().measure(decoded.text, advance));
+    return advance;
+}
+
 // A queued line that fails is reported on its own line's number, in order.
 void Replayer::drawQueuedLines() {
     if (!text_ || text_->queueEmpty()) return;

@@ -44,6 +44,16 @@ public:
     void finish(bool wholeFile);
     bool clean() const { return reporter_.clean(); }
 
+    // Draws the lines of text queued, if any: nearly every line has none to
+    // draw, so the test is inline and the drawing is not.
+    void drawQueuedText() {
+        if (textQueued_) drawQueuedLines();
+    }
+    // What a program drawing as it records reads back (script/session.h).
+    const Canvas* canvas() const { return canvas_ ? &*canvas_ : nullptr; }
+    std::int64_t textWidth(std::string_view bytes);
+    int textHeight() { return text().lineHeight(); }
+
 private:
     Status runGuarded(const Command& c);
     Status run(const Command& c);
@@ -55,11 +65,6 @@ private:
     void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
     Status outText(const Command& c);
-    // Draws the lines of text queued, if any: nearly every line has none to
-    // draw, so the test is inline and the drawing is not.
-    void drawQueuedText() {
-        if (textQueued_) drawQueuedLines();
-    }
     void drawQueuedLines();
     Status save(std::string_view name);
     void warnAboutSpaces(std::string_view name);

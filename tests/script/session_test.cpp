@@ -1,0 +1,116 @@
+// Tests of the replay a line at a time (script/session.h): what it reads back between lines, and that it is replay().
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/canvas.h"
+#include "script/replay_support.h"
+#include "script/session.h"
+
+namespace scn {
+namespace {
+
+using test::kBlue;
+using test::kRed;
+using test::kWhite;
+
+ReplayOptions keepingNothing() {
+    ReplayOptions options;
+    options.save = test::saveNothing;
+    options.textThreads = 1;
+    return options;
+}
+
+TEST(Session, TheCanvasIsReadBetweenLines) {
+    std::ostringstream diag;
+    Session session("t.txt", diag, keepingNothing());
+    EXPECT_EQ(session.canvas(), nullptr);
+    session.feed("initgraph 20 10");
+    ASSERT_NE(session.canvas(), nullptr);
+    EXPECT_EQ(session.canvas()->width(), 20);
+    session.feed("setcolor 11010048");
+    session.feed("putpixel 3 4 168");
+    EXPECT_EQ(session.canvas()->get(3, 4), kBlue);
+    session.feed("line 0 0 19 0");
+    EXPECT_EQ(session.canvas()->get(10, 0), kRed);
+    EXPECT_EQ(session.lines(), 4);
+    EXPECT_TRUE(session.clean());
+    EXPECT_EQ(diag.str(), "");
+}
+
+// Text is queued; flushText draws it, as the next drawing line would.
+TEST(Session, QueuedTextIsDrawnWhenFlushed) {
+    std::ostringstream diag;
+    Session session("t.txt", diag, keepingNothing());
+    session.feed("initgraph 40 30");
+    session.feed("setfont 24 0 DejaVu Sans");
+    session.feed("outtextxy 0 0 MW");
+    const auto ink = [&] {
+        int count = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) count += session.canvas()->get(x, y) != 0;
+        return count;
+    };
+    session.flushText();
+    EXPECT_GT(ink(), 20);
+    EXPECT_EQ(diag.str(), "");
+}
+
+// Measured in the current font, and decoded as the file's texts are: 你 in
+// GBK in a GBK file, in UTF-8 in a file that starts with the mark.
+TEST(Session, TextIsMeasuredInTheFontAndEncodingOfTheFile) {
+    std::ostringstream diag;
+    Session gbk("t.txt", diag, keepingNothing());
+    gbk.feed("initgraph 10 10");
+    gbk.feed("setfont 32 0 DejaVu Sans");
+    Session utf8("u.txt", diag, keepingNothing());
+    utf8.feed("\xEF\xBB\xBFinitgraph 10 10");
+    utf8.feed("setfont 32 0 DejaVu Sans");
+    EXPECT_EQ(gbk.textHeight(), 32);
+    EXPECT_GT(gbk.textWidth("\xC4\xE3"), 16);
+    EXPECT_EQ(gbk.textWidth("\xC4\xE3"), utf8.textWidth("\xE4\xBD\xA0"));
+    EXPECT_EQ(gbk.textWidth(""), 0);
+    const std::int64_t small = gbk.textWidth("abc");
+    gbk.feed("setfont 64 0 DejaVu Sans");
+    EXPECT_GT(gbk.textWidth("abc"), small);
+    EXPECT_EQ(diag.str(), "");
+}
+
+// Fed the lines of a file one by one, a session says and draws what replay() does.
+TEST(Session, FedAFileLineByLineItIsTheReplayOfTheFile) {
+    const std::vector<std::string> lines = {"circle 1 1 1",  "initgraph 30 20",       "setbkcolor 16579836",
+                                            "cirle 1 2 3",   "fillellipse 10 10 8 5", "line 0 0 29 19",
+                                            "circle 5 5 -1", "saveimg a.png"};
+    std::string file;
+    for (const std::string& line : lines) file += line + "\n";
+    std::vector<Canvas> replayed, fed;
+    ReplayOptions replayOptions = keepingNothing();
+    replayOptions.save = [&](const Canvas& canvas, const std::string&) {
+        replayed.push_back(canvas);
+        return Status{};
+    };
+    std::ostringstream replayDiag;
+    EXPECT_EQ(test::replayMemory(file, replayDiag, replayOptions), ReplayStatus::BadLines);
+
+    ReplayOptions sessionOptions = keepingNothing();
+    sessionOptions.save = [&](const Canvas& canvas, const std::string&) {
+        fed.push_back(canvas);
+        return Status{};
+    };
+    std::ostringstream sessionDiag;
+    Session session("t.txt", sessionDiag, sessionOptions);
+    for (const std::string& line : lines) session.feed(line);
+    session.finish();
+    EXPECT_FALSE(session.clean());
+    EXPECT_EQ(sessionDiag.str(), replayDiag.str());
+    EXPECT_NE(sessionDiag.str().find("scnplay: t.txt:4: unknown command 'cirle'"), std::string::npos);
+    ASSERT_EQ(fed.size(), 1u);
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_EQ(fed[0].pixels(), replayed[0].pixels());
+    EXPECT_EQ(fed[0].get(0, 19), kWhite);
+}
+
+}  // namespace
+}  // namespace scn

@@ -1,0 +1,67 @@
+// One command file replayed a line at a time, its canvas and font read between lines; replay() is built on it.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "script/replay.h"
+
+namespace scn {
+
+class Canvas;
+
+// The replay of one command file, fed its lines one at a time: by replay()
+// from a LineReader, and by a program that draws as it records (the
+// classic layer), which reads back the canvas and measures text between
+// lines. The lines are replayed exactly as replay() replays a file, and
+// reported the same way, on `diag` as "scnplay: NAME:LINE: message".
+class Session {
+public:
+    Session(std::string name, std::ostream& diag, ReplayOptions options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Replays the next line, its line end (LF, or CR LF) taken off; the
+    // first may start with the UTF-8 byte-order mark. Lines are numbered
+    // from 1 in the order they come.
+    void feed(std::string_view line);
+    // The next line was longer than kMaxLineBytes: it is reported and skipped.
+    void skipTooLong();
+    // Line `line` could not be read (errno `error`): what is left to say is
+    // said, then that; nothing is fed after it.
+    void readFailed(std::int64_t line, int error);
+    // The file has ended: the lines skipped for want of a canvas are
+    // reported, and a file that saved nothing is warned about. Nothing is
+    // fed after it.
+    void finish();
+
+    // Draws the text lines still queued (outtextxy lines are drawn a queue
+    // at a time), so that canvas() shows everything fed so far.
+    void flushText();
+    // The canvas as the lines fed so far left it, text queued aside; null
+    // while there is none (before a good initgraph).
+    const Canvas* canvas() const;
+    // The width of the box `text` would be drawn in with the font as set
+    // now, in pixels: the advance, kerning included. The text is bytes, as
+    // an outtextxy line holds them (GBK, or UTF-8 in a file that started
+    // with the byte-order mark).
+    std::int64_t textWidth(std::string_view text);
+    // The height of a line of text in the font as set now, in pixels.
+    int textHeight();
+
+    // False once an error was reported.
+    bool clean() const;
+    // How many lines were fed or skipped.
+    std::int64_t lines() const { return lines_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::int64_t lines_ = 0;
+};
+
+}  // namespace scn
