@@ -213,8 +213,8 @@ TEST(ReplayImages, Messages) {
         // Four canvases' worth in all: 400 pixels of a 10 x 10 canvas.
         {"initgraph 10 10\ngetimage 0 0 0 9 9\ngetimage 1 0 0 9 9\ngetimage 2 0 0 9 9\ngetimage 3 0 0 9 9\n"
          "getimage 4 0 0 0 0\ngetimage 3 0 0 0 0\ngetimage 4 0 0 0 0\nsaveimg a.png\n",
-         "scnplay: t.txt:6: images would hold 401 pixels, past the limit of 400 (4 canvases' worth); take a smaller "
-         "rectangle, or reuse the id of a larger image\n"},
+         "scnplay: t.txt:6: images would hold 401 pixels, past the limit of 400 (4 canvases' worth, at most "
+         "268435456); take a smaller rectangle, or reuse the id of a larger image\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = replayScript(c.script);

@@ -1,6 +1,7 @@
 // The replay's numbered canvas images: taken within the budget, found by id, dropped with the canvas.
 #include "image_store_p.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -10,7 +11,7 @@ void ImageStore::reset(std::int64_t canvasPixels) {
     images_.clear();
     images_.shrink_to_fit();
     held_ = 0;
-    budget_ = kImageCanvases * canvasPixels;
+    budget_ = std::min(kImageCanvases * canvasPixels, kMostImagePixels);
 }
 
 Status ImageStore::take(std::int32_t id, const Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right,
@@ -21,7 +22,8 @@ Status ImageStore::take(std::int32_t id, const Canvas& canvas, std::int64_t left
     if (after > budget_) {
         return Status::failure("images would hold " + std::to_string(after) + " pixels, past the limit of " +
                                std::to_string(budget_) + " (" + std::to_string(kImageCanvases) +
-                               " canvases' worth); take a smaller rectangle, or reuse the id of a larger image");
+                               " canvases' worth, at most " + std::to_string(kMostImagePixels) +
+                               "); take a smaller rectangle, or reuse the id of a larger image");
     }
     if (images_.empty()) images_.resize(static_cast<std::size_t>(kMaxImages));
     CanvasImage image = takeImage(canvas, left, top, right, bottom);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/canvas.h"
 #include "core/status.h"
 #include "raster/image.h"
 
@@ -14,14 +15,18 @@
 namespace scn {
 
 // The images held together may keep at most this many canvases' worth of
-// pixels (of the canvas they were taken from: initgraph drops them all).
+// pixels (of the canvas they were taken from: initgraph drops them all),
+// and never more than the largest canvas holds (canvas.h's kMaxPixels, 1
+// GiB): with it, the images and the canvas take at most 2 GiB.
 inline constexpr std::int64_t kImageCanvases = 4;
+inline constexpr std::int64_t kMostImagePixels = kMaxPixels;
 
 // Images by id, 0 .. kMaxImages - 1. A new image under an id replaces the
 // old one; the pixels of all of them together stay within the budget.
 class ImageStore {
 public:
-    // Drops every image; the budget becomes kImageCanvases canvases of `canvasPixels`.
+    // Drops every image; the budget becomes kImageCanvases canvases of
+    // `canvasPixels`, at most kMostImagePixels.
     void reset(std::int64_t canvasPixels);
 
     // Keeps `canvas`'s part of the rectangle under `id`, or says why it
