@@ -18,28 +18,51 @@
 #include "raster/pattern.h"
 
 #include "pattern_rows_p.h"
+#include "scratch_p.h"
 
 namespace scn {
 namespace {
 
-// A bit for each pixel of the canvas, all clear at first. The memory comes
-// from calloc, which takes a large block zeroed straight from the kernel: a
-// fill of a few pixels does not clear a bit for every pixel of the canvas.
+// Each thread's bits of what a fill reached, kept clear between fills, so
+// that a canvas's many small fills clear only the words they set (the bits
+// of a 1024 x 768 canvas are 96 KiB, far more than most fills reach).
+thread_local std::vector<std::uint64_t> tReached;
+
+// A bit for each pixel of the canvas, all clear at first. The bits of a
+// canvas up to kKeptScratchBytes are the thread's kept ones, and the words
+// set are cleared again when the fill ends; a larger canvas's come from
+// calloc, which takes a large block zeroed straight from the kernel, so that
+// a fill of a few pixels does not clear a bit for every pixel of the canvas.
 class Reached {
 public:
     explicit Reached(const Canvas& canvas)
         : stride_((static_cast<std::size_t>(canvas.width()) + 63) / 64),
-          bits_(static_cast<std::uint64_t*>(
-                    std::calloc(stride_ * static_cast<std::size_t>(canvas.height()), sizeof(std::uint64_t))),
-                &std::free) {
-        if (!bits_) throw std::bad_alloc();
+          words_(stride_ * static_cast<std::size_t>(canvas.height())),
+          own_(nullptr, &std::free) {
+        if (words_ * sizeof(std::uint64_t) <= raster_detail::kKeptScratchBytes) {
+            if (tReached.size() < words_) tReached.resize(words_);  // the new words are zero, and so are the old
+            bits_ = tReached.data();
+            return;
+        }
+        own_.reset(static_cast<std::uint64_t*>(std::calloc(words_, sizeof(std::uint64_t))));
+        if (!own_) throw std::bad_alloc();
+        bits_ = own_.get();
     }
+    ~Reached() {
+        if (own_ || top_ > bottom_) return;
+        for (int y = top_; y <= bottom_; ++y) {
+            std::uint64_t* const row = bits_ + static_cast<std::size_t>(y) * stride_;
+            std::fill(row + firstWord_, row + lastWord_ + 1, 0);
+        }
+    }
+    Reached(const Reached&) = delete;
+    Reached& operator=(const Reached&) = delete;
 
-    bool has(int x, int y) const { return (word(x, y) >> (x % 64)) & 1; }
+    bool has(int x, int y) const { return (bits_[static_cast<std::size_t>(y) * stride_ + x / 64] >> (x % 64)) & 1; }
 
     // Sets the bits of pixels x0..x1 (x0 <= x1) of row y.
     void mark(int x0, int x1, int y) {
-        std::uint64_t* const row = bits_.get() + static_cast<std::size_t>(y) * stride_;
+        std::uint64_t* const row = bits_ + static_cast<std::size_t>(y) * stride_;
         for (int x = x0; x <= x1;) {
             const int bit = x % 64;
             const int count = std::min(64 - bit, x1 - x + 1);
@@ -47,13 +70,20 @@ public:
             row[x / 64] |= ones;
             x += count;
         }
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+        firstWord_ = std::min(firstWord_, x0 / 64);
+        lastWord_ = std::max(lastWord_, x1 / 64);
     }
 
 private:
-    std::uint64_t word(int x, int y) const { return bits_[static_cast<std::size_t>(y) * stride_ + x / 64]; }
-
     std::size_t stride_;
-    std::unique_ptr<std::uint64_t[], decltype(&std::free)> bits_;
+    std::size_t words_;
+    std::uint64_t* bits_ = nullptr;
+    std::unique_ptr<std::uint64_t[], decltype(&std::free)> own_;
+    // The rows and words set, to clear again.
+    int top_ = INT32_MAX, bottom_ = INT32_MIN;
+    int firstWord_ = INT32_MAX, lastWord_ = INT32_MIN;
 };
 
 // Row y still to be searched over columns left..right, beside pixels already

@@ -28,8 +28,10 @@ std::int64_t floodFill(Canvas& canvas, std::int64_t x, std::int64_t y, Color tar
 // the colour of those it has not, so it fills exactly that region, and
 // ends, whatever colours the pattern paints (the border's, the seed's). The
 // same holds for the patterned fill above. Memory: the canvas's pixels / 8
-// bytes, at most 32 MiB, given back when the fill ends; time: a few passes
-// over the region's rows.
+// bytes, at most 32 MiB; up to 256 KiB (a canvas of 2 million pixels) the
+// thread keeps them from fill to fill, clearing again only the words a fill
+// set, and a larger canvas's are given back when the fill ends. Time: a
+// pass over the region's pixels, and one over the words of its box.
 std::int64_t floodFillToBorder(Canvas& canvas, std::int64_t x, std::int64_t y, Color border, const FillStyle& style);
 
 }  // namespace scn
