@@ -181,6 +181,25 @@ TEST(XorLines, ShapesAcrossSeveralScratchBands) {
     }
 }
 
+// The rubber band: a thin solid rectangle, flipped without a scratch, as
+// Copy outlines it, corners in either order, flat, a point, off the canvas.
+TEST(XorLines, ThinRectanglesFlipTheirOutlineOnce) {
+    const int64_t cases[][4] = {{2, 3, 30, 20}, {30, 20, 2, 3},   {5, 5, 5, 5},          {4, 7, 25, 7},
+                                {9, 2, 9, 22},  {-5, -5, 50, 50}, {-5, 10, 20, 40},      {36, 0, 60, 10},
+                                {0, 0, 35, 25}, {-1, -1, 36, 26}, {kMin32, 4, kMax32, 8}};
+    for (const auto& r : cases) {
+        Canvas painted(36, 26, kBlank);
+        scn::drawRectangle(painted, r[0], r[1], r[2], r[3], ink());
+        std::mt19937 random(static_cast<std::uint32_t>(r[0] + 100 * r[1]));
+        const Canvas before = noise(36, 26, random());
+        Canvas expected = before;
+        scn::test::referenceXor(expected, painted, kBlank, kInk);
+        Canvas flipped = before;
+        scn::xorRectangle(flipped, r[0], r[1], r[2], r[3], ink());
+        EXPECT_EQ(flipped.pixels(), expected.pixels()) << r[0] << "," << r[1] << " " << r[2] << "," << r[3];
+    }
+}
+
 // Lines out to the int32 limits cost the canvas, and flip what Copy paints.
 TEST(XorLines, HugeLinesFlipTheirCanvasPart) {
     const int64_t far[][4] = {{kMin32, kMin32, kMax32, kMax32}, {kMin32, 5, kMax32, 9}, {20, kMin32, 21, kMax32}};

@@ -149,6 +149,27 @@ bool allFitInt32(std::span<const Point> points) {
     return std::all_of(points.begin(), points.end(), [](const Point& p) { return fitsInt32(p.x) && fitsInt32(p.y); });
 }
 
+// A thin solid rectangle, the rubber band of classic programs: its two rows
+// and the columns between them, each pixel once, with no scratch over the
+// box it outlines.
+void flipThinRectangle(Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, Color color) {
+    const Span columns = raster_detail::onAxis(x0, x1, canvas.width());
+    const Span between = raster_detail::onAxis(y0 + 1, y1 - 1, canvas.height());
+    const auto flipRow = [&](int64_t y) {
+        if (columns.empty() || y < 0 || y >= canvas.height()) return;
+        Color* const row = canvas.row(static_cast<int>(y));
+        for (int64_t x = columns.lo; x <= columns.hi; ++x) row[x] ^= color;
+    };
+    const auto flipColumn = [&](int64_t x) {
+        if (x < 0 || x >= canvas.width()) return;
+        for (int64_t y = between.lo; y <= between.hi; ++y) canvas.row(static_cast<int>(y))[x] ^= color;
+    };
+    flipRow(y0);
+    if (y1 != y0) flipRow(y1);
+    flipColumn(x0);
+    if (x1 != x0) flipColumn(x1);
+}
+
 }  // namespace
 
 void xorLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
@@ -157,6 +178,12 @@ void xorLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, con
 }
 
 void xorRectangle(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, const Pen& pen) {
+    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
+    if (pen.width <= 1 && pen.dash == kSolidDash) {
+        flipThinRectangle(canvas, std::min(left, right), std::min(top, bottom), std::max(left, right),
+                          std::max(top, bottom), pen.color);
+        return;
+    }
     const Point corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     xorPolyline(canvas, corners, false, pen);
 }

@@ -68,7 +68,8 @@ enum class WriteMode { Copy, Xor };
 
 // drawLine, drawRectangle and drawPolyline in Xor mode; `closed` adds the
 // line back to the first point unless it is there already (fillPolygon's
-// outline). A single solid line flips its pixels as it walks them; any
+// outline). A single solid line flips its pixels as it walks them, and a
+// thin solid rectangle its rows and columns; any
 // other shape is drawn first into a scratch canvas over its box on the
 // canvas (its points' box, widened by half the pen), in bands of at most
 // kXorScratchPixels, each band then flipping the canvas where it is painted.
