@@ -121,7 +121,7 @@ TEST(PatternedFill, SolidPatternIsTheSolidFill) {
 }
 
 // Every built-in pattern, filling a whole canvas: each pixel is the
-// pattern's at its canvas position, from the task's rule, and neither
+// pattern's at its canvas position, by docs/viewer.md's rule, and neither
 // colour is missing but in patterns 0 and 1.
 TEST(PatternedFill, BuiltInPatternsPaintTheirBitsAnchoredToTheCanvas) {
     for (int number = 0; number < scn::kUserPattern; ++number) {

@@ -9,7 +9,7 @@
 
 namespace scn::test {
 
-// A fill pattern as the task writes it: row k, bit 7 the leftmost pixel;
+// A fill pattern as docs/viewer.md writes it: row k, bit 7 the leftmost pixel;
 // and the two colours it paints with.
 struct ReferencePattern {
     std::array<std::uint8_t, 8> rows{};
@@ -41,7 +41,7 @@ std::int64_t referenceSurfaceFill(Canvas& canvas, std::int64_t x, std::int64_t y
 // flipped by `color`, once.
 void referenceXor(Canvas& canvas, const Canvas& painted, Color blank, Color color);
 
-// A canvas rectangle as the task words getimage: corners in either order,
+// A canvas rectangle as docs/viewer.md words getimage: corners in either order,
 // the part on the canvas kept with its offset in the rectangle.
 struct ReferenceImage {
     std::int64_t left = 0, top = 0;  // where the kept part starts, relative to the rectangle's top-left
