@@ -39,12 +39,11 @@ static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight
 
 // The command a word can be, from its key (Syntax::key: its first eight
 // bytes packed, zero-filled past a shorter word's end, plus its length): a
-// multiply by this constant and a shift send the
-// command words to 64 slots, each to a slot of its own, where
-// candidateFor's switch on the length and then a byte cost a word of eight
-// letters (putpixel, setcolor, fillpoly...) some twenty instructions. The
-// constant also keeps apart outtext, settextangle, delay and saveanim, the
-// command words of the other lines formats.md names.
+// multiply by this constant and a shift send the command words to 64 slots,
+// each to a slot of its own, where candidateFor's switch on the length and
+// then a byte cost a word of eight letters (putpixel, setcolor, fillpoly...)
+// some twenty instructions. The constant keeps apart outtext, settextangle,
+// delay and saveanim too, the words of commands still to come.
 constexpr std::uint64_t kWordSpread = 0x6699cf745a3232c1;
 constexpr std::uint8_t kNoCommand = 0xFF;
 
