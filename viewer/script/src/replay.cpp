@@ -25,7 +25,9 @@ std::string_view firstWord(std::string_view line) {
 // Text lines are queued, so that the glyphs of many can be rendered at once:
 // the commands that only queue a line or set how the next is drawn leave
 // the queue be, and every other one draws it first.
-// One bit an Op, tested with a shift: every line asks.
+// One bit an Op, tested with a shift; while lines are queued, every other
+// Op's bit is among the replay's attention bits (replayer_p.h), which every
+// line tests.
 constexpr std::uint64_t kOnlySetText =
     (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
     (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));

@@ -62,7 +62,7 @@ private:
     Status run(const Command& c);
     // The commands that need more than run() gives them now: those that
     // would draw over queued text, and the lines and fills that the write
-    // mode or the fill pattern changes (replay_modes.cpp). One bit an Op,
+    // mode or the fill pattern changes (replay_styles.cpp). One bit an Op,
     // so that a line costs one test for all of them; the bits are set
     // whenever the state that asks for them is.
     bool needsCare(Op op) const { return (attention_ >> static_cast<int>(op)) & 1; }
