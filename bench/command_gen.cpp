@@ -116,16 +116,106 @@ void writeShapesLine(std::ostream& out, Random& random, int width, int height, C
     else out << "setlinestyle " << random.below(5) << ' ' << random.below(0x10000) << " 1\n";
 }
 
+// The state a classic file's lines depend on: where the current position
+// is, the drawing colour (a floodfill's border), the images taken so far.
+struct ClassicState {
+    std::int64_t colour = 0xFCFCFC;
+    std::uint32_t taken = 0;  // bit i: image i has been taken
+};
+
+// One drawing line of Mix::Classic, or two (a circle and the floodfill
+// inside it) when `room` allows; returns how many it wrote.
+int writeClassicShape(std::ostream& out, Random& random, int width, int height, ClassicState& state, int room) {
+    const auto x = random.below(width);
+    const auto y = random.below(height);
+    const auto radius = [&random] { return random.below(kReach + 1); };
+    switch (random.below(room >= 2 ? 9 : 8)) {
+    case 0:
+        out << "bar " << x << ' ' << y;
+        writeNear(out, random, x, y);
+        break;
+    case 1:
+        out << "bar3d " << x << ' ' << y;
+        writeNear(out, random, x, y);
+        out << ' ' << random.below(kReach / 2 + 1) << ' ' << random.below(2);
+        break;
+    case 2: out << "fillellipse " << x << ' ' << y << ' ' << radius() << ' ' << radius(); break;
+    case 3:
+        out << "pieslice " << x << ' ' << y;
+        writeAngles(out, random);
+        out << ' ' << radius();
+        break;
+    case 4: {
+        const auto points = 3 + random.below(6);
+        out << "fillpoly " << points;
+        for (std::int64_t i = 0; i < points; ++i) writeNear(out, random, x, y);
+        break;
+    }
+    case 5:
+        out << (random.below(2) == 0 ? "line " : "rectangle ") << x << ' ' << y;
+        writeNear(out, random, x, y);
+        break;
+    case 6: {
+        const auto id = random.below(16);
+        out << "getimage " << id << ' ' << x << ' ' << y;
+        writeNear(out, random, x, y);
+        state.taken |= 1u << id;
+        break;
+    }
+    case 7: {
+        // A sprite put back: an id taken already, by any op.
+        auto id = random.below(16);
+        if ((state.taken & (1u << id)) == 0) {
+            out << "getimage " << id << ' ' << x << ' ' << y;
+            writeNear(out, random, x, y);
+            state.taken |= 1u << id;
+            break;
+        }
+        out << "putimage " << x << ' ' << y << ' ' << id << ' ' << random.below(5);
+        break;
+    }
+    default: {
+        // A ring, then the inside of it to the ring's colour.
+        const auto r = 2 + random.below(kReach - 1);
+        out << "circle " << x << ' ' << y << ' ' << r << '\n'
+            << "floodfill " << x << ' ' << y << ' ' << state.colour << '\n';
+        return 2;
+    }
+    }
+    out << '\n';
+    return 1;
+}
+
+int writeClassicLine(std::ostream& out, Random& random, int width, int height, ClassicState& state, int room) {
+    const auto kind = random.below(100);
+    if (kind < 85) return writeClassicShape(out, random, width, height, state, room);
+    if (kind < 90) {
+        state.colour = kPalette[random.below(16)];
+        out << "setcolor " << state.colour << '\n';
+    } else if (kind < 94) {
+        out << "setfillstyle " << random.below(12) << ' ' << kPalette[random.below(16)] << '\n';
+    } else if (kind < 96) {
+        out << "setfillpattern";
+        for (int row = 0; row < 8; ++row) out << ' ' << random.below(256);
+        out << ' ' << kPalette[random.below(16)] << '\n';
+    } else {
+        out << "setwritemode " << random.below(2) << '\n';
+    }
+    return 1;
+}
+
 }  // namespace
 
 void writeCommands(std::ostream& out, std::int64_t commands, int width, int height, Colours colours,
                    const std::string& saveName, Mix mix) {
     Random random;
     Position at;
+    ClassicState classic;
     out << "initgraph " << width << ' ' << height << '\n' << "setbkcolor 16579836\n";
     for (std::int64_t i = 3; i < commands; ++i) {
         if (mix == Mix::Plot) writePlotLine(out, random, width, height, colours);
-        else writeShapesLine(out, random, width, height, colours, at);
+        else if (mix == Mix::Shapes) writeShapesLine(out, random, width, height, colours, at);
+        else i += writeClassicLine(out, random, width, height, classic, commands - i >= 2 ? 2 : 1) - 1;
     }
     out << "saveimg " << saveName << '\n';
 }

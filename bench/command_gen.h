@@ -7,10 +7,12 @@
 
 namespace scn::bench {
 
-// What the drawing lines are: today's plot (lines and circles), or the rest
+// What the drawing lines are: today's plot (lines and circles), the rest
 // of the vocabulary (pixels, the current position, rectangles, bars,
-// polygons, elliptical arcs, pie slices and line styles).
-enum class Mix { Plot, Shapes };
+// polygons, elliptical arcs, pie slices and line styles), or what classic
+// programs draw beyond both (patterned fills and bar3d, fills to a border,
+// lines in XOR mode, images taken and put back).
+enum class Mix { Plot, Shapes, Classic };
 
 // Which colours the colour changes pick: the recorder's sixteen named colours
 // (what the program's callers pass, so the picture stays indexed), or any
@@ -23,7 +25,12 @@ enum class Colours { Palette, AnyRgb };
 // 15% colour changes; Mix::Shapes is 85% of the other drawing commands, each
 // as often as the next and as small as those lines, and 15% changes of
 // colour, fill colour and line style (always width 1: the plot's pen is thin
-// too). The same arguments give the same bytes
+// too). Mix::Classic is 85% drawing, as small: patterned bars, bar3d, filled
+// ellipses, pie slices and polygons, a small circle with a floodfill inside
+// it (two lines), lines and rectangles (in XOR mode about half the time),
+// getimage and putimage of 16 ids by every op; and 15% changes of the fill
+// style, the user's pattern, the colour and the write mode. The same
+// arguments give the same bytes
 // on every machine. Lines go out one at a time, so any length costs no memory.
 void writeCommands(std::ostream& out, std::int64_t commands, int width, int height, Colours colours = Colours::Palette,
                    const std::string& saveName = "bench.png", Mix mix = Mix::Plot);

@@ -1,4 +1,4 @@
-// Flood fill rates in pixels per second: a whole 8192 x 8192 canvas, and one-pixel serpentine mazes.
+// Flood fill rates in pixels per second: a whole 8192 x 8192 canvas, one-pixel serpentine mazes, borders, patterns.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "raster/fill.h"
+#include "raster/pattern.h"
 
 namespace {
 
@@ -62,5 +63,41 @@ void BM_FillSerpentineColumns(benchmark::State& state) {
     fillBackAndForth(state, canvas, 0, 0);
 }
 BENCHMARK(BM_FillSerpentineColumns)->Unit(benchmark::kMillisecond);
+
+// The fills that keep a bit a pixel for what they reached: to a border, in
+// a pattern, over the whole canvas and the column maze (the border the
+// walls' colour). Each round paints the pattern's colours the other way
+// round, so the region is the same every time.
+void fillToBorderBackAndForth(benchmark::State& state, scn::Canvas& canvas, std::int64_t x, std::int64_t y,
+                              const scn::PatternRows& rows) {
+    scn::FillStyle style{rows, kOpen, kPaint};
+    std::int64_t painted = 0;
+    for (auto _ : state) {
+        const auto count = scn::floodFillToBorder(canvas, x, y, kWall, style);
+        benchmark::DoNotOptimize(count);
+        painted += count;
+        std::swap(style.fill, style.background);
+    }
+    state.SetItemsProcessed(painted);
+    state.counters["pixels"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+}
+
+void BM_FillToBorderWholeCanvas(benchmark::State& state) {
+    scn::Canvas canvas(kSide, kSide, kOpen);
+    fillToBorderBackAndForth(state, canvas, kSide / 2, kSide / 2, scn::kSolidRows);
+}
+BENCHMARK(BM_FillToBorderWholeCanvas)->Unit(benchmark::kMillisecond);
+
+void BM_FillToBorderPatternedWholeCanvas(benchmark::State& state) {
+    scn::Canvas canvas(kSide, kSide, kOpen);
+    fillToBorderBackAndForth(state, canvas, kSide / 2, kSide / 2, scn::builtInPattern(8));
+}
+BENCHMARK(BM_FillToBorderPatternedWholeCanvas)->Unit(benchmark::kMillisecond);
+
+void BM_FillToBorderSerpentineColumns(benchmark::State& state) {
+    scn::Canvas canvas = serpentine(false);
+    fillToBorderBackAndForth(state, canvas, 0, 0, scn::builtInPattern(8));
+}
+BENCHMARK(BM_FillToBorderSerpentineColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

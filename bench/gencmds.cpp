@@ -1,5 +1,5 @@
 // Writes a generated benchmark command file to standard output, for the peer comparisons.
-//   scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME [plot|shapes]]]]
+//   scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME [plot|shapes|classic]]]]
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     const std::string colours = argc >= 5 ? argv[4] : "palette";
     const std::string mix = argc >= 7 ? argv[6] : "plot";
     if (argc < 2 || argc == 3 || argc > 7 || (colours != "palette" && colours != "rgb") ||
-        (mix != "plot" && mix != "shapes")) {
-        std::cerr << "usage: scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME [plot|shapes]]]]\n";
+        (mix != "plot" && mix != "shapes" && mix != "classic")) {
+        std::cerr << "usage: scn_gencmds COMMANDS [WIDTH HEIGHT [palette|rgb [SAVENAME [plot|shapes|classic]]]]\n";
         return 2;
     }
     const long long commands = std::atoll(argv[1]);
@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     scn::bench::writeCommands(std::cout, commands, width, height,
                               colours == "rgb" ? scn::bench::Colours::AnyRgb : scn::bench::Colours::Palette,
                               argc >= 6 ? argv[5] : "bench.png",
-                              mix == "shapes" ? scn::bench::Mix::Shapes : scn::bench::Mix::Plot);
+                              mix == "shapes"    ? scn::bench::Mix::Shapes
+                              : mix == "classic" ? scn::bench::Mix::Classic
+                                                 : scn::bench::Mix::Plot);
     return std::cout.flush() ? 0 : 1;
 }

@@ -88,6 +88,9 @@ void BM_Replay100k(benchmark::State& state) {
 }
 BENCHMARK(BM_Replay100k<scn::bench::Mix::Plot>)->Name("BM_ReplayPlot100k")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Replay100k<scn::bench::Mix::Shapes>)->Name("BM_ReplayShapes100k")->Unit(benchmark::kMillisecond);
+// What classic programs draw beyond both: patterned fills, bar3d, fills to
+// a border, XOR lines and images.
+BENCHMARK(BM_Replay100k<scn::bench::Mix::Classic>)->Name("BM_ReplayClassic100k")->Unit(benchmark::kMillisecond);
 
 // The same through the stream reader scnplay uses, from a file on disk.
 void BM_ReplayCommandFile(benchmark::State& state) {

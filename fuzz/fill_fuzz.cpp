@@ -1,4 +1,4 @@
-// Fuzz harness: scn::floodFill against a plain breadth-first fill on small random canvases.
+// Fuzz harness: the flood fills against plain breadth-first fills on small random canvases, with patterns too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,9 @@
 #include "byte_reader.h"
 #include "core/canvas.h"
 #include "raster/fill.h"
+#include "raster/pattern.h"
 #include "support/reference_raster.h"
+#include "support/reference_styles.h"
 
 namespace {
 
@@ -69,10 +71,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Color target = seedColour ? canvas.get(x, y) : kPalette[in.inRange(0, 3)];
     const Color replacement = in.flag() ? kPalette[in.inRange(0, 3)] : 0x123456;
 
+    // Read last, so that an input kept from before the patterns fills as it did.
+    const auto kind = in.inRange(0, 2);
+    if (kind == 0) {
+        Canvas expected = canvas;
+        const auto expectedCount = scn::test::referenceFloodFill(expected, x, y, target, replacement);
+        const auto count = scn::floodFill(canvas, x, y, target, replacement);
+        if (canvas.pixels() != expected.pixels()) finding("pixels differ from a breadth-first fill", canvas, x, y);
+        if (count != expectedCount) finding("repainted count differs from a breadth-first fill", canvas, x, y);
+        return 0;
+    }
+    // A pattern whose colours are the palette's too, the border's and the
+    // seed's among them: the fill must still paint exactly the region the
+    // canvas held.
+    scn::FillStyle style;
+    for (auto& row : style.rows) row = static_cast<std::uint8_t>(in.inRange(0, 255));
+    style.fill = kPalette[in.inRange(0, 3)];
+    style.background = kPalette[in.inRange(0, 3)];
+    scn::test::ReferencePattern pattern;
+    std::copy(style.rows.begin(), style.rows.end(), pattern.rows.begin());
+    pattern.fill = style.fill;
+    pattern.background = style.background;
     Canvas expected = canvas;
-    const auto expectedCount = scn::test::referenceFloodFill(expected, x, y, target, replacement);
-    const auto count = scn::floodFill(canvas, x, y, target, replacement);
-    if (canvas.pixels() != expected.pixels()) finding("pixels differ from a breadth-first fill", canvas, x, y);
-    if (count != expectedCount) finding("repainted count differs from a breadth-first fill", canvas, x, y);
+    if (kind == 1) {
+        scn::test::referenceSurfaceFill(expected, x, y, target, pattern);
+        scn::floodFill(canvas, x, y, target, style);
+        if (canvas.pixels() != expected.pixels()) finding("a patterned fill differs from its reference", canvas, x, y);
+        return 0;
+    }
+    const auto expectedCount = scn::test::referenceBorderFill(expected, x, y, target, pattern);
+    const auto count = scn::floodFillToBorder(canvas, x, y, target, style);
+    if (canvas.pixels() != expected.pixels()) finding("a fill to a border differs from its reference", canvas, x, y);
+    if (count != expectedCount) finding("a fill to a border counts another region", canvas, x, y);
     return 0;
 }

@@ -1,11 +1,14 @@
-// Flood fill: refusals, walls that must hold, a breadth-first reference, and a whole large canvas.
+// Flood fills: refusals, walls that must hold, breadth-first references, patterns and borders, a whole large canvas.
 #include "raster/fill.h"
+#include "raster/pattern.h"
 #include "support/canvas_picture.h"
 #include "support/reference_raster.h"
+#include "support/reference_styles.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -146,6 +149,88 @@ TEST(FloodFill, MatchesABreadthFirstFillOnRandomCanvases) {
         ASSERT_EQ(scn::floodFill(c, x, y, target, replacement), want) << "case " << i;
         ASSERT_EQ(c.pixels(), expected.pixels()) << "case " << i;
     }
+}
+
+// ------------------------------------------------------------ to a border, and with a pattern
+
+scn::test::ReferencePattern referenceOf(const scn::FillStyle& style) {
+    scn::test::ReferencePattern p;
+    std::copy(style.rows.begin(), style.rows.end(), p.rows.begin());
+    p.fill = style.fill;
+    p.background = style.background;
+    return p;
+}
+
+TEST(BorderFill, FillsTheRegionInsideTheBorder) {
+    Canvas c = fromPicture({
+        "bbbbbb..",
+        "b.r.gb..",
+        "b.rr.b..",
+        "bbbbbb..",
+        "........",
+    });
+    // Every pixel but blue that the seed reaches: red and green ones too.
+    const scn::FillStyle red{scn::kSolidRows, kRed, kWhite};
+    EXPECT_EQ(scn::floodFillToBorder(c, 3, 2, kBlue, red), 8);
+    EXPECT_EQ(picture(c), (std::vector<std::string>{
+                              "bbbbbb..",
+                              "brrrrb..",
+                              "brrrrb..",
+                              "bbbbbb..",
+                              "........",
+                          }));
+    // Refusals: a seed on the border, or off the canvas.
+    for (const auto& [x, y] : {std::pair<int64_t, int64_t>{2, 0}, {0, 2}, {-1, 2}, {8, 0}, {0, 5}}) {
+        Canvas same = c;
+        EXPECT_EQ(scn::floodFillToBorder(same, x, y, kBlue, red), 0) << x << "," << y;
+        EXPECT_EQ(same.pixels(), c.pixels()) << x << "," << y;
+    }
+}
+
+// Random canvases of few colours, random patterns, and fill and background
+// colours drawn from the same few: the border's and the seed's among them,
+// where a fill that judged the region by what it had painted would leak or
+// never end. Each fill must paint exactly the reference's region.
+TEST(BorderFill, MatchesTheReferenceRegionWhateverThePatternPaints) {
+    std::mt19937_64 rng(2027);
+    const Color palette[] = {kWhite, kBlue, kRed, kGreen};
+    for (int i = 0; i < 1500; ++i) {
+        const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 40);
+        Canvas c(w, h, kWhite);
+        const int wallShare = 10 + static_cast<int>(rng() % 50);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (static_cast<int>(rng() % 100) < wallShare) c.set(x, y, palette[1 + rng() % 3]);
+        const int64_t x = static_cast<int64_t>(rng() % (w + 2)) - 1, y = static_cast<int64_t>(rng() % (h + 2)) - 1;
+        scn::FillStyle style;
+        for (auto& row : style.rows) row = static_cast<std::uint8_t>(rng());
+        if (rng() % 4 == 0) style.rows = scn::kSolidRows;
+        style.fill = palette[rng() % 4];
+        style.background = palette[rng() % 4];
+        const bool toBorder = rng() % 3 != 0;
+        const Color colour = c.contains(x, y) && rng() % 3 != 0 ? c.get(x, y) : palette[rng() % 4];
+        Canvas expected = c;
+        if (toBorder) {
+            const Color border = rng() % 2 == 0 ? colour : palette[rng() % 4];
+            const int64_t want = scn::test::referenceBorderFill(expected, x, y, border, referenceOf(style));
+            ASSERT_EQ(scn::floodFillToBorder(c, x, y, border, style), want) << "case " << i;
+        } else {
+            scn::test::referenceSurfaceFill(expected, x, y, colour, referenceOf(style));
+            scn::floodFill(c, x, y, colour, style);
+        }
+        ASSERT_EQ(c.pixels(), expected.pixels()) << "case " << i << (toBorder ? " to a border" : " of one colour");
+    }
+}
+
+// The whole of a large canvas to a border no pixel has, in a pattern of the
+// canvas's own colours: the bits kept of what was reached end it.
+TEST(BorderFill, AWholeCanvasInItsOwnColoursEnds) {
+    constexpr int kSide = 2048;
+    Canvas canvas(kSide, kSide, kWhite);
+    const scn::FillStyle style{scn::builtInPattern(9), kWhite, kRed};
+    EXPECT_EQ(scn::floodFillToBorder(canvas, 5, 7, kBlue, style), int64_t{kSide} * kSide);
+    EXPECT_EQ(canvas.get(0, 0), kWhite);
+    EXPECT_EQ(canvas.get(2, 0), kRed);
 }
 
 // The largest square canvas the viewer allows, 1 GiB, filled on a thread

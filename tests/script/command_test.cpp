@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,8 +43,8 @@ TEST_P(GoodLines, ParseToTheirFields) {
     EXPECT_EQ(command.op, c.op);
     const std::size_t wordStart = c.line.find_first_not_of(' ');
     EXPECT_EQ(commandWord(command.op), c.line.substr(wordStart, c.line.find(' ', wordStart) - wordStart));
-    for (std::size_t i = 0; i < command.numbers.size(); ++i)
-        EXPECT_EQ(command.numbers[i], i < c.numbers.size() ? c.numbers[i] : 0) << "field " << i;
+    for (std::size_t i = 0; i < std::max(command.numbers.size(), c.numbers.size()); ++i)
+        EXPECT_EQ(fieldOf(command, i), i < c.numbers.size() ? c.numbers[i] : 0) << "field " << i;
     EXPECT_EQ(command.text, c.text);
     if (!command.text.empty()) {
         // The text is a view into the line, never a copy.

@@ -75,7 +75,24 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"setlinestyle 0 0 1", Op::SetLineStyle, {0, 0, 1}, ""},
         GoodLine{"settextjustify 1 0", Op::SetTextJustify, {1, 0}, ""},
         GoodLine{"settextjustify 2 2  ", Op::SetTextJustify, {2, 2}, ""},
-        GoodLine{"cleardevice", Op::ClearDevice, {}, ""}, GoodLine{"  cleardevice  ", Op::ClearDevice, {}, ""}};
+        GoodLine{"cleardevice", Op::ClearDevice, {}, ""}, GoodLine{"  cleardevice  ", Op::ClearDevice, {}, ""},
+        // Fill patterns, the border fill, bars with depth, the write mode and images.
+        GoodLine{"setfillstyle 12 16579836", Op::SetFillStyle, {12, 0xFCFCFC}, ""},
+        GoodLine{"setfillstyle 0 0", Op::SetFillStyle, {0, 0}, ""},
+        // Nine fields: the last three are kept past Command::numbers.
+        GoodLine{"setfillpattern 170 85 170 85 170 85 1 254 43008",
+                 Op::SetFillPattern,
+                 {170, 85, 170, 85, 170, 85, 1, 254, 0x00A800},
+                 ""},
+        GoodLine{
+            "setfillpattern 0 0 0 0 0 0 0 255 16777215", Op::SetFillPattern, {0, 0, 0, 0, 0, 0, 0, 255, 0xFFFFFF}, ""},
+        GoodLine{"setfillpattern  000000255 0 0 0 0 0 0 0 0 ", Op::SetFillPattern, {255, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
+        GoodLine{"floodfill -10 20 16579836", Op::FloodFill, {-10, 20, 0xFCFCFC}, ""},
+        GoodLine{"bar3d 30 20 -1 -2 0 -7", Op::Bar3d, {30, 20, -1, -2, 0, -7}, ""},
+        GoodLine{"bar3d 1 2 3 4 2147483647 1", Op::Bar3d, {1, 2, 3, 4, INT32_MAX, 1}, ""},
+        GoodLine{"setwritemode 1", Op::SetWriteMode, {1}, ""}, GoodLine{"setwritemode 0", Op::SetWriteMode, {0}, ""},
+        GoodLine{"getimage 1023 0 0 -5 9", Op::GetImage, {1023, 0, 0, -5, 9}, ""},
+        GoodLine{"putimage -3 4 0 4", Op::PutImage, {-3, 4, 0, 4}, ""}};
 }
 
 // drawpoly and fillpoly: n, then the point list, which Command::points holds.
@@ -138,6 +155,19 @@ inline std::vector<BadLine> unknownCommands() {
                 "unknown command 'settextjustifY'; command words are lower case: 'settextjustify'"},
         BadLine{"clearDevice", "unknown command 'clearDevice'; command words are lower case: 'cleardevice'"},
         BadLine{"ellipsf 1 2 3 4 5 6", "unknown command 'ellipsf'; did you mean 'ellipse'?"},
+        // The words of the fill patterns, the border fill, bar3d, the write mode and images.
+        BadLine{"setfillstyl 1 2", "unknown command 'setfillstyl'; did you mean 'setfillstyle'?"},
+        BadLine{"setfillpatern 1 2 3 4 5 6 7 8 9", "unknown command 'setfillpatern'; did you mean 'setfillpattern'?"},
+        BadLine{"setfillPattern 0 0 0 0 0 0 0 0 0",
+                "unknown command 'setfillPattern'; command words are lower case: 'setfillpattern'"},
+        BadLine{"floodfil 1 2 3", "unknown command 'floodfil'; did you mean 'floodfill'?"},
+        BadLine{"floodfilll 1 2 3", "unknown command 'floodfilll'; did you mean 'floodfill'?"},
+        BadLine{"bar3D 1 2 3 4 5 6", "unknown command 'bar3D'; command words are lower case: 'bar3d'"},
+        BadLine{"bar4d 1 2 3 4 5 6", "unknown command 'bar4d'; did you mean 'bar3d'?"},
+        BadLine{"setwritemod 1", "unknown command 'setwritemod'; did you mean 'setwritemode'?"},
+        BadLine{"getimag 1 2 3 4 5", "unknown command 'getimag'; did you mean 'getimage'?"},
+        BadLine{"putimagf 1 2 3 4", "unknown command 'putimagf'; did you mean 'putimage'?"},
+        BadLine{"setimage 1 2 3 4", "unknown command 'setimage'; did you mean 'getimage'?"},
         BadLine{"        ", "unknown command ''"}};
 }
 
@@ -151,7 +181,7 @@ inline std::vector<BadLine> nearMisses() {
             BadLine{"Circle 1 2 3", "unknown command 'Circle'; command words are lower case: 'circle'"},
             BadLine{"SETCOLOR 1", "unknown command 'SETCOLOR'; command words are lower case: 'setcolor'"},
             // Too far from every word to guess, however near in length.
-            BadLine{"text 1 2 hi", "unknown command 'text'"}, BadLine{"floodfill 1 2 3", "unknown command 'floodfill'"},
+            BadLine{"text 1 2 hi", "unknown command 'text'"}, BadLine{"fillflood 1 2 3", "unknown command 'fillflood'"},
             // A byte-order mark past the file's start is invisible in a terminal.
             BadLine{"\xEF\xBB\xBFinitgraph 4 4",
                     "unknown command '\xEF\xBB\xBFinitgraph'; the line starts with a UTF-8 byte-order mark, "
@@ -174,44 +204,61 @@ inline std::vector<BadLine> tabs() {
 
 // Colours written in hex, as a web page or C source would have them.
 inline std::vector<BadLine> hexColours() {
-    return {BadLine{"setcolor 0xFF0000", "'c' must be a decimal colour: write 16711680 for 0xFF0000"},
-            BadLine{"setbkcolor #fcfcfc", "'c' must be a decimal colour: write 16579836 for #fcfcfc"},
-            BadLine{"fill 1 2 0X00a800 #A80000", "'cr' must be a decimal colour: write 43008 for 0X00a800"},
-            BadLine{"setcolor 0x1000000", "'c' must be a decimal colour 0..16777215, and '0x1000000' is past 0xFFFFFF"},
-            BadLine{"setcolor #FFFFFFFFFFFFFFFFFFFF",
-                    "'c' must be a decimal colour 0..16777215, and '#FFFFFFFFFFFFFFFFFFFF' is past 0xFFFFFF"},
-            BadLine{"setcolor 0x", "'c' is not an integer: '0x'"},
-            BadLine{"setcolor #", "'c' is not an integer: '#'"},
-            BadLine{"setcolor 0xFFG", "'c' is not an integer: '0xFFG'"},
-            BadLine{"setcolor -0x1", "'c' is not an integer: '-0x1'"}};
+    return {
+        BadLine{"setcolor 0xFF0000", "'c' must be a decimal colour: write 16711680 for 0xFF0000"},
+        BadLine{"setbkcolor #fcfcfc", "'c' must be a decimal colour: write 16579836 for #fcfcfc"},
+        BadLine{"fill 1 2 0X00a800 #A80000", "'cr' must be a decimal colour: write 43008 for 0X00a800"},
+        BadLine{"setcolor 0x1000000", "'c' must be a decimal colour 0..16777215, and '0x1000000' is past 0xFFFFFF"},
+        BadLine{"setcolor #FFFFFFFFFFFFFFFFFFFF",
+                "'c' must be a decimal colour 0..16777215, and '#FFFFFFFFFFFFFFFFFFFF' is past 0xFFFFFF"},
+        BadLine{"setcolor 0x", "'c' is not an integer: '0x'"}, BadLine{"setcolor #", "'c' is not an integer: '#'"},
+        BadLine{"setcolor 0xFFG", "'c' is not an integer: '0xFFG'"},
+        BadLine{"setcolor -0x1", "'c' is not an integer: '-0x1'"},
+        BadLine{"setfillstyle 1 0xA80000", "'colour' must be a decimal colour: write 11010048 for 0xA80000"},
+        // A fill pattern's bytes, as C source writes them.
+        BadLine{"setfillpattern 0x55 0xAA 0 0 0 0 0 0 1", "'b0' must be a decimal byte: write 85 for 0x55"},
+        BadLine{"setfillpattern 1 2 3 4 5 6 7 0X1ff 1", "'b7' must be a decimal byte 0..255, and '0X1ff' is past 0xFF"},
+        BadLine{"setfillpattern #55 0 0 0 0 0 0 0 1", "'b0' is not an integer: '#55'"},
+        BadLine{"setfillpattern 1 2 3 4 5 6 7 8 #00FF00",
+                "'colour' must be a decimal colour: write 65280 for #00FF00"}};
 }
 
 inline std::vector<BadLine> fieldCounts() {
-    return {BadLine{"circle 1 2", "'circle' takes 3 numbers, got 2"},
-            BadLine{"circle 1 2 3 4", "'circle' takes 3 numbers, got 4"},
-            BadLine{"circle 1 2 x 4", "'circle' takes 3 numbers, got 4"},
-            BadLine{"setcolor", "'setcolor' takes 1 number, got 0"},
-            BadLine{"arc 1 2 3 4 5 6 7", "'arc' takes 5 numbers, got 7"},
-            BadLine{"setfont 24", "'setfont' takes 2 numbers and a face name, got 1"},
-            BadLine{"setfont 24 0", "'setfont' takes 2 numbers and a face name, got no face name"},
-            BadLine{"outtextxy 1 2", "'outtextxy' takes 2 numbers and a text, got no text"},
-            BadLine{"outtextxy", "'outtextxy' takes 2 numbers and a text, got 0"},
-            BadLine{"saveimg", "'saveimg' takes a file name, got none"},
-            BadLine{"ellipse 1 2 3 4 5", "'ellipse' takes 6 numbers, got 5"},
-            BadLine{"sector 1 2 3 4 5 6 7", "'sector' takes 6 numbers, got 7"},
-            BadLine{"pieslice 1 2 3 4 5 6", "'pieslice' takes 5 numbers, got 6"},
-            BadLine{"moveto 1", "'moveto' takes 2 numbers, got 1"},
-            BadLine{"rectangle 1 2 3", "'rectangle' takes 4 numbers, got 3"},
-            BadLine{"cleardevice 0", "'cleardevice' takes no numbers, got 1"},
-            BadLine{"setlinestyle 1 2", "'setlinestyle' takes 3 numbers, got 2"},
-            // A polygon's n says how many numbers follow it.
-            BadLine{"drawpoly", "'drawpoly' takes n and then 2n numbers, got none"},
-            BadLine{"drawpoly   ", "'drawpoly' takes n and then 2n numbers, got none"},
-            BadLine{"drawpoly 2 1 2 3", "'drawpoly' with n = 2 takes 5 numbers, got 4"},
-            BadLine{"fillpoly 1 1 2 3", "'fillpoly' with n = 1 takes 3 numbers, got 4"},
-            BadLine{"fillpoly 0 7", "'fillpoly' with n = 0 takes 1 number, got 2"},
-            BadLine{"drawpoly 2000000000 1 2", "'drawpoly' with n = 2000000000 takes 4000000001 numbers, got 3"},
-            BadLine{"drawpoly 1 2\t3", "a tab at column 13: fields are separated by spaces, not tabs"}};
+    return {
+        BadLine{"circle 1 2", "'circle' takes 3 numbers, got 2"},
+        BadLine{"circle 1 2 3 4", "'circle' takes 3 numbers, got 4"},
+        BadLine{"circle 1 2 x 4", "'circle' takes 3 numbers, got 4"},
+        BadLine{"setcolor", "'setcolor' takes 1 number, got 0"},
+        BadLine{"arc 1 2 3 4 5 6 7", "'arc' takes 5 numbers, got 7"},
+        BadLine{"setfont 24", "'setfont' takes 2 numbers and a face name, got 1"},
+        BadLine{"setfont 24 0", "'setfont' takes 2 numbers and a face name, got no face name"},
+        BadLine{"outtextxy 1 2", "'outtextxy' takes 2 numbers and a text, got no text"},
+        BadLine{"outtextxy", "'outtextxy' takes 2 numbers and a text, got 0"},
+        BadLine{"saveimg", "'saveimg' takes a file name, got none"},
+        BadLine{"ellipse 1 2 3 4 5", "'ellipse' takes 6 numbers, got 5"},
+        BadLine{"sector 1 2 3 4 5 6 7", "'sector' takes 6 numbers, got 7"},
+        BadLine{"pieslice 1 2 3 4 5 6", "'pieslice' takes 5 numbers, got 6"},
+        BadLine{"moveto 1", "'moveto' takes 2 numbers, got 1"},
+        BadLine{"rectangle 1 2 3", "'rectangle' takes 4 numbers, got 3"},
+        BadLine{"cleardevice 0", "'cleardevice' takes no numbers, got 1"},
+        BadLine{"setlinestyle 1 2", "'setlinestyle' takes 3 numbers, got 2"},
+        // A polygon's n says how many numbers follow it.
+        BadLine{"drawpoly", "'drawpoly' takes n and then 2n numbers, got none"},
+        BadLine{"drawpoly   ", "'drawpoly' takes n and then 2n numbers, got none"},
+        BadLine{"drawpoly 2 1 2 3", "'drawpoly' with n = 2 takes 5 numbers, got 4"},
+        BadLine{"fillpoly 1 1 2 3", "'fillpoly' with n = 1 takes 3 numbers, got 4"},
+        BadLine{"fillpoly 0 7", "'fillpoly' with n = 0 takes 1 number, got 2"},
+        BadLine{"drawpoly 2000000000 1 2", "'drawpoly' with n = 2000000000 takes 4000000001 numbers, got 3"},
+        BadLine{"drawpoly 1 2\t3", "a tab at column 13: fields are separated by spaces, not tabs"},
+        BadLine{"setfillstyle 1", "'setfillstyle' takes 2 numbers, got 1"},
+        BadLine{"setfillpattern 1 2 3 4 5 6 7 8", "'setfillpattern' takes 9 numbers, got 8"},
+        BadLine{"setfillpattern 1 2 3 4 5 6 7 8 9 10", "'setfillpattern' takes 9 numbers, got 10"},
+        BadLine{"floodfill 1 2", "'floodfill' takes 3 numbers, got 2"},
+        BadLine{"bar3d 1 2 3 4 5", "'bar3d' takes 6 numbers, got 5"},
+        BadLine{"setwritemode", "'setwritemode' takes 1 number, got 0"},
+        BadLine{"getimage 1 2 3 4 5 6", "'getimage' takes 5 numbers, got 6"},
+        BadLine{"putimage 1 2 3", "'putimage' takes 4 numbers, got 3"},
+        BadLine{"setfillpattern 1 2 3 4 5 6 7\t8 9", "a tab at column 29: fields are separated by spaces, not tabs"}};
 }
 
 inline std::vector<BadLine> notIntegers() {
@@ -270,7 +317,20 @@ inline std::vector<BadLine> outOfRange() {
             BadLine{"setlinestyle 4 -1 1", "'pattern' must be 0..65535, got -1"},
             BadLine{"setlinestyle 0 0 0", "'width' must be >= 1, got 0"},
             BadLine{"settextjustify 3 0", "'h' must be 0..2, got 3"},
-            BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"}};
+            BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"},
+            BadLine{"setfillstyle 13 0", "'pattern' must be 0..12, got 13"},
+            BadLine{"setfillstyle -1 0", "'pattern' must be 0..12, got -1"},
+            BadLine{"setfillstyle 1 16777216", "'colour' must be a colour 0..0xFFFFFF, got 16777216"},
+            BadLine{"setfillpattern 1 2 3 4 5 6 7 256 0", "'b7' must be 0..255, got 256"},
+            BadLine{"setfillpattern 1 2 3 4 5 6 -1 8 0", "'b6' must be 0..255, got -1"},
+            BadLine{"setfillpattern 0 0 0 0 0 0 0 0 -1", "'colour' must be a colour 0..0xFFFFFF, got -1"},
+            BadLine{"floodfill 1 2 -1", "'border' must be a colour 0..0xFFFFFF, got -1"},
+            BadLine{"bar3d 1 2 3 4 -1 0", "'depth' must be >= 0, got -1"},
+            BadLine{"setwritemode 2", "'mode' must be 0..1, got 2"},
+            BadLine{"setwritemode -1", "'mode' must be 0..1, got -1"},
+            BadLine{"getimage 1024 0 0 1 1", "'id' must be 0..1023, got 1024"},
+            BadLine{"putimage 0 0 -1 0", "'id' must be 0..1023, got -1"},
+            BadLine{"putimage 0 0 0 5", "'op' must be 0..4, got 5"}};
 }
 
 // A NUL byte in a text field would cut a file or face name short where the
@@ -298,7 +358,8 @@ inline std::vector<BadLine> firstFaultFirst() {
             BadLine{"drawpoly -1 x", "'n' must be >= 0, got -1"},
             BadLine{"drawpoly 1 x", "'drawpoly' with n = 1 takes 3 numbers, got 2"},
             BadLine{"fillpoly 2 x 1 99999999999 y", "'x1' is not an integer: 'x'"},
-            BadLine{"setlinestyle 9 70000 0", "'style' must be 0..4, got 9"}};
+            BadLine{"setlinestyle 9 70000 0", "'style' must be 0..4, got 9"},
+            BadLine{"setfillpattern 1 2 3 4 5 6 7 999 x", "'b7' must be 0..255, got 999"}};
 }
 
 // Every bad line above, for the tests that take them all.

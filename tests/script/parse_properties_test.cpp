@@ -135,6 +135,14 @@ private:
                                                         "setlinestyle",
                                                         "settextjustify",
                                                         "cleardevice",
+                                                        "setfillstyle",
+                                                        "setfillpattern 1 2 3",
+                                                        "setfillpattern 1 2 3 4 5 6",
+                                                        "floodfill",
+                                                        "bar3d",
+                                                        "setwritemode",
+                                                        "getimage",
+                                                        "putimage",
                                                         "lin",
                                                         "circles",
                                                         "setcolou",
@@ -145,7 +153,9 @@ private:
                                                         "filll",
                                                         "bars",
                                                         "drawpol",
-                                                        "pieslicf"};
+                                                        "pieslicf",
+                                                        "floodfil",
+                                                        "bar3"};
     inline static const std::vector<std::string> kJunk{
         "x", "-", "+1", "1x", "--2", "0x10", "\t3", "3\t", "1e3", "\xCB\xCE", "12345678x", "-x", std::string("4\0", 2)};
 
@@ -168,6 +178,10 @@ TEST(ParseProperties, ZeroPaddedTwinParsesAlike) {
         ++good;
         EXPECT_EQ(fromPlain.op, fromPadded.op) << printable(twins.plain, 80);
         EXPECT_EQ(fromPlain.numbers, fromPadded.numbers) << printable(twins.plain, 80);
+        if (fromPlain.op == Op::SetFillPattern) {
+            for (std::size_t i = fromPlain.numbers.size(); i < 9; ++i)
+                EXPECT_EQ(fieldOf(fromPlain, i), fieldOf(fromPadded, i)) << printable(twins.plain, 80);
+        }
     }
     EXPECT_GT(good, 1000) << "too few good lines to compare";
 }
@@ -188,8 +202,15 @@ bool quickPassTakes(std::string_view line) {
 }
 
 // The quick pass keeps every point list of up to kReadPoints points as
-// the numbers the point reader finds in it, and no other.
-void expectListKept(const Command& quick, std::string_view list, const std::string& shown) {
+// the numbers the point reader finds in it, and no other; setfillpattern's
+// last three fields are where a list would be.
+void expectListKept(const Command& quick, const Command& careful, std::string_view list, const std::string& shown) {
+    if (quick.op == Op::SetFillPattern) {
+        ASSERT_EQ(quick.coordinatesRead, 3) << shown;
+        ASSERT_EQ(careful.coordinatesRead, 3) << shown;
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(fieldOf(quick, i), fieldOf(careful, i)) << shown;
+        return;
+    }
     const bool polygon = quick.op == Op::DrawPoly || quick.op == Op::FillPoly;
     const bool keeps = polygon && quick.numbers[0] <= static_cast<std::int32_t>(kReadPoints);
     ASSERT_EQ(quick.coordinatesRead, keeps ? 2 * quick.numbers[0] : 0) << shown;
@@ -223,7 +244,7 @@ Verdict expectPassesAgree(std::string_view bytes) {
         EXPECT_EQ(quick.text.size(), careful.text.size()) << shown;
         EXPECT_EQ(quick.points.data(), careful.points.data()) << shown;
         EXPECT_EQ(quick.points.size(), careful.points.size()) << shown;
-        expectListKept(quick, careful.points, shown);
+        expectListKept(quick, careful, careful.points, shown);
         return Verdict::Both;
     }
     EXPECT_FALSE(carefulGood && quickPassTakes(line)) << "the quick pass declined a good line " << shown;
@@ -242,7 +263,7 @@ TEST(ParsePasses, AgreeOnTheTableLines) {
 TEST(ParsePasses, AgreeOnGeneratedLines) {
     LineMaker maker(20271);
     std::array<int, 3> verdicts{};
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         const TwinLines twins = maker.next();
         ++verdicts[static_cast<std::size_t>(expectPassesAgree(twins.plain))];
         ++verdicts[static_cast<std::size_t>(expectPassesAgree(twins.padded))];

@@ -80,6 +80,22 @@ TEST(ReplayCost, HugeValuesReturn) {
     }
     EXPECT_EQ(dots, 32);
 
+    // The new commands out to the int32 limits: patterned, in XOR mode, to a
+    // border, as images.
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nsetfillstyle 0 168\nbar3d " + far + " 2147483647 1"), 0));
+    EXPECT_TRUE(
+        everyPixelIs(replayToCanvas("initgraph 64 64\nsetfillstyle 1 168\nbar3d " + far + " 2147483647 1"), kBlue));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nsetwritemode 1\nsetlinewidth 2147483647\nrectangle " +
+                                            far + "\nline " + far + "\nline " + far),
+                             0));
+    EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 64 64\nsetfillstyle 9 168\nsetbkcolor 168\nfloodfill "
+                                            "2147483647 -2147483648 0\nfloodfill 5 5 0\nfillellipse 32 32 "
+                                            "2147483647 2147483647\ngetimage 1023 " +
+                                            far +
+                                            "\nputimage -2147483648 -2147483648 1023 1\nputimage 2147483647 5 "
+                                            "1023 0"),
+                             0));
+
     // The widest pen is capped at the diagonal, and still draws.
     const Canvas wide = replayToCanvas(
         "initgraph 64 64\nsetlinewidth 2147483647\nline 32 32 32 32\ncircle 32 32 2147483647\n"
@@ -165,11 +181,12 @@ TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
 }
 
 // Replaying twice as many drawing lines must not allocate any more: nothing
-// is allocated per line. (fillpoly and wide dashed lines are left out: the
-// raster takes scratch memory for each of them, which the call frees again.)
+// is allocated per line. (fillpoly, wide dashed lines, the fills, Xor shapes
+// but a solid line or thin rectangle, and getimage are left out: each takes
+// memory, which the call frees again, or an image.)
 TEST(ReplayCost, NoAllocationPerLine) {
     const auto allocationsFor = [](int lines) {
-        std::string script = "initgraph 64 64\n";
+        std::string script = "initgraph 64 64\ngetimage 0 0 0 7 7\n";
         for (int i = 0; i < lines; ++i) {
             const std::string v = std::to_string(i % 50);
             script += "setcolor " + std::to_string(i % 0xFFFFFF) + "\nline " + std::to_string(i % 64) + " 0 63 " + v +
@@ -179,6 +196,10 @@ TEST(ReplayCost, NoAllocationPerLine) {
             script += "ellipse 30 30 0 " + v + " 9 20\npieslice 20 20 " + v + " 300 12\n";
             script += "drawpoly 3 1 1 " + v + " 40 60 " + v + "\n";
             script += "settextjustify 1 1\nmoveto " + v + " 3\n";
+            script += "setfillstyle " + std::to_string(i % 13) + " 168\nbar 3 " + v + " 9 9\nbar3d 3 " + v +
+                      " 9 9 2 1\nfillellipse 20 20 5 " + v + "\nputimage " + v + " 3 0 " + std::to_string(i % 5) + "\n";
+            script += "setlinestyle 0 0 1\nsetwritemode 1\nline 1 1 " + v + " 40\nrectangle 1 2 " + v +
+                      " 40\nsetwritemode 0\n";
         }
         ReplayOptions options;
         options.save = saveNothing;

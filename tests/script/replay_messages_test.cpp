@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "pixels in all\n"
                  "scnplay: t.txt:5: 1 line after this failed initgraph was skipped: it needs a canvas\n"},
         // A failed initgraph keeps the canvas there was: nothing is skipped.
-        Messages{"aFailedInitgraphKeepsTheOldCanvas", "initgraph 2 2\ninitgraph 0 0\nsetcolor 1\nsaveimg a.png\n",
+        Messages{"aFailedInitgraphKeepsTheOldCanvas", "initgraph 2 2\ninitgraph 0 0\nsetcolor 16\nsaveimg a.png\n",
                  false,
                  "scnplay: t.txt:2: canvas 0 x 0 is out of range: each side must be 1..32768, at most 268435456 "
                  "pixels in all\n"}),
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "follows saveimg\n"},
         Messages{"aTrailingSpace", "initgraph 2 2\nsaveimg a.png \n", true,
                  "scnplay: t.txt:2: warning: file name 'a.png ' ends with a space, which is part of it\n"},
-        Messages{"noSaveimgAtAll", "initgraph 2 2\nsetcolor 1\n", true, kNothingSaved},
+        Messages{"noSaveimgAtAll", "initgraph 2 2\nsetcolor 16\n", true, kNothingSaved},
         Messages{"anEmptyFile", "", true, kNothingSaved},
         // A saveimg line, bad or without a canvas, is not missing.
         Messages{"aBadSaveimgIsNotNone", "initgraph 2 2\nsaveimg \n", false,

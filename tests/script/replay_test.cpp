@@ -85,7 +85,9 @@ TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
                            "rectangle 0 0 1 1",   "bar 0 0 1 1",         "ellipse 1 1 0 90 1 1",
                            "sector 1 1 0 90 1 1", "pieslice 1 1 0 90 1", "drawpoly 0",
                            "fillpoly 1 0 0",      "setlinestyle 1 0 1",  "settextjustify 1 1",
-                           "cleardevice"};
+                           "cleardevice",         "setfillstyle 2 1",    "setfillpattern 1 2 3 4 5 6 7 8 9",
+                           "floodfill 0 0 1",     "bar3d 0 0 1 1 2 1",   "setwritemode 1",
+                           "getimage 0 0 0 1 1",  "putimage 0 0 0 0"};
     const std::string more = std::to_string(std::size(lines));
     for (const char* first : lines) {
         std::string script = std::string(first) + "\n";

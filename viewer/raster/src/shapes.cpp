@@ -130,4 +130,8 @@ void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, cons
     drawOutline(canvas, points, true, pen);
 }
 
+void fillPolygonInside(Canvas& canvas, std::span<const Point> points, Color fill) {
+    if (!points.empty() && allFitInt32(points)) raster_detail::fillEvenOdd(canvas, points, fill);
+}
+
 }  // namespace scn

@@ -72,12 +72,14 @@ Status checkRange(const Field& field, std::int32_t value) {
 }
 
 // A colour written as 0xRRGGBB or #RRGGBB, as a web page or C source would,
-// where a decimal one is due: what to write instead.
-std::optional<Status> hexColourAdvice(const Field& field, std::string_view token) {
+// or a pattern byte as 0xNN, as C source writes a fill pattern, where a
+// decimal number is due: what to write instead.
+std::optional<Status> hexAdvice(const Field& field, std::string_view token) {
+    const bool colour = field.range == FieldRange::Colour;
     std::string_view digits = token;
     if (digits.starts_with("0x") || digits.starts_with("0X")) {
         digits.remove_prefix(2);
-    } else if (digits.starts_with('#')) {
+    } else if (colour && digits.starts_with('#')) {
         digits.remove_prefix(1);
     } else {
         return std::nullopt;
@@ -85,11 +87,14 @@ std::optional<Status> hexColourAdvice(const Field& field, std::string_view token
     std::uint64_t value = 0;
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
     if (digits.empty() || ptr != digits.data() + digits.size()) return std::nullopt;
-    if (ec != std::errc{} || value > 0xFFFFFF)
-        return Status::failure(quoted(field.name) + " must be a decimal colour 0..16777215, and " + quoted(token) +
-                               " is past 0xFFFFFF");
-    return Status::failure(quoted(field.name) + " must be a decimal colour: write " + std::to_string(value) + " for " +
-                           printable(token));
+    const std::string what = colour ? "colour" : "byte";
+    const auto most = static_cast<std::uint64_t>(field.bounds.most);
+    if (ec != std::errc{} || value > most) {
+        return Status::failure(quoted(field.name) + " must be a decimal " + what + " 0.." + std::to_string(most) +
+                               ", and " + quoted(token) + " is past " + (colour ? "0xFFFFFF" : "0xFF"));
+    }
+    return Status::failure(quoted(field.name) + " must be a decimal " + what + ": write " + std::to_string(value) +
+                           " for " + printable(token));
 }
 
 Status parseInteger(const Field& field, std::string_view token, std::int32_t& value) {
@@ -98,8 +103,8 @@ Status parseInteger(const Field& field, std::string_view token, std::int32_t& va
     if (ec == std::errc::result_out_of_range && ptr == end)
         return Status::failure(quoted(field.name) + " does not fit in 32 bits: " + quoted(token));
     if (ec != std::errc{} || ptr != end) {
-        if (field.range == FieldRange::Colour) {
-            if (std::optional<Status> advice = hexColourAdvice(field, token)) return std::move(*advice);
+        if (field.range == FieldRange::Colour || field.range == FieldRange::PatternByte) {
+            if (std::optional<Status> advice = hexAdvice(field, token)) return std::move(*advice);
         }
         return Status::failure(quoted(field.name) + " is not an integer: " + quoted(token));
     }
@@ -146,9 +151,12 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
 Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out, std::size_t& fieldsEnd) {
     std::array<std::string_view, kMaxFields> tokens;
     if (Status split = splitFields(s, line, wordEnd, tokens, out.text, fieldsEnd); !split.ok()) return split;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
-        if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok()) return number;
+    const auto count = static_cast<std::size_t>(s.count);
+    for (std::size_t at = 0; at < count; ++at) {
+        std::int32_t& held = at < kHeldFields ? out.numbers[at] : out.coordinates[at - kHeldFields];
+        if (Status number = parseInteger(s.fields[at], tokens[at], held); !number.ok()) return number;
     }
+    if (count > kHeldFields) out.coordinatesRead = static_cast<std::int32_t>(count - kHeldFields);
     if (s.op == Op::SaveImg && out.text.empty())
         return Status::failure("'saveimg' needs a file name, got an empty one");
     if (const std::size_t nul = out.text.find('\0'); nul != std::string_view::npos)

@@ -50,8 +50,18 @@ enum class Op {
     SetLineStyle,
     SetTextJustify,
     ClearDevice,
+    SetFillStyle,
+    SetFillPattern,
+    FloodFill,
+    Bar3d,
+    SetWriteMode,
+    GetImage,
+    PutImage,
 };
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::ClearDevice) + 1;
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::PutImage) + 1;
+
+// The ids a getimage may keep a picture under: 0 .. kMaxImages - 1.
+inline constexpr std::int32_t kMaxImages = 1024;
 
 // The most points of a drawpoly or fillpoly line that the parser hands on
 // as numbers too (Command::coordinates): a short list read once, not twice.
@@ -61,19 +71,29 @@ inline constexpr std::size_t kReadPoints = 8;
 // they are cleared with a few wide stores.
 struct Command {
     Op op{};
-    std::array<std::int32_t, 6> numbers{};  // the integer fields, in line order; unused ones 0
-    std::int32_t coordinatesRead = 0;       // how many of `coordinates` (below) hold `points`
-    std::string_view text;                  // the text field, if the command has one
+    // The integer fields, in line order; unused ones 0. The one command with
+    // more than six, setfillpattern (nine), has the rest in `coordinates`
+    // (below): read any field with fieldOf.
+    std::array<std::int32_t, 6> numbers{};
+    std::int32_t coordinatesRead = 0;  // how many of `coordinates` (below) hold `points`, or the fields past `numbers`
+    std::string_view text;             // the text field, if the command has one
     // drawpoly and fillpoly: the line after n, holding exactly its n points
     // as 2n integers, already checked; read them with PointReader.
     std::string_view points;
     // The list as the 2n integers the parser read (x, y, x, y...), in the
     // first 2n places, when coordinatesRead is 2n; the places past
     // coordinatesRead hold nothing. The quick pass keeps lists of up to
-    // kReadPoints points; any other list is read from `points` alone.
+    // kReadPoints points; any other list is read from `points` alone. For a
+    // command of more integer fields than `numbers` holds, its fields past
+    // those, coordinatesRead of them.
     std::array<std::int32_t, 2 * kReadPoints> coordinates;
 };
 static_assert(offsetof(Command, coordinates) == 64, "the fields cleared for each line fill 64 bytes");
+
+// Integer field `i` of a parsed command, in `numbers` or past them.
+inline std::int32_t fieldOf(const Command& c, std::size_t i) {
+    return i < c.numbers.size() ? c.numbers[i] : c.coordinates[i - c.numbers.size()];
+}
 
 // The points of a parsed drawpoly or fillpoly, in line order.
 // Inline, with the place read kept as a pointer: a polygon's replay reads
@@ -128,8 +148,10 @@ std::string_view commandWord(Op op);
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
 // width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0,
-// line style 0..4, dash pattern 0..65535, justification 0..2, a non-empty
-// file name, no NUL byte in a text field). Canvas sizes are checked by the replay against its limits.
+// line style 0..4, dash pattern 0..65535, justification 0..2, fill pattern
+// 0..12, pattern bytes 0..255, bar3d's depth >= 0, write mode 0..1, image ids
+// 0..kMaxImages - 1, putimage's op 0..4, a non-empty file name, no NUL byte in
+// a text field). Canvas sizes are checked by the replay against its limits.
 Status parseCommand(std::string_view line, Command& out);
 
 }  // namespace scn

@@ -37,26 +37,28 @@ namespace {
 constexpr std::int64_t kQuickMost = 99'999'999;
 static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight bytes holds every digit");
 
-// The command a word can be, from its first eight bytes packed (zero-filled
-// past a shorter word's end): a multiply by this constant and a shift send
-// the command words to 64 slots, each to a slot of its own, where
-// candidateFor's switch on the length and then a byte cost a word of eight
-// letters (putpixel, setcolor, fillpoly...) some twenty instructions.
-constexpr std::uint64_t kWordSpread = 0x3dc93814e47560ab;
+// The command a word can be, from its key (Syntax::key: its first eight
+// bytes packed, zero-filled past a shorter word's end, plus its length): a
+// multiply by this constant and a shift send the command words to 64 slots,
+// each to a slot of its own, where candidateFor's switch on the length and
+// then a byte cost a word of eight letters (putpixel, setcolor, fillpoly...)
+// some twenty instructions. The constant keeps apart outtext, settextangle,
+// delay and saveanim too, the words of commands still to come.
+constexpr std::uint64_t kWordSpread = 0x6699cf745a3232c1;
 constexpr std::uint8_t kNoCommand = 0xFF;
 
-constexpr std::size_t slotOf(std::uint64_t head) { return static_cast<std::size_t>((head * kWordSpread) >> 58); }
+constexpr std::size_t slotOf(std::uint64_t key) { return static_cast<std::size_t>((key * kWordSpread) >> 58); }
 
 constexpr std::array<std::uint8_t, 64> kWordSlots = [] {
     std::array<std::uint8_t, 64> slots{};
     slots.fill(kNoCommand);
-    for (const Syntax& s : kSyntax) slots[slotOf(s.head)] = static_cast<std::uint8_t>(s.op);
+    for (const Syntax& s : kSyntax) slots[slotOf(s.key)] = static_cast<std::uint8_t>(s.op);
     return slots;
 }();
 
 constexpr bool everyWordHasItsOwnSlot() {
     for (const Syntax& s : kSyntax)
-        if (kWordSlots[slotOf(s.head)] != static_cast<std::uint8_t>(s.op)) return false;
+        if (kWordSlots[slotOf(s.key)] != static_cast<std::uint8_t>(s.op)) return false;
     return true;
 }
 static_assert(everyWordHasItsOwnSlot(), "kWordSpread must send each command word to a slot of its own");
@@ -78,7 +80,7 @@ const Syntax* quickWord(const char*& p, const char* end) {
         length = static_cast<std::size_t>(q - p);
     }
     const std::uint64_t head = firstBytes(bytes, length);
-    const std::uint8_t op = kWordSlots[slotOf(head)];
+    const std::uint8_t op = kWordSlots[slotOf(head + length)];
     if (op == kNoCommand) return nullptr;
     const Syntax* s = &kSyntax[op];
     const bool same =
@@ -169,6 +171,14 @@ bool quickPoints(const char* p, const char* end, Command& out) {
     return true;
 }
 
+// Where field `field` of a command is kept: in Command::numbers, or past
+// them in `coordinates` (setfillpattern's last three).
+template <std::size_t field>
+std::int32_t& heldField(Command& out) {
+    if constexpr (field < kHeldFields) return out.numbers[field];
+    else return out.coordinates[field - kHeldFields];
+}
+
 // The fields after the word of the command `op`, from `p`. One function per
 // command, so that its field count and ranges are constants.
 template <Op op>
@@ -176,10 +186,12 @@ bool quickFields(const char* p, const char* end, Command& out) {
     constexpr const Syntax& s = syntaxOf(op);
     const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
         // Each field in turn, stopping at the first that is not good.
-        return (((p = scanField<s.fields[field].bounds>(p, end, out.numbers[field])) != nullptr) && ...);
+        return (((p = scanField<s.fields[field].bounds>(p, end, heldField<field>(out))) != nullptr) && ...);
     }
     (std::make_index_sequence<static_cast<std::size_t>(s.count)>());
     if (!good) return false;
+    if constexpr (static_cast<std::size_t>(s.count) > kHeldFields)
+        out.coordinatesRead = static_cast<std::int32_t>(static_cast<std::size_t>(s.count) - kHeldFields);
     if constexpr (s.pointList) {
         return quickPoints(p, end, out);
     } else if constexpr (s.textName.empty()) {

@@ -5,21 +5,14 @@
 #include <span>
 
 #include "raster/fill.h"
+#include "raster/pattern.h"
+#include "script/line_reader.h"
 
 #include "passes_p.h"
 #include "replayer_p.h"
 
 namespace scn {
 namespace {
-
-// The current position stays within +-2^62, so that moving it cannot
-// overflow: no file reaches that in fewer than 2^31 moves, and primitives
-// draw nothing beyond int32 anyway.
-constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
-
-std::int64_t movedBy(std::int64_t from, std::int32_t by) {
-    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
-}
 
 // The first word of a line that did not parse, spaces before it skipped.
 std::string_view firstWord(std::string_view line) {
@@ -30,7 +23,9 @@ std::string_view firstWord(std::string_view line) {
 // Text lines are queued, so that the glyphs of many can be rendered at once:
 // the commands that only queue a line or set how the next is drawn leave
 // the queue be, and every other one draws it first.
-// One bit an Op, tested with a shift: every line asks.
+// One bit an Op, tested with a shift; while lines are queued, every other
+// Op's bit is among the replay's attention bits (replayer_p.h), which every
+// line tests.
 constexpr std::uint64_t kOnlySetText =
     (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
     (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
@@ -54,9 +49,16 @@ namespace replaying {
     case Op::SetBkColor:
         canvas.replace(background_, colour(0));
         background_ = colour(0);
+        checkColour(background_);
         break;
-    case Op::SetColor: color_ = colour(0); break;
-    case Op::SetFillColor: fillColor_ = colour(0); break;
+    case Op::SetColor:
+        color_ = colour(0);
+        checkColour(color_);
+        break;
+    case Op::SetFillColor:
+        fillColor_ = colour(0);
+        checkColour(fillColor_);
+        break;
     case Op::SetLineWidth: lineWidth_ = std::min(c.numbers[0], maxLineWidth_); break;
     case Op::Circle: drawCircle(canvas, c.numbers[0], c.numbers[1], c.numbers[2], pen()); break;
     case Op::Line: drawLine(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], pen()); break;
@@ -102,6 +104,19 @@ namespace replaying {
         justify_ = {static_cast<JustifyAcross>(c.numbers[0]), static_cast<JustifyDown>(c.numbers[1])};
         break;
     case Op::ClearDevice: clearDevice(canvas); break;
+    case Op::SetFillStyle: setFillStyle(c.numbers[0], colour(1)); break;
+    case Op::SetFillPattern: setFillPattern(c); break;
+    case Op::FloodFill: floodFillToBorder(canvas, c.numbers[0], c.numbers[1], colour(2), fillStyle()); break;
+    case Op::Bar3d:
+        drawBar3d(canvas, c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5] != 0,
+                  fillStyle(), pen(), writeMode_);
+        break;
+    case Op::SetWriteMode:
+        writeMode_ = c.numbers[0] == 0 ? WriteMode::Copy : WriteMode::Xor;
+        updateAttention();
+        break;
+    case Op::GetImage: return getImage(c);
+    case Op::PutImage: return putImage(c);
     }
     return {};
 }
@@ -135,7 +150,7 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
             return;
         }
     }
-    if (!onlySetsText(command.op)) drawQueuedText();
+    if (needsCare(command.op) && replayWithCare(number, command)) return;
     if (command.op == Op::InitGraph) {
         reporter_.initGraphComes();
     } else if (!canvas_) {
@@ -145,6 +160,25 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     }
     if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
     if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+}
+
+// Out of line: only a line that draws over queued text, or that the write
+// mode or a pattern changes, comes here.
+[[gnu::noinline]] bool Replayer::replayWithCare(std::int64_t number, const Command& c) {
+    if (!onlySetsText(c.op)) drawQueuedText();
+    if (((carefulOps() >> static_cast<int>(c.op)) & 1) == 0 || !canvas_) return false;
+    lineNumber_ = number;
+    try {
+        if (const Status ran = runCarefully(c); !ran.ok()) report(number, ran.message());
+    } catch (const std::bad_alloc&) {
+        report(number, "out of memory in '" + std::string(commandWord(c.op)) + "'");
+    }
+    return true;
+}
+
+void Replayer::updateAttention() {
+    constexpr std::uint64_t kEveryOp = (std::uint64_t{1} << kOpCount) - 1;
+    attention_ = carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0);
 }
 
 void Replayer::finish(bool wholeFile) {
@@ -162,19 +196,21 @@ void Replayer::moveTo(Canvas& canvas, Point to, bool drawing) {
 // The parser checked that the list holds n points, and read a short one
 // already: those go to a few points kept for them. A longer one is read into
 // a buffer that grows to the largest polygon the file has and is reused.
-void Replayer::polygon(Canvas& canvas, const Command& c) {
+std::span<const Point> Replayer::pointsOf(const Command& c) {
     const auto n = static_cast<std::size_t>(c.numbers[0]);
-    std::span<const Point> points;
     if (c.coordinatesRead == 2 * c.numbers[0]) {
         for (std::size_t i = 0; i < n; ++i) shortList_[i] = {c.coordinates[2 * i], c.coordinates[2 * i + 1]};
-        points = {shortList_.data(), n};
-    } else {
-        points_.clear();
-        points_.reserve(n);
-        PointReader list(c.points);
-        for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
-        points = points_;
+        return {shortList_.data(), n};
     }
+    points_.clear();
+    points_.reserve(n);
+    PointReader list(c.points);
+    for (std::int32_t x, y; list.next(x, y);) points_.push_back({x, y});
+    return points_;
+}
+
+void Replayer::polygon(Canvas& canvas, const Command& c) {
+    const std::span<const Point> points = pointsOf(c);
     if (c.op == Op::DrawPoly) drawPolyline(canvas, points, pen());
     else fillPolygon(canvas, points, fillColor_, pen());
 }

@@ -1,4 +1,4 @@
-// Replaying the commands that make a canvas or clear it: initgraph and cleardevice.
+// Replaying the commands that make a canvas or clear it: initgraph, which resets the state, and cleardevice.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +42,11 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     dash_ = kSolidDash;
     position_ = {};
     justify_ = {};
+    fillPattern_ = kSolidPattern;
+    userPattern_ = kSolidRows;
+    writeMode_ = WriteMode::Copy;
+    updateAttention();
+    images_.reset(std::int64_t{width} * height);
     // Pens are capped at the diagonal to bound their cost. Candidly, that is
     // not free: a wider pen on a curve lying far off the canvas could reach
     // pixels that the capped one does not.

@@ -49,7 +49,7 @@ Status Replayer::outText(const Command& c) {
     if (c.text.empty()) return {};
     std::u32string decoded = decodeText(c.text, "text");
     text().queue(c.numbers[0], c.numbers[1], std::move(decoded), color_, justify_, lineNumber_);
-    textQueued_ = true;
+    textQueuedIs(true);
     if (text().queueFull()) drawQueuedText();
     return {};
 }
@@ -72,7 +72,7 @@ void Replayer::drawQueuedLines() {
     } catch (const std::bad_alloc&) {
         reporter_.error(lineNumber_, "out of memory in 'outtextxy'");
     }
-    textQueued_ = !text_->queueEmpty();
+    textQueuedIs(!text_->queueEmpty());
 }
 
 }  // namespace scn::replaying

@@ -2,16 +2,19 @@
 // (private to script/).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/canvas.h"
 #include "core/status.h"
+#include "raster/pattern.h"
 #include "raster/raster.h"
 #include "raster/shapes.h"
 #include "script/replay.h"
@@ -19,6 +22,7 @@
 
 #include "command_p.h"
 
+#include "image_store_p.h"
 #include "reporter_p.h"
 
 namespace scn::replaying {
@@ -29,6 +33,15 @@ constexpr Color kBlack = 0x000000;
 constexpr int kDefaultFontHeight = 16;
 // At the start of a file, it says the file is UTF-8; a GBK file cannot start so.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The current position stays within +-2^62, so that moving it cannot
+// overflow: no file reaches that in fewer than 2^31 moves, and primitives
+// draw nothing beyond int32 anyway.
+constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
+
+inline std::int64_t movedBy(std::int64_t from, std::int32_t by) {
+    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
+}
 
 class Replayer {
 public:
@@ -57,10 +70,40 @@ public:
 private:
     Status runGuarded(const Command& c);
     Status run(const Command& c);
+    // The commands that need more than run() gives them now: those that
+    // would draw over queued text, and the lines and fills that the write
+    // mode or the fill pattern changes (replay_styles.cpp). One bit an Op,
+    // so that a line costs one test for all of them; the bits are set
+    // whenever the state that asks for them is.
+    bool needsCare(Op op) const { return (attention_ >> static_cast<int>(op)) & 1; }
+    void updateAttention();
+    void textQueuedIs(bool queued) {
+        textQueued_ = queued;
+        updateAttention();
+    }
+    // Draws the queued text if `c` draws over it; then replays `c` in Xor
+    // mode or with its pattern, when one of them applies to it, and says
+    // whether it did.
+    bool replayWithCare(std::int64_t number, const Command& c);
+    Status runCarefully(const Command& c);
+    // Those of the lines and fills that run() leaves to runCarefully now.
+    std::uint64_t carefulOps() const;
+    void setFillStyle(int pattern, Color colour);
+    void setFillPattern(const Command& c);
+    FillStyle fillStyle() const;
+    // A colour of 1 to 15 is very likely a palette index: said once a file for each.
+    void checkColour(Color c) {
+        if (c - 1 < 15) [[unlikely]]
+            warnOfPaletteIndex(c);
+    }
+    void warnOfPaletteIndex(Color c);
+    Status getImage(const Command& c);
+    Status putImage(const Command& c);
     // Kept out of line: inlined into replay(), where the Replayer is fresh,
     // it draws a false -Wmaybe-uninitialized from g++ 12 on the canvas.
     [[gnu::noinline]] Status initGraph(std::int32_t width, std::int32_t height);
     void moveTo(Canvas& canvas, Point to, bool drawing);
+    std::span<const Point> pointsOf(const Command& c);
     void polygon(Canvas& canvas, const Command& c);
     void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
@@ -94,6 +137,12 @@ private:
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
     std::optional<TextRenderer> text_;          // made on first use: fonts cost nothing until then
     bool textQueued_ = false;                   // text_ holds queued lines not drawn yet
+    int fillPattern_ = kSolidPattern;           // setfillstyle's 0..12
+    PatternRows userPattern_ = kSolidRows;      // setfillpattern's, pattern 12
+    WriteMode writeMode_ = WriteMode::Copy;
+    std::uint64_t attention_ = 0;      // needsCare's bits
+    std::uint16_t warnedColours_ = 0;  // bit c: colour c (1..15) was warned about
+    ImageStore images_;
 };
 
 }  // namespace scn::replaying

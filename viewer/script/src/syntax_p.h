@@ -29,6 +29,11 @@ enum class FieldRange : std::uint8_t {
     LineStyle,
     DashPattern,
     Justification,
+    FillPattern,
+    PatternByte,
+    WriteMode,
+    ImageId,
+    ImageOp,
 };
 
 // The values a range allows, all within int32; the quick pass checks a
@@ -48,6 +53,11 @@ constexpr Bounds boundsOf(FieldRange range) {
     case FieldRange::LineStyle: return {0, 4};  // dashPatternOf's styles, raster.h
     case FieldRange::DashPattern: return {0, 0xFFFF};
     case FieldRange::Justification: return {0, 2};
+    case FieldRange::FillPattern: return {0, 12};  // FillStyle's patterns, raster/pattern.h
+    case FieldRange::PatternByte: return {0, 255};
+    case FieldRange::WriteMode: return {0, 1};
+    case FieldRange::ImageId: return {0, kMaxImages - 1};
+    case FieldRange::ImageOp: return {0, 4};  // ImageOp of raster/image.h
     }
     return {INT32_MIN, INT32_MAX};
 }
@@ -71,8 +81,12 @@ struct Field {
     Bounds bounds = boundsOf(FieldRange::Any);
 };
 
-// The most integer fields a command has before its text or point list.
-inline constexpr std::size_t kMaxFields = std::tuple_size_v<decltype(Command::numbers)>;
+// The most integer fields a command has before its text or point list:
+// setfillpattern's nine. Command::numbers holds the first kHeldFields of
+// them, and `coordinates` the rest.
+inline constexpr std::size_t kMaxFields = 9;
+inline constexpr std::size_t kHeldFields = std::tuple_size_v<decltype(Command::numbers)>;
+static_assert(kMaxFields - kHeldFields <= std::tuple_size_v<decltype(Command::coordinates)>);
 
 // Follows the fields of drawpoly and fillpoly, whose first field is n: n
 // points, each two integers, which Command::points holds.
@@ -88,6 +102,9 @@ struct Syntax {
     // The word's first and last eight bytes, packed, for the quick pass.
     std::uint64_t head = packBytes(word);
     std::uint64_t tail = packBytes(word.substr(word.size() > 8 ? word.size() - 8 : 0));
+    // What the quick pass looks the word up by: its head and its length, as
+    // floodfill and floodfillsurface share their first eight bytes.
+    std::uint64_t key = head + word.size();
 };
 
 // In the order of Op, so an Op indexes its own entry.
@@ -141,6 +158,29 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
      {{{"h", FieldRange::Justification}, {"v", FieldRange::Justification}}},
      {}},
     {Op::ClearDevice, "cleardevice", 0, {}, {}},
+    {Op::SetFillStyle, "setfillstyle", 2, {{{"pattern", FieldRange::FillPattern}, {"colour", FieldRange::Colour}}}, {}},
+    {Op::SetFillPattern,
+     "setfillpattern",
+     9,
+     {{{"b0", FieldRange::PatternByte},
+       {"b1", FieldRange::PatternByte},
+       {"b2", FieldRange::PatternByte},
+       {"b3", FieldRange::PatternByte},
+       {"b4", FieldRange::PatternByte},
+       {"b5", FieldRange::PatternByte},
+       {"b6", FieldRange::PatternByte},
+       {"b7", FieldRange::PatternByte},
+       {"colour", FieldRange::Colour}}},
+     {}},
+    {Op::FloodFill, "floodfill", 3, {{{"x"}, {"y"}, {"border", FieldRange::Colour}}}, {}},
+    {Op::Bar3d,
+     "bar3d",
+     6,
+     {{{"left"}, {"top"}, {"right"}, {"bottom"}, {"depth", FieldRange::NonNegative}, {"topflag"}}},
+     {}},
+    {Op::SetWriteMode, "setwritemode", 1, {{{"mode", FieldRange::WriteMode}}}, {}},
+    {Op::GetImage, "getimage", 5, {{{"id", FieldRange::ImageId}, {"left"}, {"top"}, {"right"}, {"bottom"}}}, {}},
+    {Op::PutImage, "putimage", 4, {{{"x"}, {"y"}, {"id", FieldRange::ImageId}, {"op", FieldRange::ImageOp}}}, {}},
 }};
 
 constexpr bool syntaxInOpOrder() {
@@ -154,6 +194,9 @@ static_assert(std::all_of(kSyntax.begin(), kSyntax.end(), [](const Syntax& s) { 
 static_assert(std::all_of(kSyntax.begin(), kSyntax.end(),
                           [](const Syntax& s) { return !s.pointList || (s.count == 1 && s.textName.empty()); }),
               "a point list follows its one field, n, and nothing follows it");
+static_assert(std::all_of(kSyntax.begin(), kSyntax.end(), [](const Syntax& s) {
+    return s.count >= 0 && static_cast<std::size_t>(s.count) <= kMaxFields;
+}));
 
 constexpr const Syntax& syntaxOf(Op op) { return kSyntax[static_cast<std::size_t>(op)]; }
 
@@ -164,6 +207,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
     switch (word.size()) {
     case 3: return &syntaxOf(word[0] == 'a' ? Op::Arc : Op::Bar);
     case 4: return &syntaxOf(word[0] == 'l' ? Op::Line : Op::Fill);
+    case 5: return &syntaxOf(Op::Bar3d);
     case 6:
         switch (word[0]) {
         case 'c': return &syntaxOf(Op::Circle);
@@ -185,23 +229,25 @@ constexpr const Syntax* candidateFor(std::string_view word) {
         case 'p': return &syntaxOf(Op::PutPixel);
         case 's': return &syntaxOf(Op::PieSlice);
         case 'w': return &syntaxOf(Op::DrawPoly);
+        case 'i': return &syntaxOf(word[0] == 'g' ? Op::GetImage : Op::PutImage);
         default: return &syntaxOf(Op::FillPoly);
         }
     case 9:
         switch (word[0]) {
         case 'i': return &syntaxOf(Op::InitGraph);
         case 'o': return &syntaxOf(Op::OutTextXY);
+        case 'f': return &syntaxOf(Op::FloodFill);
         default: return &syntaxOf(Op::Rectangle);
         }
     case 10: return &syntaxOf(Op::SetBkColor);
     case 11: return &syntaxOf(word[0] == 'f' ? Op::FillEllipse : Op::ClearDevice);
     case 12:
-        switch (word[7]) {
-        case 'c': return &syntaxOf(Op::SetFillColor);
-        case 'w': return &syntaxOf(Op::SetLineWidth);
-        default: return &syntaxOf(Op::SetLineStyle);
+        switch (word[3]) {
+        case 'w': return &syntaxOf(Op::SetWriteMode);
+        case 'f': return &syntaxOf(word[7] == 'c' ? Op::SetFillColor : Op::SetFillStyle);
+        default: return &syntaxOf(word[7] == 'w' ? Op::SetLineWidth : Op::SetLineStyle);
         }
-    case 14: return &syntaxOf(Op::SetTextJustify);
+    case 14: return &syntaxOf(word[3] == 'f' ? Op::SetFillPattern : Op::SetTextJustify);
     case 16: return &syntaxOf(Op::FloodFillSurface);
     default: return nullptr;
     }

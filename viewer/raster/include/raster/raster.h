@@ -1,4 +1,4 @@
-// raster: lines, curves, pie slices and polygons with a round, dashed pen, and the flood fill (fill.h), on the canvas.
+// raster: lines, curves, pie slices and polygons with a round, dashed pen, fills, patterns and images, on the canvas.
 //
 // Where each primitive's rows are painted, and its fast paths (files in src/):
 //   line          line.cpp: clipped to the canvas by bisection of its steps (line_steps_p.h), or with both
@@ -15,7 +15,12 @@
 //   pixel, rectangle, bar, polyline: shapes.cpp, a thin rectangle on the canvas by its rows and columns
 //   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
 //                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
-//   flood fill    fill.cpp (fill.h): spans of rows from a stack
+//   flood fill    fill.cpp (fill.h): spans of rows from a stack; to a border or with a pattern, region_fill.cpp,
+//                 the pixels reached kept as bits
+//   patterns      pattern.cpp (pattern.h): the tables, patterned bars, and the other fills drawn in a marker
+//                 colour that then takes the pattern (pattern_rows_p.h)
+//   Xor lines     xor_lines.cpp (shapes.h): one solid line flipped as walked, else through a scratch canvas
+//   bar3d, images bar3d.cpp (shapes.h); image.cpp (image.h): rectangles copied and put back
 // Rows shared by the curves: the digital ellipse, its outline and bands (curve_rows_p.h), mirrored rows
 // (row_spans_p.h); the exact integer arithmetic is wide_math_p.h.
 #pragma once

@@ -55,4 +55,44 @@ void drawPolyline(Canvas& canvas, std::span<const Point> points, const Pen& pen)
 // the coordinates.
 void fillPolygon(Canvas& canvas, std::span<const Point> points, Color fill, const Pen& pen);
 
+// fillPolygon's inside alone, for an outline drawn some other way (xorPolyline).
+void fillPolygonInside(Canvas& canvas, std::span<const Point> points, Color fill);
+
+// How straight lines meet the canvas: Copy paints the pen's colour, Xor
+// flips the bits of each pixel by it. Xor takes the set of pixels the
+// lines of one shape paint in Copy, and flips each of them exactly once,
+// however many of its lines cross there (a rectangle's corners, a
+// polyline's shared points, the overlaps of a wide pen's runs): so the same
+// shape drawn twice leaves the canvas as it was.
+enum class WriteMode { Copy, Xor };
+
+// drawLine, drawRectangle and drawPolyline in Xor mode; `closed` adds the
+// line back to the first point unless it is there already (fillPolygon's
+// outline). A single solid line flips its pixels as it walks them, and a
+// thin solid rectangle its rows and columns; any
+// other shape is drawn first into a scratch canvas over its box on the
+// canvas (its points' box, widened by half the pen), in bands of at most
+// kXorScratchPixels, each band then flipping the canvas where it is painted.
+inline constexpr std::int64_t kXorScratchPixels = std::int64_t{1} << 22;
+void xorLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
+void xorRectangle(Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                  const Pen& pen);
+void xorPolyline(Canvas& canvas, std::span<const Point> points, bool closed, const Pen& pen);
+
+struct FillStyle;  // pattern.h
+
+// A bar with depth. The corners are ordered first, as for fillBar; then
+// the front face is fillBar's with the style, outlined as drawRectangle,
+// and for depth > 0, with dx = depth and dy = floor(depth * 3 / 4), the
+// side is the lines (right, top)-(right + dx, top - dy),
+// (right + dx, top - dy)-(right + dx, bottom - dy) and
+// (right, bottom)-(right + dx, bottom - dy), and the top, when `withTop`,
+// (left, top)-(left + dx, top - dy) and (left + dx, top - dy)-(right + dx,
+// top - dy). The lines are drawn with the pen, dashes and width as for
+// drawLine, exactly even where depth takes an end past int32; in Xor mode
+// the outline and the lines are one shape, each of its pixels flipped once.
+// The fill ignores the mode.
+void drawBar3d(Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+               std::int64_t depth, bool withTop, const FillStyle& style, const Pen& pen, WriteMode mode);
+
 }  // namespace scn

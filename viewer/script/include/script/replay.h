@@ -46,8 +46,10 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 // over bytes in memory. Each bad line is reported on `diag` as
 // "scnplay: NAME:LINE: message", skipped, and the replay goes on; a read
 // error is reported the same way and ends the replay. A good line allocates
-// nothing but the scratch memory fillpoly and wide dashed lines take while
-// they are drawn, and the largest polygon's points, kept for the next; an
+// nothing but the scratch memory fillpoly, wide dashed lines, XOR shapes
+// other than one solid line, floodfill and patterned floodfillsurface take
+// while they are drawn, the largest polygon's points, kept for the next,
+// and the images getimage keeps (within their budget); an
 // outtextxy line is queued (its text decoded, within the renderer's bounds)
 // and drawn, with the lines queued before it, before the next line that
 // draws anything else, reads the canvas or has something to say.
