@@ -141,8 +141,8 @@ Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, 
     for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
         if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok()) return number;
     }
-    if (s.op == Op::SaveImg && out.text.empty())
-        return Status::failure("'saveimg' needs a file name, got an empty one");
+    if ((s.op == Op::SaveImg || s.op == Op::SaveAnim) && out.text.empty())
+        return Status::failure(quoted(s.word) + " needs a file name, got an empty one");
     return {};
 }
 

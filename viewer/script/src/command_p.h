@@ -50,8 +50,10 @@ enum class Op {
     SetLineStyle,
     SetTextJustify,
     ClearDevice,
+    Delay,
+    SaveAnim,
 };
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::ClearDevice) + 1;
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::SaveAnim) + 1;
 
 // The most points of a drawpoly or fillpoly line that the parser hands on
 // as numbers too (Command::coordinates): a short list read once, not twice.
@@ -123,13 +125,14 @@ std::string_view commandWord(Op op);
 // spaces; spaces before the command word and after the last integer of a
 // command without text are allowed. The text field (setfont's face, outtextxy's
 // text, saveimg's file name) is everything after the one space that follows
-// the last integer (or the command word), spaces and all, and may be empty.
+// the last integer (or the command word), spaces and all, and may be empty
+// (but for the file names of saveimg and saveanim).
 // drawpoly and fillpoly take n >= 0, then exactly 2n more integers.
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
 // width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0,
-// line style 0..4, dash pattern 0..65535, justification 0..2, a non-empty
-// file name). Canvas sizes are checked by the replay against its limits.
+// line style 0..4, dash pattern 0..65535, justification 0..2, a delay of
+// 0..kMaxFrameDelay ms, a non-empty file name). Canvas sizes are checked by the replay against its limits.
 Status parseCommand(std::string_view line, Command& out);
 
 }  // namespace scn

@@ -41,8 +41,11 @@ static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight
 // past a shorter word's end): a multiply by this constant and a shift send
 // the command words to 64 slots, each to a slot of its own, where
 // candidateFor's switch on the length and then a byte cost a word of eight
-// letters (putpixel, setcolor, fillpoly...) some twenty instructions.
-constexpr std::uint64_t kWordSpread = 0x3dc93814e47560ab;
+// letters (putpixel, setcolor, fillpoly...) some twenty instructions. Found
+// by trying odd constants until one did; this one also keeps apart the
+// words of the fills, images, outtext and settextangle (all but floodfill,
+// whose first eight bytes are floodfillsurface's).
+constexpr std::uint64_t kWordSpread = 0xfbb7a9cf5d0adad9;
 constexpr std::uint8_t kNoCommand = 0xFF;
 
 constexpr std::size_t slotOf(std::uint64_t head) { return static_cast<std::size_t>((head * kWordSpread) >> 58); }
@@ -188,7 +191,7 @@ bool quickFields(const char* p, const char* end, Command& out) {
         // The one space after the last field (or the word) starts the text.
         if (p == end || *p != ' ') return false;
         out.text = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
-        return op != Op::SaveImg || !out.text.empty();
+        return (op != Op::SaveImg && op != Op::SaveAnim) || !out.text.empty();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "core/canvas.h"
 #include "core/status.h"
+#include "png/animation.h"
 #include "raster/raster.h"
 #include "raster/shapes.h"
 #include "script/replay.h"
@@ -62,8 +65,20 @@ private:
     }
     void drawQueuedLines();
     Status save(std::string_view name);
+    Status delay(int ms);
+    Status saveAnimation(std::string_view name);
+    void saveAnimationAtEnd();
+    void dropAnimation();
+    void warnAboutUnsavedFrames();
+    const OutputFolder& outputFolder() const;
+    // Writes the file `name` through `write` and says what saveimg and
+    // saveanim both say of its name; the extensions that need no warning
+    // are `extensions`, the format the warning names is `format`.
+    Status saveFile(std::string_view name, std::initializer_list<std::string_view> extensions, std::string_view format,
+                    const std::function<Status(const std::string& path)>& write);
     void warnAboutSpaces(std::string_view name);
-    void warnAboutExtension(std::string_view name);
+    void warnAboutExtension(std::string_view name, std::initializer_list<std::string_view> extensions,
+                            std::string_view format);
     std::u32string decodeText(std::string_view bytes, std::string_view what);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
@@ -71,9 +86,10 @@ private:
     Reporter reporter_;
     const ReplayOptions& options_;
     std::int64_t lineNumber_ = 0;
-    bool utf8_ = false;        // the file started with a UTF-8 byte-order mark
-    bool toldOfUtf8_ = false;  // a text that looks like UTF-8 was warned about
-    bool sawSaveImg_ = false;  // the file has a saveimg line, good or bad
+    bool utf8_ = false;         // the file started with a UTF-8 byte-order mark
+    bool toldOfUtf8_ = false;   // a text that looks like UTF-8 was warned about
+    bool sawSaveImg_ = false;   // the file has a saveimg line, good or bad
+    bool sawSaveAnim_ = false;  // the same for saveanim
 
     std::optional<Canvas> canvas_;
     Color background_ = kBlack;
@@ -89,6 +105,10 @@ private:
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
     std::optional<TextRenderer> text_;          // made on first use: fonts cost nothing until then
     bool textQueued_ = false;                   // text_ holds queued lines not drawn yet
+    // The frames delay lines took of this canvas: made at the first, so a
+    // file without delay lines costs nothing more.
+    std::optional<Animation> animation_;
+    bool framesUnsaved_ = false;  // a frame came, or grew longer, since the last saveanim
 };
 
 }  // namespace scn::replaying

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "png/animation.h"
 #include "text/text.h"
 
 #include "command_p.h"
@@ -29,6 +30,7 @@ enum class FieldRange : std::uint8_t {
     LineStyle,
     DashPattern,
     Justification,
+    FrameDelay,
 };
 
 // The values a range allows, all within int32; the quick pass checks a
@@ -48,6 +50,7 @@ constexpr Bounds boundsOf(FieldRange range) {
     case FieldRange::LineStyle: return {0, 4};  // dashPatternOf's styles, raster.h
     case FieldRange::DashPattern: return {0, 0xFFFF};
     case FieldRange::Justification: return {0, 2};
+    case FieldRange::FrameDelay: return {0, kMaxFrameDelay};
     }
     return {INT32_MIN, INT32_MAX};
 }
@@ -141,6 +144,8 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
      {{{"h", FieldRange::Justification}, {"v", FieldRange::Justification}}},
      {}},
     {Op::ClearDevice, "cleardevice", 0, {}, {}},
+    {Op::Delay, "delay", 1, {{{"ms", FieldRange::FrameDelay}}}, {}},
+    {Op::SaveAnim, "saveanim", 0, {}, "file name"},
 }};
 
 constexpr bool syntaxInOpOrder() {
@@ -164,6 +169,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
     switch (word.size()) {
     case 3: return &syntaxOf(word[0] == 'a' ? Op::Arc : Op::Bar);
     case 4: return &syntaxOf(word[0] == 'l' ? Op::Line : Op::Fill);
+    case 5: return &syntaxOf(Op::Delay);
     case 6:
         switch (word[0]) {
         case 'c': return &syntaxOf(Op::Circle);
@@ -185,6 +191,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
         case 'p': return &syntaxOf(Op::PutPixel);
         case 's': return &syntaxOf(Op::PieSlice);
         case 'w': return &syntaxOf(Op::DrawPoly);
+        case 'e': return &syntaxOf(Op::SaveAnim);
         default: return &syntaxOf(Op::FillPoly);
         }
     case 9:
