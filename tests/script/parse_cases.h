@@ -75,7 +75,13 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"setlinestyle 0 0 1", Op::SetLineStyle, {0, 0, 1}, ""},
         GoodLine{"settextjustify 1 0", Op::SetTextJustify, {1, 0}, ""},
         GoodLine{"settextjustify 2 2  ", Op::SetTextJustify, {2, 2}, ""},
-        GoodLine{"cleardevice", Op::ClearDevice, {}, ""}, GoodLine{"  cleardevice  ", Op::ClearDevice, {}, ""}};
+        GoodLine{"cleardevice", Op::ClearDevice, {}, ""}, GoodLine{"  cleardevice  ", Op::ClearDevice, {}, ""},
+        // Animation: a frame at each delay, all of them saved by saveanim.
+        GoodLine{"delay 50", Op::Delay, {50}, ""}, GoodLine{"delay 0", Op::Delay, {0}, ""},
+        GoodLine{"delay 60000", Op::Delay, {60000}, ""}, GoodLine{"  delay  -0  ", Op::Delay, {0}, ""},
+        GoodLine{"saveanim ball.png", Op::SaveAnim, {}, "ball.png"},
+        GoodLine{"saveanim my ball.apng", Op::SaveAnim, {}, "my ball.apng"},
+        GoodLine{"saveanim  lead.png", Op::SaveAnim, {}, " lead.png"}};
 }
 
 // drawpoly and fillpoly: n, then the point list, which Command::points holds.
@@ -138,6 +144,9 @@ inline std::vector<BadLine> unknownCommands() {
                 "unknown command 'settextjustifY'; command words are lower case: 'settextjustify'"},
         BadLine{"clearDevice", "unknown command 'clearDevice'; command words are lower case: 'cleardevice'"},
         BadLine{"ellipsf 1 2 3 4 5 6", "unknown command 'ellipsf'; did you mean 'ellipse'?"},
+        BadLine{"dalay 50", "unknown command 'dalay'; did you mean 'delay'?"},
+        BadLine{"Delay 50", "unknown command 'Delay'; command words are lower case: 'delay'"},
+        BadLine{"saveamin a.png", "unknown command 'saveamin'; did you mean 'saveanim'?"},
         BadLine{"        ", "unknown command ''"}};
 }
 
@@ -204,6 +213,8 @@ inline std::vector<BadLine> fieldCounts() {
             BadLine{"rectangle 1 2 3", "'rectangle' takes 4 numbers, got 3"},
             BadLine{"cleardevice 0", "'cleardevice' takes no numbers, got 1"},
             BadLine{"setlinestyle 1 2", "'setlinestyle' takes 3 numbers, got 2"},
+            BadLine{"delay", "'delay' takes 1 number, got 0"}, BadLine{"delay 50 50", "'delay' takes 1 number, got 2"},
+            BadLine{"saveanim", "'saveanim' takes a file name, got none"},
             // A polygon's n says how many numbers follow it.
             BadLine{"drawpoly", "'drawpoly' takes n and then 2n numbers, got none"},
             BadLine{"drawpoly   ", "'drawpoly' takes n and then 2n numbers, got none"},
@@ -270,7 +281,12 @@ inline std::vector<BadLine> outOfRange() {
             BadLine{"setlinestyle 4 -1 1", "'pattern' must be 0..65535, got -1"},
             BadLine{"setlinestyle 0 0 0", "'width' must be >= 1, got 0"},
             BadLine{"settextjustify 3 0", "'h' must be 0..2, got 3"},
-            BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"}};
+            BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"},
+            BadLine{"delay 60001", "'ms' must be 0..60000, got 60001"},
+            BadLine{"delay -1", "'ms' must be 0..60000, got -1"},
+            BadLine{"delay 99999999", "'ms' must be 0..60000, got 99999999"},
+            BadLine{"delay 5s", "'ms' is not an integer: '5s'"},
+            BadLine{"saveanim ", "'saveanim' needs a file name, got an empty one"}};
 }
 
 // The field count is judged before any field, and the fields in line order.

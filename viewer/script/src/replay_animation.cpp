@@ -1,4 +1,5 @@
-// Replaying delay and saveanim: the canvas taken as a frame, the frames saved as an animated PNG, at a line or at the end.
+// Replaying delay and saveanim: the canvas taken as a frame, the frames saved as an animated PNG, at a line or at the
+// end.
 #include <string>
 
 #include "png/animation.h"
@@ -22,8 +23,9 @@ Status Replayer::delay(int ms) {
 Status Replayer::saveAnimation(std::string_view name) {
     sawSaveAnim_ = true;
     if (!animation_ || animation_->empty()) {
-        return Status::failure("no frame to save yet: saveanim writes the frames that delay lines take; draw a "
-                               "frame, then 'delay MS', before it");
+        return Status::failure(
+            "no frame to save yet: saveanim writes the frames that delay lines take; draw a "
+            "frame, then 'delay MS', before it");
     }
     const Status saved = saveFile(name, {".png", ".apng"}, kAnimatedPng, [this](const std::string& path) {
         return options_.saveAnimation ? options_.saveAnimation(*animation_, path)
