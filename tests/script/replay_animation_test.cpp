@@ -128,7 +128,9 @@ TEST_P(AnimationMessages, SayWhatHappenedAndWhatToDo) {
     ReplayOptions options;
     options.animation = GetParam().animation;
     if (GetParam().animation == "refused.png") {
-        options.saveAnimation = [](const Animation&, const std::string&) { return Status::failure("Permission denied"); };
+        options.saveAnimation = [](const Animation&, const std::string&) {
+            return Status::failure("Permission denied");
+        };
     }
     const Outcome run = replayScript(GetParam().script, options);
     EXPECT_EQ(run.diag, GetParam().diag);
@@ -170,8 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         Said{"aFailedInitgraphKeepsTheFrames", "initgraph 2 2\ndelay 5\ninitgraph 0 0\nsaveanim a.png\n", "", false,
              "scnplay: t.txt:3: canvas 0 x 0 is out of range: each side must be 1..32768, at most 268435456 pixels in "
              "all\n"},
-        Said{"aFrameThatLengthensTheLastIsStillUnsaved", "initgraph 2 2\ndelay 5\nsaveanim a.png\ndelay 5\n"
-             "initgraph 2 2\n", "", true,
+        Said{"aFrameThatLengthensTheLastIsStillUnsaved",
+             "initgraph 2 2\ndelay 5\nsaveanim a.png\ndelay 5\n"
+             "initgraph 2 2\n",
+             "", true,
              "scnplay: t.txt:5: warning: the animation's 1 frame is dropped unsaved: a new canvas starts a new "
              "animation; put saveanim before this initgraph to keep them\n"}),
     [](const testing::TestParamInfo<Said>& info) { return std::string(info.param.name); });
