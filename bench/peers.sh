@@ -13,7 +13,9 @@
 #     does only what none can skip); the viewer's processor time on the
 #     heart against its wall time;
 #   - text, arcs, wide lines and filled ellipses against pycairo replaying
-#     the same files (bench/cairo_replay.py), all taken in turn in one run.
+#     the same files (bench/cairo_replay.py), all taken in turn in one run;
+#   - animations against numbered PNGs + ImageMagick's GIF and Pillow's APNG
+#     (bench/animation.sh, which it runs last).
 #   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay,
 #                                 scn_gencmds, scn_bench, scn_workload and
 #                                 scn_least_viewer must be built there, Release)
@@ -320,3 +322,8 @@ IFS='|' read -r ours peer r <<<"$(cairo_figures gb2312-10000)"
 printf '%-34s %s\n' "  10k lines of all GB2312's hanzi" "$ours vs $peer: ${r}x (not a target)"
 
 echo "peers: $((targets - missed)) of $targets targets met"
+
+# ======================================================= animations
+# delay and saveanim against numbered PNGs joined by ImageMagick, and
+# Pillow's APNG; it prints its own targets.
+"$root/bench/animation.sh" "$build"

@@ -1,4 +1,4 @@
-// Generated command files for the comparisons with pycairo: text, arcs, wide lines and filled ellipses.
+// Generated command files for the comparisons with pycairo (text, arcs, wide lines, filled ellipses) and animations.
 #include "workloads.h"
 
 #include <array>
@@ -105,16 +105,52 @@ void writeEllipses(std::ostream& out, Random& random, std::int64_t count) {
     }
 }
 
+constexpr int kAnimationWidth = 640;
+constexpr int kAnimationHeight = 480;
+constexpr int kFrameMs = 40;
+
+// The ball moves 7 right and 5 down a frame, bouncing off the walls and
+// the floor, as a game loop would redraw it all each time.
+void writeBall(std::ostream& out, std::int64_t count) {
+    constexpr int r = 20;
+    constexpr int floorY = kAnimationHeight - 40;
+    int x = 100, y = 100, dx = 7, dy = 5;
+    out << "setfillcolor " << kPalette[12] << "\nsetcolor " << kPalette[4] << '\n';
+    for (std::int64_t k = 0; k < count; ++k) {
+        out << "cleardevice\nsetfillcolor " << kPalette[2] << "\nbar 0 " << floorY << ' ' << kAnimationWidth - 1 << ' '
+            << kAnimationHeight - 1 << "\nsetfillcolor " << kPalette[12] << "\nfillellipse " << x << ' ' << y << ' '
+            << r << ' ' << r << "\nbar 8 8 " << 8 + (k / 10) % 100 << " 14\ndelay " << kFrameMs << '\n';
+        if (x + dx < r || x + dx >= kAnimationWidth - r) dx = -dx;
+        if (y + dy < r || y + dy >= floorY - r) dy = -dy;
+        x += dx;
+        y += dy;
+    }
+}
+
+void writeFullCanvas(std::ostream& out, std::int64_t count) {
+    for (std::int64_t k = 0; k < count; ++k) {
+        out << "setbkcolor " << kPalette[k % 16] << "\ncleardevice\n";
+        for (int i = 0; i < 20; ++i) {
+            const std::int64_t left = (k * 8 + i * 32) % kAnimationWidth;
+            out << "setfillcolor " << kPalette[(k + i + 1) % 16] << "\nbar " << left << " 0 " << left + 15 << ' '
+                << kAnimationHeight - 1 << '\n';
+        }
+        out << "delay " << kFrameMs << '\n';
+    }
+}
+
 }  // namespace
 
 std::optional<Workload> workloadNamed(std::string_view name) {
-    constexpr std::array<std::pair<std::string_view, Workload>, 6> kNames = {{
+    constexpr std::array<std::pair<std::string_view, Workload>, 8> kNames = {{
         {"text", Workload::Text},
         {"gb2312", Workload::Gb2312},
         {"thin-arcs", Workload::ThinArcs},
         {"wide-arcs", Workload::WideArcs},
         {"wide-lines", Workload::WideLines},
         {"ellipses", Workload::Ellipses},
+        {"ball", Workload::Ball},
+        {"full-canvas", Workload::FullCanvas},
     }};
     for (const auto& [n, kind] : kNames) {
         if (n == name) return kind;
@@ -124,6 +160,13 @@ std::optional<Workload> workloadNamed(std::string_view name) {
 
 void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const std::string& saveName) {
     Random random;
+    if (kind == Workload::Ball || kind == Workload::FullCanvas) {
+        out << "initgraph " << kAnimationWidth << ' ' << kAnimationHeight << '\n' << "setbkcolor 16579836\n";
+        if (kind == Workload::Ball) writeBall(out, count);
+        else writeFullCanvas(out, count);
+        out << "saveanim " << saveName << '\n';
+        return;
+    }
     out << "initgraph " << kWidth << ' ' << kHeight << '\n' << "setbkcolor 16579836\n";
     switch (kind) {
     case Workload::Text:
@@ -132,6 +175,8 @@ void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const s
     case Workload::WideArcs: writeArcs(out, random, true, count); break;
     case Workload::WideLines: writeWideLines(out, random, count); break;
     case Workload::Ellipses: writeEllipses(out, random, count); break;
+    case Workload::Ball:
+    case Workload::FullCanvas: break;
     }
     out << "saveimg " << saveName << '\n';
 }

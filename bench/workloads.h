@@ -1,4 +1,4 @@
-// Generated command files for the comparisons with pycairo: text, arcs, wide lines and filled ellipses.
+// Generated command files for the comparisons with pycairo (text, arcs, wide lines, filled ellipses) and animations.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,15 @@ namespace scn::bench {
 //   wide-arcs the same with pens 2 to 50 pixels wide
 //   wide-lines lines between any two points of the canvas, pens 1 to 50
 //   ellipses  filled ellipses of radii 1 to 64
-enum class Workload { Text, Gb2312, ThinArcs, WideArcs, WideLines, Ellipses };
+//
+// and two animations on a 640 x 480 canvas, `count` frames each, a
+// "delay 40" after each, ending with "saveanim NAME":
+//
+//   ball        a game loop's frames: cleardevice, a floor, a ball of radius
+//               20 bouncing off the walls, a score in the corner
+//   full-canvas every frame changes every pixel: the background takes the
+//               next of the 16 palette colours, and 20 bars slide across
+enum class Workload { Text, Gb2312, ThinArcs, WideArcs, WideLines, Ellipses, Ball, FullCanvas };
 
 std::optional<Workload> workloadNamed(std::string_view name);
 

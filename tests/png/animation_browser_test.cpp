@@ -41,7 +41,8 @@ TEST(AnimationInABrowser, ChromiumShowsTheFirstFrame) {
     const hc::test::TempFolder folder("animation_browser");
     Canvas first(1, 1, 0);
     const std::vector<unsigned char> bytes = encode(twoFrames(first));
-    hc::test::writeFile(folder / "ball.png", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    hc::test::writeFile(folder / "ball.png",
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     hc::test::writeFile(folder / "page.html",
                         "<!DOCTYPE html><html><body style=\"margin:0;background:#00ff00\">"
                         "<img src=\"ball.png\" style=\"display:block\"></body></html>\n");

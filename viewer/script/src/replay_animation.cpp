@@ -38,7 +38,10 @@ Status Replayer::saveAnimation(std::string_view name) {
 // scnplay --animation NAME: what saveanim NAME would do after the last line.
 void Replayer::saveAnimationAtEnd() {
     const std::string& path = options_.animation;
-    const std::string shown = "'" + printable(path, 200) + "'";
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+    std::string shown(1, '\'');
+    shown += printable(path, 200);
+    shown += '\'';
     if (!animation_ || animation_->empty()) {
         reporter_.fileError("cannot save the animation " + shown + ": no frame to save: the file has no delay line" +
                             (sawSaveAnim_ ? " after its last initgraph" : ""));
