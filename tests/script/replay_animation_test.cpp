@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
              "scnplay: t.txt: warning: the frames of the delay lines were not saved: the file has no saveanim line; "
              "add one, or run scnplay --animation NAME\n"},
         Said{"theAnimationOptionWithoutFrames", "initgraph 2 2\nsaveimg a.png\n", "a.png", false,
-             "scnplay: t.txt: cannot save the animation 'a.png': no frame to save: the file has no delay line\n"},
+             "scnplay: t.txt: cannot save the animation 'a.png': no frame to save: no delay line took one (of the last "
+             "canvas)\n"},
         Said{"anInitgraphDropsUnsavedFrames",
              "initgraph 2 2\ndelay 5\nputpixel 0 0 9\ndelay 5\ninitgraph 3 3\ndelay 5\nsaveanim a.png\ninitgraph 3 3\n",
              "", true,

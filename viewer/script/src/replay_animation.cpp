@@ -43,8 +43,8 @@ void Replayer::saveAnimationAtEnd() {
     shown += printable(path, 200);
     shown += '\'';
     if (!animation_ || animation_->empty()) {
-        reporter_.fileError("cannot save the animation " + shown + ": no frame to save: the file has no delay line" +
-                            (sawSaveAnim_ ? " after its last initgraph" : ""));
+        reporter_.fileError("cannot save the animation " + shown +
+                            ": no frame to save: no delay line took one (of the last canvas)");
         return;
     }
     const Status saved =
