@@ -104,11 +104,11 @@ const std::vector<CallCase> callCases = {
      true},
     {"cleardevice", [] { cleardevice(); }, "cleardevice\n", true},
     {"saveimg", [] { saveimg("other.png"); }, "saveimg other.png\n", true},
-    {"setfillstyle", [] { setfillstyle(HATCH_FILL, RED); }, "setfillstyle 7 11010048\n", false},
-    {"setfillpattern", [] { setfillpattern(kHatch, BLUE); }, "setfillpattern 129 66 36 24 24 36 66 129 168\n", false},
-    {"floodfill", [] { floodfill(5, 6, WHITE); }, "floodfill 5 6 16579836\n", false},
-    {"bar3d", [] { bar3d(10, 20, 30, 40, 5, 1); }, "bar3d 10 20 30 40 5 1\n", false},
-    {"setwritemode", [] { setwritemode(XOR_PUT); }, "setwritemode 1\n", false},
+    {"setfillstyle", [] { setfillstyle(HATCH_FILL, RED); }, "setfillstyle 7 11010048\n", true},
+    {"setfillpattern", [] { setfillpattern(kHatch, BLUE); }, "setfillpattern 129 66 36 24 24 36 66 129 168\n", true},
+    {"floodfill", [] { floodfill(5, 6, WHITE); }, "floodfill 5 6 16579836\n", true},
+    {"bar3d", [] { bar3d(10, 20, 30, 40, 5, 1); }, "bar3d 10 20 30 40 5 1\n", true},
+    {"setwritemode", [] { setwritemode(XOR_PUT); }, "setwritemode 1\n", true},
     {"outtext", [] { outtext("abc"); }, "outtext abc\n", false},
     {"settextstyleVertical", [] { settextstyle(SANS_SERIF_FONT, VERT_DIR, 2); },
      "setfont 16 0 DejaVu Sans\nsettextangle 90\n", false},
@@ -231,6 +231,7 @@ TEST_F(ClassicTest, GetimageKeepsThePixelsAndPutimageReusesTheViewersCopy) {
     putimage(30, 30, buffer.data(), COPY_PUT);
     const std::string lines = recorded();
     EXPECT_NE(lines.find("getimage 0 0 0 9 9\nputimage 30 30 0 0\n"), std::string::npos) << lines;
+    EXPECT_EQ(said(), "");
     EXPECT_EQ(imagesize(0, 0, 1 << 20, 1 << 20), 0u) << "past 2^24 pixels";
 }
 
@@ -246,6 +247,7 @@ TEST_F(ClassicTest, PutimageOfABufferTheViewerNoLongerHoldsPutsItsPixels) {
     const std::string lines = recorded();
     EXPECT_NE(lines.find("getimage 0 0 0 1 0\nputpixel 10 10 11010048\nputimage 20 20 0 1\n"), std::string::npos)
         << lines;
+    EXPECT_EQ(said(), "");
 }
 
 TEST_F(ClassicTest, TheGraphCanBeOpenedAgainAfterClosing) {
