@@ -69,6 +69,7 @@ public:
     const Canvas* canvas() const { return canvas_ ? &*canvas_ : nullptr; }
     std::int64_t textWidth(std::string_view bytes);
     int textHeight() { return text().lineHeight(); }
+    std::int64_t frames() const { return animation_ ? animation_->frameCount() : 0; }
 
 private:
     Status runGuarded(const Command& c);
