@@ -358,6 +358,7 @@ inline std::vector<BadLine> nulBytes() {
         BadLine{"saveimg notes.txt\0.png"s, "a NUL byte at column 18, in the file name: no text field may hold one"},
         BadLine{"saveimg a\0.png"s, "a NUL byte at column 10, in the file name: no text field may hold one"},
         BadLine{"saveimg \0"s, "a NUL byte at column 9, in the file name: no text field may hold one"},
+        BadLine{"saveanim ball\0.png"s, "a NUL byte at column 14, in the file name: no text field may hold one"},
         BadLine{"setfont 24 0 Sans\0Mono"s, "a NUL byte at column 18, in the face name: no text field may hold one"},
         BadLine{"outtextxy 1 2 \0"s, "a NUL byte at column 15, in the text: no text field may hold one"},
         BadLine{"  outtextxy 1   2 a b\0\0"s, "a NUL byte at column 22, in the text: no text field may hold one"},

@@ -131,6 +131,11 @@ TEST_P(AnimationMessages, SayWhatHappenedAndWhatToDo) {
         options.saveAnimation = [](const Animation&, const std::string&) {
             return Status::failure("Permission denied");
         };
+    } else if (GetParam().animation == "blocked.png") {
+        // A reason may quote a name from the disk, control bytes and all.
+        options.saveAnimation = [](const Animation&, const std::string&) {
+            return Status::failure("cannot make folder '\x1B]0;x\x07': a file is in the way");
+        };
     }
     const Outcome run = replayScript(GetParam().script, options);
     EXPECT_EQ(run.diag, GetParam().diag);
@@ -156,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         Said{"aSaveThatFails", "initgraph 2 2\ndelay 5\nsaveanim a.png\n", "refused.png", false,
              "scnplay: t.txt:3: cannot save 'a.png': Permission denied\n"
              "scnplay: t.txt: cannot save the animation 'refused.png': Permission denied\n"},
+        Said{"aReasonIsShownEscaped", "initgraph 2 2\ndelay 5\nsaveanim a.png\n", "blocked.png", false,
+             "scnplay: t.txt:3: cannot save 'a.png': cannot make folder '\\x1B]0;x\\x07': a file is in the way\n"
+             "scnplay: t.txt: cannot save the animation 'blocked.png': cannot make folder '\\x1B]0;x\\x07': a file "
+             "is in the way\n"},
         Said{"framesButNoSaveanim", "initgraph 2 2\ndelay 5\n", "", true,
              "scnplay: t.txt: warning: nothing was saved: the file has delay lines but no saveanim line; add one, or "
              "run scnplay --animation NAME\n"},

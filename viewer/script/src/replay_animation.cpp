@@ -49,7 +49,10 @@ void Replayer::saveAnimationAtEnd() {
     }
     const Status saved =
         options_.saveAnimation ? options_.saveAnimation(*animation_, path) : animation_->save(outputFolder(), path);
-    if (!saved.ok()) reporter_.fileError("cannot save the animation " + shown + ": " + saved.message());
+    if (saved.ok()) return;
+    // Escaped as saveimg's reason is: it may quote a link's target or a folder.
+    const std::string& reason = saved.message();
+    reporter_.fileError("cannot save the animation " + shown + ": " + printable(reason, reason.size()));
 }
 
 // A new canvas starts a new animation: frames of the old one that no
