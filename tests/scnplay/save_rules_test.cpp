@@ -165,10 +165,11 @@ TEST_F(Processes, AFileSizeLimitFailsTheSaveAndLeavesNothingBehind) {
     writeFile(work_ / "cmds.txt", lines);
     hc::test::ChildOptions options;
     options.env = {"XDG_CACHE_HOME=" + (root_ / "cache").string()};
+    fs::create_directory(root_ / "cache");
     ASSERT_EQ(scnplay({"cmds.txt"}, options).code, 0);
     const std::string older = readFile(work_ / "pic.png");
     ASSERT_GT(older.size(), 4096u);
-    fs::remove_all(root_ / "cache");  // so that the limited run writes a memo too
+    fs::remove_all(root_ / "cache/scnplay");  // so that the limited run writes a memo too
 
     writeFile(work_ / "cmds.txt", "setbkcolor 0\n" + lines);
     options.beforeExec = [] {
