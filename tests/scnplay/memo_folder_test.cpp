@@ -24,11 +24,11 @@ constexpr uid_t kOtherUser = 4321;
 struct MemoFolderCase {
     const char* name;
     bool needsRoot;
-    const char* home;        // beneath the test's folder; HOME as given
-    const char* cacheHome;   // beneath the test's folder; null: XDG_CACHE_HOME empty
-    std::vector<const char*> made;  // folders made before the run, in order
+    const char* home;                    // beneath the test's folder; HOME as given
+    const char* cacheHome;               // beneath the test's folder; null: XDG_CACHE_HOME empty
+    std::vector<const char*> made;       // folders made before the run, in order
     std::vector<const char*> othersOwn;  // of those, what belongs to another user
-    const char* memo;        // where the memo must be; null: nowhere
+    const char* memo;                    // where the memo must be; null: nowhere
 };
 
 class MemoFolders : public Processes, public testing::WithParamInterface<MemoFolderCase> {};
@@ -83,14 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MemoFolderCase{"HomeThatIsMissing", false, "home", nullptr, {}, {}, nullptr},
         MemoFolderCase{"HomeWithoutACacheFolder", false, "home", nullptr, {"home"}, {}, nullptr},
-        MemoFolderCase{"HomeWithACacheFolder", false, "home", nullptr, {"home", "home/.cache"}, {},
+        MemoFolderCase{"HomeWithACacheFolder",
+                       false,
+                       "home",
+                       nullptr,
+                       {"home", "home/.cache"},
+                       {},
                        "home/.cache/scnplay/font-memo"},
         MemoFolderCase{"CacheHomeThatIsMissing", false, "home", "cache", {"home", "home/.cache"}, {}, nullptr},
         MemoFolderCase{"CacheHome", false, "home", "cache", {"cache"}, {}, "cache/scnplay/font-memo"},
-        MemoFolderCase{"AnotherUsersHome", true, "home", nullptr, {"home", "home/.cache"}, {"home/.cache", "home"},
+        MemoFolderCase{
+            "AnotherUsersHome", true, "home", nullptr, {"home", "home/.cache"}, {"home/.cache", "home"}, nullptr},
+        MemoFolderCase{"AnotherUsersCacheFolderInOwnHome",
+                       true,
+                       "home",
+                       nullptr,
+                       {"home", "home/.cache"},
+                       {"home/.cache"},
                        nullptr},
-        MemoFolderCase{"AnotherUsersCacheFolderInOwnHome", true, "home", nullptr, {"home", "home/.cache"},
-                       {"home/.cache"}, nullptr},
         MemoFolderCase{"AnotherUsersCacheHome", true, "home", "cache", {"cache"}, {"cache"}, nullptr}),
     [](const testing::TestParamInfo<MemoFolderCase>& info) { return std::string(info.param.name); });
 

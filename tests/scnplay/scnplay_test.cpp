@@ -1,5 +1,6 @@
 // End-to-end tests: the built scnplay (and hc27dem running it) as processes in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -251,6 +252,32 @@ TEST_F(Processes, SaveIntoAReadOnlyFolderKeepsTheOlderPicture) {
     EXPECT_NE(exit.err.find("'old.png'"), std::string::npos) << exit.err;
     EXPECT_EQ(readFile(work_ / "old.png"), older);
     EXPECT_EQ(listing(), (std::vector<std::string>{"first.txt", "old.png", "second.txt"}));
+}
+
+// Out of file descriptors (ulimit -n 4: the standard three and the command
+// file), neither the GBK converter nor fontconfig can open its files: the
+// messages say what failed, not that the text's bytes are bad or that
+// there are no fonts.
+TEST_F(Processes, OutOfFileDescriptorsTheMessagesSaySo) {
+    writeFile(work_ / "t.txt",
+              "initgraph 100 50\nsetfont 20 0 \xCB\xCE\xCC\xE5\nouttextxy 2 2 \xCB\xCE ab\nsaveimg a.png\n");
+    hc::test::ChildOptions options;
+    options.beforeExec = [] {
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        const rlimit four{4, 4};
+        ::setrlimit(RLIMIT_NOFILE, &four);
+    };
+    const Exit exit = scnplay({"t.txt"}, options);
+    EXPECT_EQ(exit.code, 1);
+    for (const char* said :
+         {"scnplay: t.txt:2: warning: face name cannot be decoded: the GBK converter could not be opened: Too many "
+          "open files; each byte past ASCII is drawn as the font's missing-glyph box (said once a file)\n",
+          "scnplay: t.txt:3: no fonts found for ", ": fontconfig could not open its files: Too many open files\n",
+          "scnplay: t.txt:4: cannot save 'a.png': Too many open files\n"}) {
+        EXPECT_NE(exit.err.find(said), std::string::npos) << said << "\n" << exit.err;
+    }
+    EXPECT_EQ(exit.err.find("not GBK"), std::string::npos) << exit.err;
+    EXPECT_EQ(exit.err.find(":3: warning"), std::string::npos) << "said once a file:\n" << exit.err;
 }
 
 // ------------------------------------------------------------ the heart

@@ -65,15 +65,17 @@ private:
     void warnAboutSpaces(std::string_view name);
     void warnAboutExtension(std::string_view name);
     std::u32string decodeText(std::string_view bytes, std::string_view what);
+    void warnOfConverter(std::string_view what, int error);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
 
     Reporter reporter_;
     const ReplayOptions& options_;
     std::int64_t lineNumber_ = 0;
-    bool utf8_ = false;        // the file started with a UTF-8 byte-order mark
-    bool toldOfUtf8_ = false;  // a text that looks like UTF-8 was warned about
-    bool sawSaveImg_ = false;  // the file has a saveimg line, good or bad
+    bool utf8_ = false;             // the file started with a UTF-8 byte-order mark
+    bool toldOfUtf8_ = false;       // a text that looks like UTF-8 was warned about
+    bool toldOfConverter_ = false;  // the GBK converter's failure to open was warned about
+    bool sawSaveImg_ = false;       // the file has a saveimg line, good or bad
 
     std::optional<Canvas> canvas_;
     Color background_ = kBlack;
