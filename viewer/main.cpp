@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "core/files.h"
@@ -29,16 +32,21 @@ constexpr const char* kUsage =
     "  --output-dir DIR   the output folder: DIR instead of the working folder\n"
     "  --allow-any-path   let saveimg names be absolute or lead outside the output\n"
     "                     folder, for files you trust\n"
+    "  --max-errors N     print at most N error messages, and N warnings, then\n"
+    "                     only count the rest (default 100; 0: print them all)\n"
     "  --                 end of options: FILE comes next, even if it starts with -\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "saveimg never replaces what is not a regular file (a device, a FIFO, a folder).\n"
+    "A run with bad lines or warnings ends with a summary line on standard error:\n"
+    "  scnplay: FILE: 50000 bad lines (100 shown), 3 warnings\n"
     "Exit status: 0 every line replayed, 1 some lines were bad (each reported on\n"
     "standard error), 2 usage error or FILE could not be read.\n";
 
 constexpr const char* kUsageLine = "usage: scnplay [OPTION]... FILE (FILE - reads standard input; see --help)";
 
 constexpr std::string_view kOutputDirOption = "--output-dir";
+constexpr std::string_view kMaxErrorsOption = "--max-errors";
 
 enum class Action { Replay, Help, Version };
 
@@ -48,8 +56,19 @@ struct CommandLine {
     std::string file;  // "-": standard input
     std::optional<std::string> outputDir;
     bool anyPath = false;
+    std::optional<std::int64_t> maxErrors;
     std::string error;
 };
+
+// --max-errors N: a count written in decimal digits alone, as large as fits.
+std::optional<std::int64_t> messageCount(std::string_view digits) {
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (digits.empty() || digits.front() == '-' || error != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return count;
+}
 
 // Options come before the file; after "--", or once the file is named,
 // nothing more is an option.
@@ -83,6 +102,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (line.outputDir) return fail("--output-dir is given twice");
             if (arg == kOutputDirOption && i + 1 == argc) return fail("--output-dir needs a folder: --output-dir DIR");
             line.outputDir = arg == kOutputDirOption ? argv[++i] : arg.substr(kOutputDirOption.size() + 1);
+        } else if (arg == kMaxErrorsOption || arg.starts_with("--max-errors=")) {
+            if (line.maxErrors) return fail("--max-errors is given twice");
+            if (arg == kMaxErrorsOption && i + 1 == argc) return fail("--max-errors needs a count: --max-errors N");
+            const std::string_view count =
+                arg == kMaxErrorsOption ? argv[++i] : arg.substr(kMaxErrorsOption.size() + 1);
+            line.maxErrors = messageCount(count);
+            if (!line.maxErrors) {
+                return fail("--max-errors takes a count of messages, 0 for all of them, not '" + std::string(count) +
+                            "'");
+            }
         } else {
             return fail("unknown option '" + std::string(arg) + "'; name a file starting with '-' after --");
         }
@@ -135,6 +164,7 @@ int main(int argc, char** argv) {
     }
     options.output = std::move(output).value();
     options.fontMemo = scn::defaultFontMemoPath();
+    options.maxMessages = line.maxErrors.value_or(scn::kDefaultMaxMessages);
 
     const bool fromStdin = line.file == "-";
     const char* name = fromStdin ? "<stdin>" : line.file.c_str();

@@ -150,10 +150,18 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
 }
 
-void Replayer::finish(bool wholeFile) {
+void Replayer::finish() {
     drawQueuedText();
     reporter_.finish();
-    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
+    if (!sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
+    reporter_.summarize();
+}
+
+void Replayer::finishAfterReadError(std::int64_t number, std::string_view message) {
+    drawQueuedText();
+    reporter_.finish();
+    reporter_.readError(number, message);
+    reporter_.summarize();
 }
 
 // lineto and linerel draw from the current position; moveto and moverel only move it.
@@ -196,11 +204,11 @@ ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
                             "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
             break;
         case LineReader::Result::ReadError:
-            replayer.finish(false);
-            replayer.report(reader.lineNumber(), "cannot read: " + std::generic_category().message(reader.readError()));
+            replayer.finishAfterReadError(reader.lineNumber(),
+                                          "cannot read: " + std::generic_category().message(reader.readError()));
             return ReplayStatus::ReadFailed;
         case LineReader::Result::End:
-            replayer.finish(true);
+            replayer.finish();
             return replayer.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
         }
     }

@@ -33,15 +33,17 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class Replayer {
 public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
-        : reporter_(name, diag), options_(options) {}
+        : reporter_(name, diag, options.maxMessages), options_(options) {}
 
     void replayLine(std::int64_t number, std::string_view line);
     void report(std::int64_t number, std::string_view message) {
         drawQueuedText();
         reporter_.error(number, message);
     }
-    // What is left to say once the file has ended, or failed to be read to its end.
-    void finish(bool wholeFile);
+    // What is left to say once the file has ended, then the summary.
+    void finish();
+    // The same when the file failed to be read to its end, at line `number`.
+    void finishAfterReadError(std::int64_t number, std::string_view message);
     bool clean() const { return reporter_.clean(); }
 
 private:
