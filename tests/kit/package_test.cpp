@@ -38,8 +38,9 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
           "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake", "./usr/share/pkgconfig/hc27dem-recorder.pc",
           "./usr/share/man/man1/scnplay.1.gz", "./usr/share/man/man1/hc27dem.1.gz", "./usr/share/doc/hc27dem/LICENSE",
           "./usr/share/doc/hc27dem/README.md", "./usr/share/doc/hc27dem/viewer.md",
-          "./usr/share/doc/hc27dem/recorder.md", "./usr/share/doc/hc27dem/copyright",
-          "./usr/share/doc/hc27dem/changelog.gz"})
+          "./usr/share/doc/hc27dem/recorder.md", "./usr/share/doc/hc27dem/architecture.md",
+          "./usr/share/doc/hc27dem/images/hc27dem.png", "./usr/share/doc/hc27dem/examples/clock_face.cpp",
+          "./usr/share/doc/hc27dem/copyright", "./usr/share/doc/hc27dem/changelog.gz"})
         EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n"
                                                                                     << contents;
 
@@ -53,6 +54,8 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
     shellOk("dpkg-deb -x " + deb + " unpacked", folder.path());
     const std::string pc = hc::test::readFile(folder / "unpacked/usr/share/pkgconfig/hc27dem-recorder.pc");
     EXPECT_EQ(pc.rfind("prefix=/usr\n", 0), 0u) << pc;
+    // Every link of its docs leads to a file it holds: the pictures, the examples, the other pages.
+    EXPECT_EQ(hc::test::brokenLinks(folder / "unpacked/usr/share/doc/hc27dem"), std::vector<std::string>{});
 
     // A synopsis and a description under it, and a changelog entry for this very version.
     const std::string description = shellOk("dpkg-deb -f " + deb + " Description", folder.path());
