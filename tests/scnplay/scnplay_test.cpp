@@ -321,6 +321,9 @@ TEST_F(Processes, SaveIntoAReadOnlyFolderKeepsTheOlderPicture) {
 // messages say what failed, not that the text's bytes are bad or that
 // there are no fonts.
 TEST_F(Processes, OutOfFileDescriptorsTheMessagesSaySo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime in scnplay needs file descriptors of its own";
+#endif
     writeFile(work_ / "t.txt",
               "initgraph 100 50\nsetfont 20 0 \xCB\xCE\xCC\xE5\nouttextxy 2 2 \xCB\xCE ab\nsaveimg a.png\n");
     hc::test::ChildOptions options;
