@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -85,7 +86,14 @@ void FontMemo::save() {
     if (text.size() <= kMaxFileBytes) write(text);
 }
 
-FontMemo::~FontMemo() { save(); }
+// A destructor may not throw: a memo that cannot be formatted for want of
+// memory is lost, which costs only time.
+FontMemo::~FontMemo() {
+    try {
+        save();
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 std::size_t FontMemo::fontCount() const {
     std::set<std::pair<std::string_view, int>> fonts;
