@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "core/files.h"
@@ -31,11 +34,15 @@ constexpr const char* kUsage =
     "                     folder, for files you trust\n"
     "  --animation NAME   at the end, write the frames that the file's delay lines\n"
     "                     took as an animated PNG, as a last line saveanim NAME would\n"
+    "  --max-errors N     print at most N error messages, and N warnings, then\n"
+    "                     only count the rest (default 100; 0: print them all)\n"
     "  --                 end of options: FILE comes next, even if it starts with -\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "saveimg makes the folders a name lacks, and never replaces what is not a\n"
     "regular file (a device, a FIFO, a folder, or a link to one).\n"
+    "A run with bad lines or warnings ends with a summary line on standard error:\n"
+    "  scnplay: FILE: 50000 bad lines (100 shown), 3 warnings\n"
     "Exit status: 0 every line replayed, 1 some lines were bad (each reported on\n"
     "standard error), 2 usage error or FILE could not be read.\n";
 
@@ -43,6 +50,7 @@ constexpr const char* kUsageLine = "usage: scnplay [OPTION]... FILE (FILE - read
 
 constexpr std::string_view kOutputDirOption = "--output-dir";
 constexpr std::string_view kAnimationOption = "--animation";
+constexpr std::string_view kMaxErrorsOption = "--max-errors";
 
 enum class Action { Replay, Help, Version };
 
@@ -53,8 +61,19 @@ struct CommandLine {
     std::optional<std::string> outputDir;
     std::optional<std::string> animation;
     bool anyPath = false;
+    std::optional<std::int64_t> maxErrors;
     std::string error;
 };
+
+// --max-errors N: a count written in decimal digits alone, as large as fits.
+std::optional<std::int64_t> messageCount(std::string_view digits) {
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (digits.empty() || digits.front() == '-' || error != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return count;
+}
 
 // Options come before the file; after "--", or once the file is named,
 // nothing more is an option.
@@ -94,6 +113,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 return fail("--animation needs a file name: --animation NAME");
             line.animation = arg == kAnimationOption ? argv[++i] : arg.substr(kAnimationOption.size() + 1);
             if (line.animation->empty()) return fail("--animation needs a file name, got an empty one");
+        } else if (arg == kMaxErrorsOption || arg.starts_with("--max-errors=")) {
+            if (line.maxErrors) return fail("--max-errors is given twice");
+            if (arg == kMaxErrorsOption && i + 1 == argc) return fail("--max-errors needs a count: --max-errors N");
+            const std::string_view count =
+                arg == kMaxErrorsOption ? argv[++i] : arg.substr(kMaxErrorsOption.size() + 1);
+            line.maxErrors = messageCount(count);
+            if (!line.maxErrors) {
+                return fail("--max-errors takes a count of messages, 0 for all of them, not '" + std::string(count) +
+                            "'");
+            }
         } else {
             return fail("unknown option '" + std::string(arg) + "'; name a file starting with '-' after --");
         }
@@ -147,6 +176,7 @@ int main(int argc, char** argv) {
     options.output = std::move(output).value();
     options.fontMemo = scn::defaultFontMemoPath();
     options.animation = line.animation.value_or("");
+    options.maxMessages = line.maxErrors.value_or(scn::kDefaultMaxMessages);
 
     const bool fromStdin = line.file == "-";
     const char* name = fromStdin ? "<stdin>" : line.file.c_str();

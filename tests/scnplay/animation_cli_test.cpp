@@ -55,7 +55,8 @@ TEST_F(Processes, AnimationsAreConfinedAsPicturesAre) {
               "scnplay: ball.txt:13: cannot save '../up.png': outside the output folder; --allow-any-path permits it\n"
               "scnplay: ball.txt:14: cannot save '/dev/null': outside the output folder; --allow-any-path permits it\n"
               "scnplay: ball.txt: cannot save the animation '../end.png': outside the output folder; "
-              "--allow-any-path permits it\n");
+              "--allow-any-path permits it\n"
+              "scnplay: ball.txt: 2 bad lines\n");
     EXPECT_EQ(listing(), std::vector<std::string>{"ball.txt"});
     EXPECT_FALSE(fs::exists(root_ / "up.png"));
     EXPECT_FALSE(fs::exists(root_ / "end.png"));

@@ -185,10 +185,9 @@ void Replayer::updateAttention() {
     attention_ = carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0);
 }
 
-void Replayer::finish(bool wholeFile) {
+void Replayer::finish() {
     drawQueuedText();
     reporter_.finish();
-    if (!wholeFile) return;
     if (!options_.animation.empty()) {
         saveAnimationAtEnd();
     } else if (!sawSaveImg_ && !sawSaveAnim_ && (!animation_ || animation_->empty())) {
@@ -196,6 +195,14 @@ void Replayer::finish(bool wholeFile) {
     } else {
         warnAboutUnsavedFrames();
     }
+    reporter_.summarize();
+}
+
+void Replayer::finishAfterReadError(std::int64_t number, std::string_view message) {
+    drawQueuedText();
+    reporter_.finish();
+    reporter_.readError(number, message);
+    reporter_.summarize();
 }
 
 // lineto and linerel draw from the current position; moveto and moverel only move it.

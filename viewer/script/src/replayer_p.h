@@ -49,15 +49,17 @@ inline std::int64_t movedBy(std::int64_t from, std::int32_t by) {
 class Replayer {
 public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
-        : reporter_(name, diag), options_(options) {}
+        : reporter_(name, diag, options.maxMessages), options_(options) {}
 
     void replayLine(std::int64_t number, std::string_view line);
     void report(std::int64_t number, std::string_view message) {
         drawQueuedText();
         reporter_.error(number, message);
     }
-    // What is left to say once the file has ended, or failed to be read to its end.
-    void finish(bool wholeFile);
+    // What is left to say once the file has ended, then the summary.
+    void finish();
+    // The same when the file failed to be read to its end, at line `number`.
+    void finishAfterReadError(std::int64_t number, std::string_view message);
     bool clean() const { return reporter_.clean(); }
 
     // Draws the lines of text queued, if any: nearly every line has none to
@@ -129,16 +131,18 @@ private:
     void warnAboutExtension(std::string_view name, std::initializer_list<std::string_view> extensions,
                             std::string_view format);
     std::u32string decodeText(std::string_view bytes, std::string_view what);
+    void warnOfConverter(std::string_view what, int error);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
 
     Reporter reporter_;
     const ReplayOptions& options_;
     std::int64_t lineNumber_ = 0;
-    bool utf8_ = false;         // the file started with a UTF-8 byte-order mark
-    bool toldOfUtf8_ = false;   // a text that looks like UTF-8 was warned about
-    bool sawSaveImg_ = false;   // the file has a saveimg line, good or bad
-    bool sawSaveAnim_ = false;  // the same for saveanim
+    bool utf8_ = false;             // the file started with a UTF-8 byte-order mark
+    bool toldOfUtf8_ = false;       // a text that looks like UTF-8 was warned about
+    bool toldOfConverter_ = false;  // the GBK converter's failure to open was warned about
+    bool sawSaveImg_ = false;       // the file has a saveimg line, good or bad
+    bool sawSaveAnim_ = false;      // the same for saveanim
 
     std::optional<Canvas> canvas_;
     Color background_ = kBlack;

@@ -31,11 +31,10 @@ void Session::skipTooLong() {
 }
 
 void Session::readFailed(std::int64_t line, int error) {
-    state_->replayer.finish(false);
-    state_->replayer.report(line, "cannot read: " + std::generic_category().message(error));
+    state_->replayer.finishAfterReadError(line, "cannot read: " + std::generic_category().message(error));
 }
 
-void Session::finish() { state_->replayer.finish(true); }
+void Session::finish() { state_->replayer.finish(); }
 
 void Session::flushText() { state_->replayer.drawQueuedText(); }
 

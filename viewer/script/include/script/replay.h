@@ -25,6 +25,9 @@ using SaveFn = std::function<Status(const Canvas& canvas, const std::string& pat
 // The same for the frames that delay lines took (saveanim).
 using SaveAnimationFn = std::function<Status(const Animation& animation, const std::string& path)>;
 
+// What --max-errors is when not given: as many errors as a compiler shows.
+inline constexpr std::int64_t kDefaultMaxMessages = 100;
+
 struct ReplayOptions {
     // Canvas limits for initgraph; none: canvas.h's kMaxSide and kMaxPixels.
     // Values above those are held to them; the fuzzer sets them smaller.
@@ -39,6 +42,9 @@ struct ReplayOptions {
     // folder, names kept beneath it.
     std::shared_ptr<const OutputFolder> output;
     std::string fontMemo;  // where fontconfig's answers are remembered; empty: nowhere
+    // Error messages printed for the file, and warnings, each counted on its
+    // own; the rest are counted in the summary line. 0: every one.
+    std::int64_t maxMessages = kDefaultMaxMessages;
     // The threads that may render glyphs at once, the replay's own included
     // (TextRenderer's `threads`): 0 for as many as there are cores to run on,
     // 1 for none but the replay's.
@@ -51,8 +57,10 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 
 // Replays every line of `lines`, a reader the caller built over a FILE* or
 // over bytes in memory. Each bad line is reported on `diag` as
-// "scnplay: NAME:LINE: message", skipped, and the replay goes on; a read
-// error is reported the same way and ends the replay. A good line allocates
+// "scnplay: NAME:LINE: message" (while fewer than options.maxMessages were),
+// skipped, and the replay goes on; a read error is reported the same way and
+// ends the replay. A replay with bad lines or warnings ends with one summary
+// line, "scnplay: NAME: 3 bad lines, 1 warning". A good line allocates
 // nothing but the scratch memory fillpoly, wide dashed lines, XOR shapes
 // other than one solid line, floodfill and patterned floodfillsurface take
 // while they are drawn, the largest polygon's points, kept for the next,

@@ -32,11 +32,11 @@ public:
     // The next line was longer than kMaxLineBytes: it is reported and skipped.
     void skipTooLong();
     // Line `line` could not be read (errno `error`): what is left to say is
-    // said, then that; nothing is fed after it.
+    // said, then that, then the summary line; nothing is fed after it.
     void readFailed(std::int64_t line, int error);
     // The file has ended: the lines skipped for want of a canvas are
-    // reported, and a file that saved nothing is warned about. Nothing is
-    // fed after it.
+    // reported, a file that saved nothing is warned about, and the summary
+    // line ends the messages (replay.h). Nothing is fed after it.
     void finish();
 
     // Draws the text lines still queued (outtextxy lines are drawn a queue
