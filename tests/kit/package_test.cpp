@@ -48,6 +48,7 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
                              "./usr/share/doc/hc27dem/architecture.md",
                              "./usr/share/doc/hc27dem/images/hc27dem.png",
                              "./usr/share/doc/hc27dem/examples/clock_face.cpp",
+                             "./usr/share/doc/hc27dem/examples/tiles.c",
                              "./usr/share/doc/hc27dem/copyright",
                              "./usr/share/doc/hc27dem/changelog.gz",
                              "./usr/include/hc27dem/classic.h",
