@@ -8,6 +8,7 @@
 
 #include "raster/fill.h"
 #include "script/line_reader.h"
+#include "script/paint_watch.h"
 
 #include "passes_p.h"
 #include "replayer_p.h"
@@ -120,8 +121,11 @@ namespace replaying {
 }
 
 // Each message is made where it arises and only tested here: no string is
-// moved or assigned on the way of a good line.
+// moved or assigned on the way of a good line. The watched instantiation
+// tells the watcher too; the plain one is the same code without it.
+template <bool Watched>
 void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if constexpr (Watched) options_.watcher->lineRead(number, line);
     if (number == 1 && line.starts_with(kByteOrderMark)) {
         line.remove_prefix(kByteOrderMark.size());
         utf8_ = true;
@@ -146,8 +150,24 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
         reporter_.lineWithoutCanvas(number);
         return;
     }
+    [[maybe_unused]] const Point from = position_;
+    [[maybe_unused]] const std::uint64_t canvasesMade = canvasesMade_;
     if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
     if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+    if constexpr (Watched) tellWatcher(number, command, from, canvasesMade != canvasesMade_);
+}
+
+template void Replayer::replayLine<false>(std::int64_t number, std::string_view line);
+template void Replayer::replayLine<true>(std::int64_t number, std::string_view line);
+
+// Text is drawn as soon as it is queued, so that its pixels are its line's.
+void Replayer::tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas) {
+    if (!canvas_) return;
+    PaintWatcher& watcher = *options_.watcher;
+    if (command.op == Op::OutTextXY) drawQueuedText();
+    if (madeCanvas) watcher.canvasMade(number, *canvas_);
+    else if (command.op == Op::SaveImg) watcher.saved(number, *canvas_, command.text);
+    else if (command.op != Op::InitGraph) watcher.painted(number, *canvas_, reachOf(command, from));
 }
 
 void Replayer::finish(bool wholeFile) {
@@ -186,11 +206,14 @@ void Replayer::polygon(Canvas& canvas, const Command& c) {
 
 namespace {
 
-ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
+// Each instantiation a function of its own: inlined side by side into
+// replay(), the plain loop took one instruction more a line.
+template <bool Watched>
+[[gnu::noinline]] ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
     for (;;) {
         std::string_view line;
         switch (reader.next(line)) {
-        case LineReader::Result::Line: replayer.replayLine(reader.lineNumber(), line); break;
+        case LineReader::Result::Line: replayer.replayLine<Watched>(reader.lineNumber(), line); break;
         case LineReader::Result::TooLong:
             replayer.report(reader.lineNumber(),
                             "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
@@ -210,7 +233,7 @@ ReplayStatus replayLines(LineReader& reader, replaying::Replayer& replayer) {
 
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
     replaying::Replayer replayer(name, diag, options);
-    return replayLines(lines, replayer);
+    return options.watcher ? replayLines<true>(lines, replayer) : replayLines<false>(lines, replayer);
 }
 
 }  // namespace scn

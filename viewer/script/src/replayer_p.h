@@ -14,6 +14,7 @@
 #include "core/status.h"
 #include "raster/raster.h"
 #include "raster/shapes.h"
+#include "script/paint_watch.h"
 #include "script/replay.h"
 #include "text/text.h"
 
@@ -35,6 +36,7 @@ public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
         : reporter_(name, diag), options_(options) {}
 
+    template <bool Watched>
     void replayLine(std::int64_t number, std::string_view line);
     void report(std::int64_t number, std::string_view message) {
         drawQueuedText();
@@ -67,6 +69,15 @@ private:
     std::u32string decodeText(std::string_view bytes, std::string_view what);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
+    // What the watcher is told once a line has run (watched replays only).
+    void tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas);
+    // Where the command that has just run may have changed the canvas; the
+    // current position was `from` before it (replay_reach.cpp).
+    PaintReach reachOf(const Command& c, Point from);
+    void reachOfStroke(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void reachOfRing(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry);
+    void reachOfBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+    PaintReach reachOfText(const Command& c);
 
     Reporter reporter_;
     const ReplayOptions& options_;
@@ -87,8 +98,11 @@ private:
     Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
-    std::optional<TextRenderer> text_;          // made on first use: fonts cost nothing until then
+    std::optional<TextRenderer> ownText_;       // made on first use: fonts cost nothing until then
+    TextRenderer* text_ = nullptr;              // ownText_ or the one kept between replays, once used
     bool textQueued_ = false;                   // text_ holds queued lines not drawn yet
+    std::uint64_t canvasesMade_ = 0;            // by initgraph: a watcher is told of each
+    std::vector<PaintBox> reach_;               // the boxes of the last reachOf, kept for the next
 };
 
 }  // namespace scn::replaying

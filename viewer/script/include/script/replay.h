@@ -17,6 +17,8 @@ namespace scn {
 class Canvas;
 class LineReader;
 class OutputFolder;
+class PaintWatcher;
+class TextRenderer;
 
 // Saves the canvas under `path`; returns ok or the bare reason it failed
 // ("No space left on device"): the replay names the path itself.
@@ -36,7 +38,19 @@ struct ReplayOptions {
     // (TextRenderer's `threads`): 0 for as many as there are cores to run on,
     // 1 for none but the replay's.
     std::size_t textThreads = 0;
+    // A renderer kept from one replay to the next (keptTextRenderer), so that
+    // the fonts, the memo and fontconfig start once for many files on one
+    // thread; null: the replay makes its own when it first draws text. One
+    // replay at a time may use it.
+    std::shared_ptr<TextRenderer> keptText;
+    // Told what each line paints (script/paint_watch.h); null for a plain replay.
+    PaintWatcher* watcher = nullptr;
 };
+
+// A renderer to keep in ReplayOptions::keptText: fontconfig's answers
+// remembered in `fontMemo` (empty: nowhere), its glyphs rendered on
+// `threads` (TextRenderer's; 1: on the replay's own thread alone).
+std::shared_ptr<TextRenderer> keptTextRenderer(std::string fontMemo, std::size_t threads);
 
 // How a replay of a file ended: every line good, some lines bad (each one
 // reported), or the file could not be read to its end (reported too).
