@@ -14,25 +14,30 @@ void PaintRecord::canvasMade(std::int64_t number, const Canvas& canvas) {
     now_.lines.assign(now_.pixels.size(), lineId(number));
 }
 
-// A row compared as a whole first: most rows a command's reach crosses are
-// the same, and memcmp runs through them many pixels at a time.
+// A long row is compared as a whole first: most rows a flood or a text line
+// crosses are the same, and memcmp runs through them many pixels at a time.
+// A short one, most of a small shape's, is merged without a branch a pixel,
+// since nearly all its rows did change.
+constexpr std::int64_t kLongRow = 64;
+
 bool PaintRecord::scanRow(const Canvas& canvas, std::int64_t y, std::int64_t x0, std::int64_t x1, LineId line) {
     x0 = std::max<std::int64_t>(x0, 0);
     x1 = std::min<std::int64_t>(x1, now_.width - 1);
     if (y < 0 || y >= now_.height || x0 > x1) return false;
-    const Color* painted = canvas.row(static_cast<int>(y));
     const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(now_.width);
-    Color* kept = now_.pixels.data() + start;
+    const Color* painted = canvas.row(static_cast<int>(y)) + x0;
+    Color* kept = now_.pixels.data() + start + x0;
+    LineId* lines = now_.lines.data() + start + x0;
     const auto count = static_cast<std::size_t>(x1 - x0 + 1);
-    if (std::memcmp(painted + x0, kept + x0, count * sizeof(Color)) == 0) return false;
-    LineId* lines = now_.lines.data() + start;
-    for (std::int64_t x = x0; x <= x1; ++x) {
-        if (painted[x] != kept[x]) {
-            kept[x] = painted[x];
-            lines[x] = line;
-        }
+    if (x1 - x0 >= kLongRow && std::memcmp(painted, kept, count * sizeof(Color)) == 0) return false;
+    unsigned changed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned differs = painted[i] != kept[i];
+        changed |= differs;
+        kept[i] = painted[i];
+        lines[i] = differs ? line : lines[i];
     }
-    return true;
+    return changed != 0;
 }
 
 void PaintRecord::painted(std::int64_t number, const Canvas& canvas, const PaintReach& reach) {

@@ -17,6 +17,8 @@ std::int64_t penMargin(int lineWidth) { return lineWidth / 2 + 3; }
 // read as a box of its own: a box around a whole diagonal line would be
 // quadratic in its length.
 constexpr std::int64_t kPieceSteps = 16;
+// Curves whose radii and margin are at most this are read as one box.
+constexpr std::int64_t kSmallRing = 24;
 
 std::int64_t floorOf(double v) { return static_cast<std::int64_t>(std::floor(v)); }
 std::int64_t ceilOf(double v) { return static_cast<std::int64_t>(std::ceil(v)); }
@@ -88,6 +90,11 @@ void Replayer::reachOfStroke(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
 // by the margin. A circle's ring, not its box.
 void Replayer::reachOfRing(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry) {
     const std::int64_t m = penMargin(lineWidth_);
+    // A small curve's box is read faster than its ring's many short pieces.
+    if (rx + m <= kSmallRing && ry + m <= kSmallRing) {
+        reachOfBox(cx - rx - m, cy - ry - m, cx + rx + m, cy + ry + m);
+        return;
+    }
     const double a = static_cast<double>(rx) + 0.5;
     const double b = static_cast<double>(ry) + 0.5;
     const auto fm = static_cast<double>(m);
