@@ -202,3 +202,26 @@ TEST_F(Blame, AFileThatSavesNothingIsBlamedAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+class GradingScript : public Processes {};
+
+TEST_F(GradingScript, PrintsATableOfTheClass) {
+    writeFile(work_ / "ref.txt", kHead + "circle 50 40 20\nsaveimg plot.png\n");
+    for (const char* student : {"ann", "bob", "cy", "dee"}) fs::create_directories(work_ / "class" / student);
+    writeFile(work_ / "class/ann/plot.txt", kHead + "circle 50 40 20\nsaveimg plot.png\n");
+    writeFile(work_ / "class/bob/plot.txt", kHead + "circle 50 40 19\nsaveimg plot.png\n");
+    writeFile(work_ / "class/cy/plot.txt", "initgraph 100 81\nsaveimg plot.png\n");
+    const Exit exit = run("/bin/sh", {GRADE_SCRIPT, "ref.txt", "class"}, fs::path(SCNPLAY_BIN).parent_path());
+    EXPECT_EQ(exit.code, 1) << exit.err;
+    EXPECT_EQ(exit.out,
+              "student          result    pixels  first differing command\n"
+              "ann              same           0  -\n"
+              "bob              differ       220  2: setbkcolor 16579836 | ref 4: circle 50 40 20\n"
+              "cy               differ      size  -\n"
+              "dee              missing        -  no plot.txt\n");
+    EXPECT_FALSE(fs::exists(work_ / "class/ann/plot.png"));
+}
+
+}  // namespace
