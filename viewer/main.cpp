@@ -203,6 +203,7 @@ std::string checkCombination(const CommandLine& line) {
         return {};
     }
     if (line.beside && line.outputDir) return "--beside and --output-dir both say where saves go: give one";
+    if (line.beside && hasStdin) return "--beside saves beside the file: standard input (-) has no folder";
     if (hasStdin && line.files.size() > 1) return "standard input (-) can only be the one file of a run";
     return {};
 }
