@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <ostream>
 
@@ -96,9 +97,13 @@ void Run::claimSaves(workteam::WorkerTeam& team) {
         for (std::size_t i; (i = next.fetch_add(1)) < files_.size();) {
             FileRun& file = files_[i];
             if (!file.unusable.ok()) continue;
-            Result<std::vector<SaveKey>> keys = savedKeys(o_.files[i], *file.folder);
-            if (keys.ok()) file.keys = std::move(keys).value();
-            else file.unusable = std::move(keys).status();
+            try {
+                Result<std::vector<SaveKey>> keys = savedKeys(o_.files[i], *file.folder);
+                if (keys.ok()) file.keys = std::move(keys).value();
+                else file.unusable = std::move(keys).status();
+            } catch (const std::exception& e) {
+                file.unusable = Status::failure(std::string("could not be read: ") + e.what());
+            }
         }
     });
     for (std::size_t i = 0; i < files_.size(); ++i) claims_.add(i, std::move(files_[i].keys));
@@ -157,7 +162,13 @@ void Run::replayAll(workteam::WorkerTeam& team) {
     team.run([&](std::size_t member) {
         for (std::size_t i; (i = next.fetch_add(1)) < files_.size();) {
             waitForRoom(i);
-            replayOne(i, member);
+            // Every file is said, even one whose replay ran out of memory
+            // outside its lines: the files after it wait for it.
+            try {
+                replayOne(i, member);
+            } catch (const std::exception& e) {
+                files_[i].unusable = Status::failure(std::string("could not be replayed: ") + e.what());
+            }
             finished(i);
         }
     });
