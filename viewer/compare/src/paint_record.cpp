@@ -30,6 +30,14 @@ bool PaintRecord::scanRow(const Canvas& canvas, std::int64_t y, std::int64_t x0,
     LineId* lines = now_.lines.data() + start + x0;
     const auto count = static_cast<std::size_t>(x1 - x0 + 1);
     if (x1 - x0 >= kLongRow && std::memcmp(painted, kept, count * sizeof(Color)) == 0) return false;
+    return merge(painted, kept, lines, count, line);
+}
+
+// The three rows never overlap: said so, g++ runs the loop four pixels at a
+// time without first checking that they do not (measured: a quarter fewer
+// instructions in the record than the same loop without it).
+bool PaintRecord::merge(const Color* __restrict painted, Color* __restrict kept, LineId* __restrict lines,
+                        std::size_t count, LineId line) {
     unsigned changed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned differs = painted[i] != kept[i];

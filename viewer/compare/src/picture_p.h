@@ -83,6 +83,7 @@ public:
 
 private:
     bool scanRow(const Canvas& canvas, std::int64_t y, std::int64_t x0, std::int64_t x1, LineId line);
+    static bool merge(const Color* painted, Color* kept, LineId* lines, std::size_t count, LineId line);
 
     std::optional<std::int64_t> wanted_;
     Picture now_;  // the copy of the canvas, and its pixels' lines

@@ -8,15 +8,18 @@
 namespace scn::replaying {
 namespace {
 
-// Pixels a pen of width w paints lie within w/2 of the ideal line or curve,
-// and a thin outline's within one pixel of it; the slack covers the
-// rounding of both, and of the clipping below.
-std::int64_t penMargin(int lineWidth) { return lineWidth / 2 + 3; }
+// Pixels a pen of width w paints lie within w/2 of the ideal line or curve
+// (a curve of radii r, whose points lie within 1/2 of the curve of radii
+// r + 1/2 that the ring below follows), and a thin outline's within one
+// pixel of that curve; the slack covers the rounding of both, and of the
+// clipping below.
+std::int64_t penMargin(int lineWidth) { return lineWidth / 2 + 2; }
 
 // A stroke is cut into pieces of this many steps along its longer axis, each
 // read as a box of its own: a box around a whole diagonal line would be
-// quadratic in its length.
-constexpr std::int64_t kPieceSteps = 16;
+// quadratic in its length. Shorter pieces cost a box each; longer ones read
+// more pixels beside a slanted line.
+constexpr std::int64_t kPieceSteps = 8;
 // Curves whose radii and margin are at most this are read as one box.
 constexpr std::int64_t kSmallRing = 24;
 
