@@ -1,6 +1,7 @@
 // Replaying texts: how they are decoded and warned about, and the queue of lines drawn together.
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -12,7 +13,8 @@ namespace scn::replaying {
 
 TextRenderer& Replayer::text() {
     if (!text_) {
-        text_.emplace(options_.fontMemo, options_.textThreads);
+        text_ =
+            options_.keptText ? options_.keptText.get() : &ownText_.emplace(options_.fontMemo, options_.textThreads);
         text_->setFont(kDefaultFontHeight, 0, {});
     }
     return *text_;
@@ -95,3 +97,11 @@ void Replayer::drawQueuedLines() {
 }
 
 }  // namespace scn::replaying
+
+namespace scn {
+
+std::shared_ptr<TextRenderer> keptTextRenderer(std::string fontMemo, std::size_t threads) {
+    return std::make_shared<TextRenderer>(std::move(fontMemo), threads);
+}
+
+}  // namespace scn

@@ -20,6 +20,7 @@
 #include "raster/pattern.h"
 #include "raster/raster.h"
 #include "raster/shapes.h"
+#include "script/paint_watch.h"
 #include "script/replay.h"
 #include "text/text.h"
 
@@ -51,6 +52,7 @@ public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
         : reporter_(name, diag, options.maxMessages), options_(options) {}
 
+    template <bool Watched>
     void replayLine(std::int64_t number, std::string_view line);
     void report(std::int64_t number, std::string_view message) {
         drawQueuedText();
@@ -61,6 +63,7 @@ public:
     // The same when the file failed to be read to its end, at line `number`.
     void finishAfterReadError(std::int64_t number, std::string_view message);
     bool clean() const { return reporter_.clean(); }
+    ReplayCounts counts() const { return reporter_.counts(); }
 
     // Draws the lines of text queued, if any: nearly every line has none to
     // draw, so the test is inline and the drawing is not.
@@ -134,6 +137,17 @@ private:
     void warnOfConverter(std::string_view what, int error);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
+    // What the watcher is told once a line has run (watched replays only).
+    void tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas);
+    // Where the command that has just run may have changed the canvas; the
+    // current position was `from` before it (replay_reach.cpp).
+    PaintReach reachOf(const Command& c, Point from);
+    void reachOfStroke(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void reachOfRing(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry);
+    void reachOfBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+    PaintReach reachOfText(const Command& c);
+    void reachOfBar3d(const Command& c);
+    void reachOfImage(const Command& c);
 
     Reporter reporter_;
     const ReplayOptions& options_;
@@ -156,7 +170,8 @@ private:
     Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read
-    std::optional<TextRenderer> text_;          // made on first use: fonts cost nothing until then
+    std::optional<TextRenderer> ownText_;       // made on first use: fonts cost nothing until then
+    TextRenderer* text_ = nullptr;              // ownText_ or the one kept between replays, once used
     bool textQueued_ = false;                   // text_ holds queued lines not drawn yet
     int fillPattern_ = kSolidPattern;           // setfillstyle's 0..12
     PatternRows userPattern_ = kSolidRows;      // setfillpattern's, pattern 12
@@ -167,7 +182,9 @@ private:
     // The frames delay lines took of this canvas: made at the first, so a
     // file without delay lines costs nothing more.
     std::optional<Animation> animation_;
-    bool framesUnsaved_ = false;  // a frame came, or grew longer, since the last saveanim
+    bool framesUnsaved_ = false;      // a frame came, or grew longer, since the last saveanim
+    std::uint64_t canvasesMade_ = 0;  // by initgraph: a watcher is told of each
+    std::vector<PaintBox> reach_;     // the boxes of the last reachOf, kept for the next
 };
 
 }  // namespace scn::replaying

@@ -53,6 +53,7 @@ void Reporter::fileWarning(std::string_view message) {
 void Reporter::fileError(std::string_view message) {
     out_ << "scnplay: " << name_ << ": " << message << '\n';
     clean_ = false;
+    ++fileErrors_;
 }
 
 void Reporter::lineWithoutCanvas(std::int64_t line) {

@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "script/replay.h"
+
 namespace scn {
 
 // Writes each message as "scnplay: NAME:LINE: message" (a warning with
@@ -52,6 +54,7 @@ public:
     void summarize() const;
 
     bool clean() const { return clean_; }
+    ReplayCounts counts() const { return {badLines_, fileErrors_, warnings_}; }
 
 private:
     // One message standing for `count` bad lines.
@@ -68,6 +71,7 @@ private:
     std::int64_t skipped_ = 0;
 
     std::int64_t badLines_ = 0;
+    std::int64_t fileErrors_ = 0;
     std::int64_t shownBadLines_ = 0;  // the bad lines whose message was printed
     std::int64_t shownErrors_ = 0;    // error messages printed, against the cap
     std::int64_t warnings_ = 0;

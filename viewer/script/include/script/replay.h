@@ -18,6 +18,8 @@ class Animation;  // png/animation.h
 class Canvas;
 class LineReader;
 class OutputFolder;
+class PaintWatcher;
+class TextRenderer;
 
 // Saves the canvas under `path`; returns ok or the bare reason it failed
 // ("No space left on device"): the replay names the path itself.
@@ -49,11 +51,32 @@ struct ReplayOptions {
     // (TextRenderer's `threads`): 0 for as many as there are cores to run on,
     // 1 for none but the replay's.
     std::size_t textThreads = 0;
+    // A renderer kept from one replay to the next (keptTextRenderer), so that
+    // the fonts, the memo and fontconfig start once for many files on one
+    // thread; null: the replay makes its own when it first draws text. One
+    // replay at a time may use it.
+    std::shared_ptr<TextRenderer> keptText;
+    // Told what each line paints (script/paint_watch.h); null for a plain replay.
+    PaintWatcher* watcher = nullptr;
 };
+
+// A renderer to keep in ReplayOptions::keptText: fontconfig's answers
+// remembered in `fontMemo` (empty: nowhere), its glyphs rendered on
+// `threads` (TextRenderer's; 1: on the replay's own thread alone).
+std::shared_ptr<TextRenderer> keptTextRenderer(std::string fontMemo, std::size_t threads);
 
 // How a replay of a file ended: every line good, some lines bad (each one
 // reported), or the file could not be read to its end (reported too).
 enum class ReplayStatus { Clean, BadLines, ReadFailed };
+
+// What a replay found, printed or past the cap: the bad lines its summary
+// line counts, the errors of the whole file, which belong to no line (an
+// --animation that could not be saved), and the warnings.
+struct ReplayCounts {
+    std::int64_t badLines = 0;
+    std::int64_t fileErrors = 0;
+    std::int64_t warnings = 0;
+};
 
 // Replays every line of `lines`, a reader the caller built over a FILE* or
 // over bytes in memory. Each bad line is reported on `diag` as
@@ -69,5 +92,8 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 // and drawn, with the lines queued before it, before the next line that
 // draws anything else, reads the canvas or has something to say.
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options = {});
+// The same, leaving in `counts` what it found.
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options,
+                    ReplayCounts& counts);
 
 }  // namespace scn
