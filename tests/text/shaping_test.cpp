@@ -106,8 +106,8 @@ public:
     // Adds glyph `index`'s coverage, its origin at (x, baseline), to `ink`
     // (the most of any glyph) and `glyphs` (how many cover each pixel), as
     // the renderer loads and renders glyphs: light hinting, 256 greys.
-    void addInk(unsigned index, std::int64_t x, std::int64_t baseline, std::vector<int>& ink,
-                std::vector<int>& glyphs, int width) const {
+    void addInk(unsigned index, std::int64_t x, std::int64_t baseline, std::vector<int>& ink, std::vector<int>& glyphs,
+                int width) const {
         ASSERT_EQ(FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT), 0);
         ASSERT_EQ(FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL), 0);
         const FT_Bitmap& bitmap = face_->glyph->bitmap;
@@ -137,9 +137,9 @@ std::int64_t pixels(std::int64_t fixed16) { return (fixed16 + 0x8000) >> 16; }
 
 struct Font {
     const char* name;
-    std::u32string face;      // as a command file names it
-    const char* pattern;      // what fontconfig is asked for the same face
-    const char* language;     // as the renderer shapes its text
+    std::u32string face;   // as a command file names it
+    const char* pattern;   // what fontconfig is asked for the same face
+    const char* language;  // as the renderer shapes its text
 };
 
 const Font kDejaVu{"DejaVu Sans", U"DejaVu Sans", "DejaVu Sans", nullptr};
@@ -152,9 +152,15 @@ TEST(Shaping, MeasuresAndDrawsWhatHarfBuzzShapes) {
         const Font* font;
         std::u32string text;
     } cases[] = {
-        {&kDejaVu, U"AV"},          {&kDejaVu, U"To Wa. LT"},           {&kDejaVu, U"office fifty"},
-        {&kDejaVu, U"e\u0301q\u0323\u0307"}, {&kDejaVu, U"Kerning 1/2 \"Yo\""}, {&kDejaVu, U"VAVAVAV"},
-        {&kHei, U"AV"},             {&kHei, U"你好，世界。"},          {&kHei, U"Hello 世界 AV"},
+        {&kDejaVu, U"AV"},
+        {&kDejaVu, U"To Wa. LT"},
+        {&kDejaVu, U"office fifty"},
+        {&kDejaVu, U"e\u0301q\u0323\u0307"},
+        {&kDejaVu, U"Kerning 1/2 \"Yo\""},
+        {&kDejaVu, U"VAVAVAV"},
+        {&kHei, U"AV"},
+        {&kHei, U"你好，世界。"},
+        {&kHei, U"Hello 世界 AV"},
         {&kHei, U"(测试) Tao"},
     };
     for (const auto& c : cases) {
