@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "  --output-dir DIR   the output folder: DIR instead of the working folder\n"
     "  --allow-any-path   let saveimg names be absolute or lead outside the output\n"
     "                     folder, for files you trust\n"
+    "  --fonts            also list, on standard output, the font files that drew\n"
+    "                     each text line: FILE:LINE: FONTFILE, FONTFILE...\n"
     "  --                 end of options: FILE comes next, even if it starts with -\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
@@ -48,6 +50,7 @@ struct CommandLine {
     std::string file;  // "-": standard input
     std::optional<std::string> outputDir;
     bool anyPath = false;
+    bool listFonts = false;
     std::string error;
 };
 
@@ -79,6 +82,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
             return line;
         } else if (arg == "--allow-any-path") {
             line.anyPath = true;
+        } else if (arg == "--fonts") {
+            line.listFonts = true;
         } else if (arg == kOutputDirOption || arg.starts_with("--output-dir=")) {
             if (line.outputDir) return fail("--output-dir is given twice");
             if (arg == kOutputDirOption && i + 1 == argc) return fail("--output-dir needs a folder: --output-dir DIR");
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
     }
     options.output = std::move(output).value();
     options.fontMemo = scn::defaultFontMemoPath();
+    if (line.listFonts) options.fontList = &std::cout;
 
     const bool fromStdin = line.file == "-";
     const char* name = fromStdin ? "<stdin>" : line.file.c_str();

@@ -120,7 +120,8 @@ TEST_F(Processes, UsageErrorsShowTheUsage) {
 
 TEST_F(Processes, HelpListsEveryOption) {
     const Exit exit = scnplay({"--help"});
-    for (const char* option : {"\n  -  ", "--output-dir DIR", "--allow-any-path", "\n  --  ", "--help", "--version"}) {
+    for (const char* option :
+         {"\n  -  ", "--output-dir DIR", "--allow-any-path", "--fonts", "\n  --  ", "--help", "--version"}) {
         EXPECT_NE(exit.out.find(option), std::string::npos) << option;
     }
 }
@@ -171,6 +172,20 @@ TEST_F(Processes, BadLinesExitOneWithMessagesAndTheRestReplays) {
     const PngFile image = readPngFile(work_ / "pic.png");
     ASSERT_TRUE(image.ok()) << image.error;
     EXPECT_EQ(image.at(1, 1), 0xFCFCFCu);
+}
+
+// --fonts lists, on standard output, the font files each text line was
+// drawn with; messages stay on standard error.
+TEST_F(Processes, FontsListsEachTextLinesFontFiles) {
+    writeFile(work_ / "t.txt",
+              "initgraph 60 20\nsetfont 12 0 DejaVu Sans\nouttextxy 1 1 Hi\nbogus\nouttextxy 1 1 Ho\nsaveimg t.png\n");
+    const Exit listed = scnplay({"--fonts", "t.txt"});
+    EXPECT_EQ(listed.code, 1);
+    EXPECT_EQ(listed.err, "scnplay: t.txt:4: unknown command 'bogus'\n");
+    EXPECT_TRUE(std::regex_match(listed.out, std::regex("t\\.txt:3: /[^,\n]*/DejaVuSans\\.ttf\n"
+                                                        "t\\.txt:5: /[^,\n]*/DejaVuSans\\.ttf\n")))
+        << listed.out;
+    EXPECT_EQ(scnplay({"t.txt"}).out, "") << "and only then";
 }
 
 TEST_F(Processes, ADashReadsStandardInputNamedStdin) {

@@ -50,8 +50,10 @@ enum class Op {
     SetLineStyle,
     SetTextJustify,
     ClearDevice,
+    OutText,
+    SetTextAngle,
 };
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::ClearDevice) + 1;
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::SetTextAngle) + 1;
 
 // The most points of a drawpoly or fillpoly line that the parser hands on
 // as numbers too (Command::coordinates): a short list read once, not twice.
@@ -122,7 +124,7 @@ std::string_view commandWord(Op op);
 // decimal int32 with an optional leading minus, separated by one or more
 // spaces; spaces before the command word and after the last integer of a
 // command without text are allowed. The text field (setfont's face, outtextxy's
-// text, saveimg's file name) is everything after the one space that follows
+// and outtext's text, saveimg's file name) is everything after the one space that follows
 // the last integer (or the command word), spaces and all, and may be empty.
 // drawpoly and fillpoly take n >= 0, then exactly 2n more integers.
 // Checked here: the number of fields, that each is an integer, and every range

@@ -15,15 +15,6 @@
 namespace scn {
 namespace {
 
-// The current position stays within +-2^62, so that moving it cannot
-// overflow: no file reaches that in fewer than 2^31 moves, and primitives
-// draw nothing beyond int32 anyway.
-constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
-
-std::int64_t movedBy(std::int64_t from, std::int32_t by) {
-    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
-}
-
 // The first word of a line that did not parse, spaces before it skipped.
 std::string_view firstWord(std::string_view line) {
     const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
@@ -35,8 +26,10 @@ std::string_view firstWord(std::string_view line) {
 // the queue be, and every other one draws it first.
 // One bit an Op, tested with a shift: every line asks.
 constexpr std::uint64_t kOnlySetText =
-    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
-    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::OutText)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetFont)) | (std::uint64_t{1} << static_cast<int>(Op::SetColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextAngle));
 static_assert(kOpCount <= 64);
 
 bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
@@ -71,6 +64,8 @@ namespace replaying {
     case Op::Fill: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3)); break;
     case Op::SetFont: return setFont(c);
     case Op::OutTextXY: return outText(c);
+    case Op::OutText: return outTextHere(c);
+    case Op::SetTextAngle: setTextAngle(c.numbers[0]); break;
     case Op::SaveImg: return save(c.text);
     case Op::PutPixel: putPixel(canvas, c.numbers[0], c.numbers[1], colour(2)); break;
     case Op::MoveTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, false); break;

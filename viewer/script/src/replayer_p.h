@@ -2,6 +2,7 @@
 // (private to script/).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,16 @@ constexpr int kDefaultFontHeight = 16;
 // At the start of a file, it says the file is UTF-8; a GBK file cannot start so.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The current position stays within +-2^62, so that moving it cannot
+// overflow: no file reaches that in fewer than 2^31 moves (of a field's
+// 2^31 or a line of text's advance, less than 2^62), and primitives draw
+// nothing beyond int32 anyway.
+constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
+
+inline std::int64_t movedBy(std::int64_t from, std::int64_t by) {
+    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
+}
+
 class Replayer {
 public:
     Replayer(std::string_view name, std::ostream& diag, const ReplayOptions& options)
@@ -55,6 +66,10 @@ private:
     void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
     Status outText(const Command& c);
+    Status outTextHere(const Command& c);
+    void setTextAngle(int degrees);
+    void queueText(std::int64_t x, std::int64_t y, std::u32string text);
+    void noteText(std::int64_t line, const TextNotes& notes);
     // Draws the lines of text queued, if any: nearly every line has none to
     // draw, so the test is inline and the drawing is not.
     void drawQueuedText() {
@@ -84,6 +99,8 @@ private:
     std::uint16_t dash_ = kSolidDash;
     Point position_;  // the current position: lineto and linerel start here
     TextJustify justify_;
+    int textAngle_ = 0;                         // as settextangle gave it; the renderer takes it modulo 360
+    std::vector<std::uint64_t> toldOfMissing_;  // a bit for each character said to be in no font
     Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read

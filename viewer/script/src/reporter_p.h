@@ -34,6 +34,8 @@ public:
     void finish() { initGraphComes(); }
 
     bool clean() const { return clean_; }
+    // The file's name, as messages give it.
+    std::string_view name() const { return name_; }
 
 private:
     std::string_view name_;

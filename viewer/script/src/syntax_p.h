@@ -141,6 +141,8 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
      {{{"h", FieldRange::Justification}, {"v", FieldRange::Justification}}},
      {}},
     {Op::ClearDevice, "cleardevice", 0, {}, {}},
+    {Op::OutText, "outtext", 0, {}, "text"},
+    {Op::SetTextAngle, "settextangle", 1, {{{"deg"}}}, {}},
 }};
 
 constexpr bool syntaxInOpOrder() {
@@ -177,6 +179,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
         case 'a': return &syntaxOf(Op::SaveImg);
         case 'o': return &syntaxOf(Op::MoveRel);
         case 'i': return &syntaxOf(Op::LineRel);
+        case 'u': return &syntaxOf(Op::OutText);
         default: return &syntaxOf(Op::Ellipse);
         }
     case 8:
@@ -199,6 +202,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
         switch (word[7]) {
         case 'c': return &syntaxOf(Op::SetFillColor);
         case 'w': return &syntaxOf(Op::SetLineWidth);
+        case 'a': return &syntaxOf(Op::SetTextAngle);
         default: return &syntaxOf(Op::SetLineStyle);
         }
     case 14: return &syntaxOf(Op::SetTextJustify);

@@ -36,6 +36,9 @@ struct ReplayOptions {
     // (TextRenderer's `threads`): 0 for as many as there are cores to run on,
     // 1 for none but the replay's.
     std::size_t textThreads = 0;
+    // Where each text line's font files are listed ("NAME:LINE: FILE, FILE"),
+    // every line looked up even off the canvas; null: nowhere.
+    std::ostream* fontList = nullptr;
 };
 
 // How a replay of a file ended: every line good, some lines bad (each one
@@ -48,9 +51,11 @@ enum class ReplayStatus { Clean, BadLines, ReadFailed };
 // error is reported the same way and ends the replay. A good line allocates
 // nothing but the scratch memory fillpoly and wide dashed lines take while
 // they are drawn, and the largest polygon's points, kept for the next; an
-// outtextxy line is queued (its text decoded, within the renderer's bounds)
-// and drawn, with the lines queued before it, before the next line that
-// draws anything else, reads the canvas or has something to say.
+// outtextxy or outtext line is queued (its text decoded, within the
+// renderer's bounds) and drawn, with the lines queued before it, before the
+// next line that draws anything else, reads the canvas or has something to
+// say. A character that no installed font has is warned about once a file,
+// on the first line that draws it.
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options = {});
 
 }  // namespace scn
