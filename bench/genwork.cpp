@@ -1,5 +1,5 @@
 // Writes a generated workload for the comparisons with pycairo to standard output.
-//   scn_workload text|gb2312|thin-arcs|wide-arcs|wide-lines|ellipses COUNT [SAVENAME]
+//   scn_workload text|gb2312|turned-text|thin-arcs|wide-arcs|wide-lines|ellipses COUNT [SAVENAME]
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     const auto kind = argc >= 3 ? scn::bench::workloadNamed(argv[1]) : std::nullopt;
     const long long count = argc >= 3 ? std::atoll(argv[2]) : 0;
     if (argc > 4 || !kind || count < 1) {
-        std::cerr << "usage: scn_workload text|gb2312|thin-arcs|wide-arcs|wide-lines|ellipses COUNT [SAVENAME]\n";
+        std::cerr
+            << "usage: scn_workload text|gb2312|turned-text|thin-arcs|wide-arcs|wide-lines|ellipses COUNT [SAVENAME]\n";
         return 2;
     }
     std::ios::sync_with_stdio(false);
