@@ -124,7 +124,7 @@ void addLookupGlyphs(hb_face_t* face, hb_shape_plan_t* plan, hb_tag_t table, hb_
 
 }  // namespace
 
-const hb_set_t* FaceCache::shapedGlyphs(std::uint32_t number, hb_script_t script, hb_language_t language) {
+FaceCache::ShapingPlan FaceCache::shapingPlan(std::uint32_t number, hb_script_t script, hb_language_t language) {
     OpenFace& open = faceAt(number);
     hb_face_t* face = open.shapingFace.get();
     if (!open.tablesLookedAt) {
@@ -133,22 +133,27 @@ const hb_set_t* FaceCache::shapedGlyphs(std::uint32_t number, hb_script_t script
             open.othersShape = open.othersShape || hasTable(face, hb_tag_from_string(tag, 4));
         }
     }
-    if (open.othersShape) return nullptr;
     for (const OpenFace::Plan& plan : open.plans) {
-        if (plan.script == script && plan.language == language) return plan.shapedGlyphs.get();
+        if (plan.script == script && plan.language == language) {
+            return ShapingPlan{plan.plan.get(), plan.shapedGlyphs.get()};
+        }
     }
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
     properties.direction = HB_DIRECTION_LTR;
     properties.script = script;
     properties.language = language;
-    const HbShapePlanHandle plan(hb_shape_plan_create_cached(face, &properties, nullptr, 0, nullptr));
-    HbSetHandle glyphs(hb_set_create());
-    addLookupGlyphs(face, plan.get(), HB_OT_TAG_GSUB, glyphs.get());
-    addLookupGlyphs(face, plan.get(), HB_OT_TAG_GPOS, glyphs.get());
-    hb_ot_layout_get_glyphs_in_class(face, HB_OT_LAYOUT_GLYPH_CLASS_MARK, glyphs.get());
-    if (!hb_set_allocation_successful(glyphs.get())) throw std::bad_alloc();
-    open.plans.push_back(OpenFace::Plan{script, language, std::move(glyphs)});
-    return open.plans.back().shapedGlyphs.get();
+    HbShapePlanHandle plan(hb_shape_plan_create_cached(face, &properties, nullptr, 0, nullptr));
+    HbSetHandle glyphs;
+    if (!open.othersShape) {
+        glyphs.reset(hb_set_create());
+        addLookupGlyphs(face, plan.get(), HB_OT_TAG_GSUB, glyphs.get());
+        addLookupGlyphs(face, plan.get(), HB_OT_TAG_GPOS, glyphs.get());
+        hb_ot_layout_get_glyphs_in_class(face, HB_OT_LAYOUT_GLYPH_CLASS_MARK, glyphs.get());
+        if (!hb_set_allocation_successful(glyphs.get())) throw std::bad_alloc();
+    }
+    open.plans.push_back(OpenFace::Plan{script, language, std::move(plan), std::move(glyphs)});
+    const OpenFace::Plan& made = open.plans.back();
+    return ShapingPlan{made.plan.get(), made.shapedGlyphs.get()};
 }
 
 bool FaceCache::dropSizesIfMany() {

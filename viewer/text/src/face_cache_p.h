@@ -106,16 +106,22 @@ public:
     // over the same mapped bytes; null when HarfBuzz cannot read the face.
     hb_font_t* shapingFont(std::uint32_t face, const SizedFace& size);
 
-    // The glyphs that shaping with the face as `script` in `language` may
-    // change or move: every glyph that a GSUB or GPOS lookup of HarfBuzz's
-    // plan for them reads, and the glyphs GDEF calls marks. Shaping leaves a
-    // run of none of them, of characters it takes as they are (isPlainRun,
-    // line_layout.cpp), as its characters' own glyphs at their own advances.
-    // Null when the face may be shaped by tables that this does not read
-    // (kern, and Apple's morx, mort, kerx and trak): its runs are all
-    // shaped. Needs shapingFont to have been made for the face; kept per
-    // face, script and language.
-    const hb_set_t* shapedGlyphs(std::uint32_t face, hb_script_t script, hb_language_t language);
+    // HarfBuzz's plan for shaping with the face as `script` in `language`,
+    // left to right, made once and shared by every thread that shapes with
+    // it; and the glyphs that such shaping may change or move: every glyph
+    // that a GSUB or GPOS lookup of the plan reads, and the glyphs GDEF
+    // calls marks. Shaping leaves a run of none of them, of characters it
+    // takes as they are (isPlainCharacter, shaper_p.h), as its characters'
+    // own glyphs at their own advances. The glyphs are none (null) when
+    // the face may be shaped by tables that this does not read (kern, and
+    // Apple's morx, mort, kerx and trak): its runs are all shaped. Needs
+    // shapingFont to have been made for the face; kept per face, script
+    // and language.
+    struct ShapingPlan {
+        hb_shape_plan_t* plan = nullptr;
+        const hb_set_t* shapedGlyphs = nullptr;
+    };
+    ShapingPlan shapingPlan(std::uint32_t face, hb_script_t script, hb_language_t language);
 
     // Drops every size once kMaxSizes are kept, so that no size is dropped
     // while a line that uses it is being drawn; true when it did.
@@ -134,10 +140,11 @@ private:
         struct Plan {
             hb_script_t script;
             hb_language_t language;
-            HbSetHandle shapedGlyphs;
+            HbShapePlanHandle plan;
+            HbSetHandle shapedGlyphs;  // null: othersShape
         };
-        std::vector<Plan> plans;   // by script and language, as shapedGlyphs() was asked
-        bool othersShape = false;  // the face has tables that shapedGlyphs() does not read
+        std::vector<Plan> plans;   // by script and language, as shapingPlan() was asked
+        bool othersShape = false;  // the face has tables that shapingPlan() does not read
         bool tablesLookedAt = false;
     };
     struct SizeKey {

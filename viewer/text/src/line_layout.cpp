@@ -56,17 +56,21 @@ std::int64_t TextRenderer::Impl::shapedGlyph(Strike& strike, GlyphRef ref, const
     return strikes.addShaped(strike, g);
 }
 
-// True when shaping `run` (its glyphs `numbers`, of one face) would leave
+// True when shaping the run whose glyphs are `numbers` (of one face) would leave
 // each character its own glyph at its own advance: a plain script, plain
-// characters, none of whose glyphs shaping reads (FaceCache::shapedGlyphs).
+// characters, none of whose glyphs shaping reads (FaceCache::shapingPlan).
 // Most runs of hanzi are.
-bool TextRenderer::Impl::isPlainRun(const Strike& strike, std::u32string_view run, std::uint32_t face,
-                                    hb_script_t script, hb_language_t language) {
-    if (!isPlainScript(script)) return false;
-    const hb_set_t* shaped = faces.shapedGlyphs(face, script, language);
-    if (shaped == nullptr) return false;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        if (!isPlainCharacter(run[i]) || hb_set_has(shaped, strike.at(numbers[i]).ref.glyph)) return false;
+bool TextRenderer::Impl::isPlainRun(Strike& strike, const hb_set_t* shaped, hb_script_t script) {
+    if (shaped == nullptr || !isPlainScript(script)) return false;
+    for (const std::int64_t number : numbers) {
+        StrikeGlyph& g = strike.at(number);
+        if (!g.plainCharacter) return false;
+        // A strike's language is its choice's: the script alone may change.
+        if (g.plainIn != script) {
+            g.plainIn = script;
+            g.plainGlyph = !hb_set_has(shaped, g.ref.glyph);
+        }
+        if (!g.plainGlyph) return false;
     }
     return true;
 }
@@ -89,17 +93,18 @@ TextRenderer::Impl::RunAt TextRenderer::Impl::runAt(const Prepared& p, std::u32s
         return run;
     }
     run.kind = RunAt::Glyphs;
-    hb_script_t script = scriptOf(text[from]);
-    std::size_t marks = isMark(text[from], script) ? 1 : 0;
+    hb_script_t script = strike.at(number).script;
+    std::size_t marks = strike.at(number).mark ? 1 : 0;
     for (; run.end < text.size(); ++run.end) {
         Status ignored;  // said when its character's turn comes
         const std::int64_t next = glyphOf(strike, *p.choice, text[run.end], ignored);
-        if (next < 0 || strike.at(next).ref.face != ref.face || strike.at(next).ref.glyph == 0) break;
-        const hb_script_t own = scriptOf(text[run.end]);
-        if (isOwnScript(own) && isOwnScript(script) && own != script) break;
-        marks = isMark(text[run.end], own) ? marks + 1 : 0;
+        if (next < 0) break;
+        const StrikeGlyph& g = strike.at(next);
+        if (g.ref.face != ref.face || g.ref.glyph == 0) break;
+        if (isOwnScript(g.script) && isOwnScript(script) && g.script != script) break;
+        marks = g.mark ? marks + 1 : 0;
         if (marks > kMostMarksInARow) break;
-        if (isOwnScript(own)) script = own;
+        if (isOwnScript(g.script)) script = g.script;
         numbers.push_back(next);
     }
     run.script = isOwnScript(script) ? script : HB_SCRIPT_COMMON;
@@ -111,14 +116,15 @@ TextRenderer::Impl::RunAt TextRenderer::Impl::runAt(const Prepared& p, std::u32s
 // How a run of glyphs (runAt's, its glyphs in `numbers`) is to be shaped:
 // its font for HarfBuzz, none when there is none or when shaping would
 // leave the run as it is.
-TextRenderer::Impl::RunShaping TextRenderer::Impl::shapingOf(const Prepared& p, std::u32string_view text,
-                                                             std::size_t from, const RunAt& run) {
+TextRenderer::Impl::RunShaping TextRenderer::Impl::shapingOf(const Prepared& p, const RunAt& run) {
     RunShaping how;
     how.language = p.choice->query.chinese ? Shaper::chinese() : HB_LANGUAGE_INVALID;
     hb_font_t* font = faces.shapingFont(run.face, *run.sized);
-    if (font == nullptr || isPlainRun(*p.strike, text.substr(from, run.end - from), run.face, run.script, how.language))
-        return how;
+    if (font == nullptr) return how;
+    const FaceCache::ShapingPlan plan = faces.shapingPlan(run.face, run.script, how.language);
+    if (isPlainRun(*p.strike, plan.shapedGlyphs, run.script)) return how;
     how.font = font;
+    how.plan = plan.plan;
     return how;
 }
 
@@ -130,7 +136,7 @@ void TextRenderer::Impl::layOutRun(const Prepared& p, std::u32string_view text, 
                                    std::int64_t lowestPen, LaidOut& out) {
     Strike& strike = *p.strike;
     Pen pen{laidOut, out, lowestPen};
-    const RunShaping how = shapingOf(p, text, from, run);
+    const RunShaping how = shapingOf(p, run);
     if (how.font == nullptr) {
         // What HarfBuzz would give, without asking it.
         for (const std::int64_t number : numbers) pen.put(number, 0, 0, strike.at(number).advance);
@@ -138,7 +144,8 @@ void TextRenderer::Impl::layOutRun(const Prepared& p, std::u32string_view text, 
     }
     ShapedRun shaped;
     if (!(shapingAhead && shapesAhead.take(aheadLine, from, run.end, how.font, run.script, how.language, shaped))) {
-        shaped = shaper.shape(how.font, run.sized->shapingShift, text, from, run.end, run.script, how.language);
+        shaped =
+            shaper.shape(how.font, how.plan, run.sized->shapingShift, text, from, run.end, run.script, how.language);
     }
     for (unsigned i = 0; i < shaped.count; ++i) {
         const std::uint32_t glyph = shaped.glyphs[i].glyph;
@@ -184,9 +191,9 @@ void TextRenderer::Impl::orderShapes(const Prepared& p, std::size_t line, const 
     for (std::size_t i = 0; i < text.size();) {
         const RunAt run = runAt(p, text, i);
         if (run.kind == RunAt::Glyphs) {
-            if (const RunShaping how = shapingOf(p, text, i, run); how.font != nullptr) {
-                shapesAhead.add(ShapesAhead::Run{line, &text, i, run.end, how.font, run.sized->shapingShift, run.script,
-                                                 how.language});
+            if (const RunShaping how = shapingOf(p, run); how.font != nullptr) {
+                shapesAhead.add(ShapesAhead::Run{line, &text, i, run.end, how.font, how.plan, run.sized->shapingShift,
+                                                 run.script, how.language});
             }
         }
         i = run.end;

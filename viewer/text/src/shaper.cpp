@@ -71,8 +71,8 @@ hb_language_t Shaper::chinese() {
     return zh;
 }
 
-ShapedRun Shaper::shape(hb_font_t* font, int shift, std::u32string_view line, std::size_t from, std::size_t to,
-                        hb_script_t script, hb_language_t language) {
+ShapedRun Shaper::shape(hb_font_t* font, hb_shape_plan_t* plan, int shift, std::u32string_view line, std::size_t from,
+                        std::size_t to, hb_script_t script, hb_language_t language) {
     hb_buffer_t* buffer = buffer_.get();
     hb_buffer_clear_contents(buffer);
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
@@ -84,7 +84,7 @@ ShapedRun Shaper::shape(hb_font_t* font, int shift, std::u32string_view line, st
     // The line's characters are Unicode scalar values, as HarfBuzz's UTF-32 takes them.
     hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()), static_cast<int>(line.size()),
                         static_cast<unsigned>(from), static_cast<int>(to - from));
-    hb_shape(font, buffer, nullptr, 0);
+    hb_shape_plan_execute(plan, font, buffer, nullptr, 0);
     if (!hb_buffer_allocation_successful(buffer)) throw std::bad_alloc();
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);

@@ -64,12 +64,15 @@ class Shaper {
 public:
     Shaper();
 
-    // Shapes line[from, to) in `font`, the rest of the line given as the
-    // context it sits in, as `script` in `language` (none: the font's
-    // default language system). Valid until the next shape(). Touches only
-    // this shaper and the font, which HarfBuzz lets several threads share.
-    ShapedRun shape(hb_font_t* font, int shift, std::u32string_view line, std::size_t from, std::size_t to,
-                    hb_script_t script, hb_language_t language);
+    // Shapes line[from, to) in `font` with `plan` (FaceCache::shapingPlan:
+    // the font's face, left to right, as `script` in `language`; none: the
+    // font's default language system), the rest of the line given as the
+    // context it sits in. Valid until the next shape(). Touches only this
+    // shaper, the font and the plan, which HarfBuzz lets several threads
+    // share; going through the plan itself spares them all taking and
+    // giving back a reference to it for every run.
+    ShapedRun shape(hb_font_t* font, hb_shape_plan_t* plan, int shift, std::u32string_view line, std::size_t from,
+                    std::size_t to, hb_script_t script, hb_language_t language);
 
     // The language of Chinese text, as fontconfig is asked for it.
     static hb_language_t chinese();

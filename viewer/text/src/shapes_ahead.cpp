@@ -26,8 +26,8 @@ void ShapesAhead::shapeOn(std::size_t member, Shaper& callers) {
         for (std::size_t i = at; i < at + kRunsATake && i < runs_.size(); ++i) {
             Shaped& s = runs_[i];
             try {
-                const ShapedRun shaped = shaper.shape(s.run.font, s.run.shift, *s.run.text, s.run.from, s.run.to,
-                                                      s.run.script, s.run.language);
+                const ShapedRun shaped = shaper.shape(s.run.font, s.run.plan, s.run.shift, *s.run.text, s.run.from,
+                                                      s.run.to, s.run.script, s.run.language);
                 s.member = member;
                 s.first = glyphs.size();
                 s.count = shaped.count;

@@ -34,6 +34,7 @@ public:
         std::size_t from;
         std::size_t to;
         hb_font_t* font;
+        hb_shape_plan_t* plan;
         int shift;
         hb_script_t script;
         hb_language_t language;

@@ -26,6 +26,16 @@ struct StrikeGlyph {
     Glyph* image = nullptr;
     std::uint64_t imageGeneration = 0;  // 0: none
     std::uint64_t orderedIn = 0;        // the last go of rendering ahead that looked at it (0: none)
+    // How shaping sees the character, found when it is added: its script,
+    // whether it is a mark and whether shaping takes it as it is (shaper_p.h);
+    // and whether its glyph is one that shaping as `plainIn` leaves alone
+    // (FaceCache::shapingPlan), found the first time a run of that script
+    // holds it (HB_SCRIPT_INVALID: not yet).
+    hb_script_t script = HB_SCRIPT_COMMON;
+    hb_script_t plainIn = HB_SCRIPT_INVALID;
+    bool mark = false;
+    bool plainCharacter = false;
+    bool plainGlyph = false;
 };
 
 // The glyphs of one font choice at one size and turn by character: ASCII
@@ -103,8 +113,8 @@ private:
 // The strikes made, most recently used first.
 //
 // Limits: at most kMaxStrikes strikes, the least recently used going first,
-// and kMaxGlyphs glyphs in all (72 bytes each, and 16 in slots or a map's
-// node for one beyond ASCII: at most 22 MiB), made room for before each
+// and kMaxGlyphs glyphs in all (88 bytes each, and 16 in slots or a map's
+// node for one beyond ASCII: at most 26 MiB), made room for before each
 // line: only a line of more different characters than that (which only
 // four-byte characters can spell within a line's 1 MiB) takes its strike
 // past them, by its own characters and the glyphs shaped from them.

@@ -56,6 +56,9 @@ std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, cha
     g.ref = ref;
     g.sized = *sized;
     g.advance = nominalAdvance(ref, *g.sized);
+    g.script = scriptOf(c);
+    g.mark = isMark(c, g.script);
+    g.plainCharacter = isPlainCharacter(c);
     return strikes.add(strike, c, g);
 }
 

@@ -116,18 +116,18 @@ struct TextRenderer::Impl {
     };
     struct RunShaping {
         hb_font_t* font = nullptr;  // none: the run is laid out as its characters' own glyphs
+        hb_shape_plan_t* plan = nullptr;
         hb_language_t language = HB_LANGUAGE_INVALID;
     };
     RunAt runAt(const Prepared& p, std::u32string_view text, std::size_t from);
-    RunShaping shapingOf(const Prepared& p, std::u32string_view text, std::size_t from, const RunAt& run);
+    RunShaping shapingOf(const Prepared& p, const RunAt& run);
     LaidOut layOut(const Prepared& p, std::u32string_view text, std::int64_t x, std::int64_t stopX);
     void layOutRun(const Prepared& p, std::u32string_view text, std::size_t from, const RunAt& run,
                    std::int64_t lowestPen, LaidOut& out);
     void orderShapes(const Prepared& p, std::size_t line, const std::u32string& text);
     std::int64_t shapedGlyph(Strike& strike, GlyphRef ref, const SizedFace& sized);
     std::int64_t nominalAdvance(GlyphRef ref, const SizedFace& sized);
-    bool isPlainRun(const Strike& strike, std::u32string_view run, std::uint32_t face, hb_script_t script,
-                    hb_language_t language);
+    bool isPlainRun(Strike& strike, const hb_set_t* shapedGlyphs, hb_script_t script);
     Status measureLine(const Prepared& p, std::u32string_view text, std::int64_t& advance);
     void noteLine(const Prepared& p, std::u32string_view text, bool missing, TextNotes* notes);
     void noteUnlaidLine(std::u32string_view text, TextNotes* notes);
