@@ -26,7 +26,8 @@ struct PlacedGlyph {
 // without looking up a character or shaping it again.
 //
 // Limits: lines of at most kMaxLineLength characters, kMaxCharacters in all
-// (some 20 bytes each: 1.3 MiB), all dropped at once when full; the last
+// (some 28 bytes each, counting the glyphs where shaping made more: 1.8 MiB),
+// all dropped at once when full; the last
 // kSightings lines seen once are remembered as 64-bit hashes.
 class ShapedLines {
 public:

@@ -95,16 +95,21 @@ struct TextNotes {
 // its own, so nothing kerns or joins across a change of font.
 //
 // Limits, candidly: lines are laid out left to right only (no right-to-left
-// or vertical layout, no bidirectional reordering); a draw blends at most 8 times the canvas's
-// pixels (at least 2^22) and is cut short past that; glyphs without
-// outlines (colour emoji) draw nothing, and bitmap-only fonts are passed over.
+// or vertical layout, no bidirectional reordering); at most 32 combining
+// marks in a row are shaped together (text/shaper_p.h); a draw blends at
+// most 8 times the canvas's pixels (at least 2^22) and is cut short past
+// that; glyphs without outlines (colour emoji) draw nothing, and
+// bitmap-only fonts are passed over. Every angle a glyph is turned to is a
+// glyph rendered and kept of its own.
 // Memory: what the renderer keeps between draws is bounded by its caches,
-// about 150 MiB at most: rendered glyphs 128 MiB, the characters' lookups
-// 22 MiB, lines shaped before 1.3 MiB (each cache's header says how). Lines
-// queued take up to 1 MiB of text; while they are drawn, the glyphs rendered
-// ahead for them take up to a quarter of the glyph cache before they go into
-// it, and their placements 4 MiB (text/placed_ink_p.h); each thread but the
-// caller's keeps FreeType faces of its own (text/glyph_team_p.h).
+// about 160 MiB at most: rendered glyphs 128 MiB, the characters' lookups
+// 26 MiB, lines shaped before 1.8 MiB (each cache's header says how), and
+// for each face shaped with, HarfBuzz's tables and plans. Lines queued take
+// up to 1 MiB of text; while they are drawn, the glyphs rendered ahead for
+// them take up to a quarter of the glyph cache before they go into it, their
+// runs shaped ahead some 20 bytes a glyph (text/shapes_ahead_p.h), and their
+// placements 4 MiB (text/placed_ink_p.h); each thread but the caller's keeps
+// FreeType faces (text/glyph_team_p.h) and a HarfBuzz buffer of its own.
 class TextRenderer {
 public:
     // Asks fontconfig for every font.
