@@ -207,6 +207,21 @@ TEST(Shaping, MeasuresAndDrawsWhatHarfBuzzShapes) {
     }
 }
 
+// A long run is shaped a thousand characters or so at a time, cut after a
+// space: what a line of text measures is what HarfBuzz gives it whole.
+TEST(Shaping, ALongLineIsShapedInPiecesCutAtSpaces) {
+    std::u32string text;
+    while (text.size() < 5000) text += U"To AV, Wa. office ";
+    const ReferenceFace reference(matchedFont(kDejaVu.pattern), 17);
+    std::int64_t pen = 0;
+    reference.shape(text, nullptr, pen);
+    TextRenderer r("", 1);
+    r.setFont(17, 0, kDejaVu.face);
+    std::int64_t measured = 0;
+    ASSERT_EQ(r.measure(text, measured).message(), "");
+    EXPECT_EQ(measured, pixels(pen));
+}
+
 // WenQuanYi Micro Hei keeps its kerning in GPOS alone: "AV" at 100 is 100
 // pixels unkerned, its letters measured apart.
 TEST(Shaping, AVInHeiTiIsKernedFromGpos) {

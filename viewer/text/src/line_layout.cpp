@@ -1,6 +1,7 @@
 // A line laid out: each character's font, the runs of one face and script shaped by HarfBuzz, every glyph's pen.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -78,8 +79,8 @@ bool TextRenderer::Impl::isPlainRun(Strike& strike, const hb_set_t* shaped, hb_s
 // The run of `text` that starts at `from`: a character whose face cannot be
 // sized, one drawn as the box, or characters of one face and one script
 // (their glyphs into `numbers`), spaces and other characters of no script
-// of their own going with the run around them, and at most
-// kMostMarksInARow marks in a row.
+// of their own going with the run around them, at most kMostMarksInARow
+// marks in a row and kMostRunLength characters.
 TextRenderer::Impl::RunAt TextRenderer::Impl::runAt(const Prepared& p, std::u32string_view text, std::size_t from) {
     RunAt run;
     run.end = from + 1;
@@ -95,7 +96,16 @@ TextRenderer::Impl::RunAt TextRenderer::Impl::runAt(const Prepared& p, std::u32s
     run.kind = RunAt::Glyphs;
     hb_script_t script = strike.at(number).script;
     std::size_t marks = strike.at(number).mark ? 1 : 0;
+    std::size_t afterSpace = 0;  // where the run may be cut: past its last space
     for (; run.end < text.size(); ++run.end) {
+        if (text[run.end - 1] == U' ') afterSpace = run.end;
+        if (run.end - from == kMostRunLength) {
+            if (afterSpace != 0) {
+                run.end = afterSpace;
+                numbers.resize(afterSpace - from);
+            }
+            break;
+        }
         Status ignored;  // said when its character's turn comes
         const std::int64_t next = glyphOf(strike, *p.choice, text[run.end], ignored);
         if (next < 0) break;
@@ -161,7 +171,11 @@ void TextRenderer::Impl::layOutRun(const Prepared& p, std::u32string_view text, 
 // advance. Past stopX the rest is left unlaid.
 LaidOut TextRenderer::Impl::layOut(const Prepared& p, std::u32string_view text, std::int64_t x, std::int64_t stopX) {
     LaidOut out;
+    // Room for a glyph a character, made once; what a far longer line took goes.
+    constexpr std::size_t kKept = 4096;
+    if (laidOut.capacity() > 4 * std::max(text.size(), kKept)) std::vector<PlacedGlyph>().swap(laidOut);
     laidOut.clear();
+    laidOut.reserve(text.size());
     // |x| <= 2^40 keeps this far from overflow.
     const std::int64_t lowestPen = -(kFarAway + x) * kFixedOne;
     for (std::size_t i = 0; i < text.size();) {
@@ -186,8 +200,15 @@ LaidOut TextRenderer::Impl::layOut(const Prepared& p, std::u32string_view text, 
 }
 
 // Finds the runs of queued line `line` that will need HarfBuzz, to be
-// shaped ahead: every run, as the line's layout will find them.
-void TextRenderer::Impl::orderShapes(const Prepared& p, std::size_t line, const std::u32string& text) {
+// shaped ahead, as the line's layout will find them: all of them, or, for a
+// line laid out from its start at `x` (left-justified, unturned), those
+// before its characters' own advances take it well past the right edge of
+// a canvas `width` wide (a run the layout then needs after all is shaped
+// where it is laid out).
+void TextRenderer::Impl::orderShapes(const Prepared& p, std::size_t line, const std::u32string& text,
+                                     std::optional<std::int64_t> x, std::int64_t width) {
+    const std::int64_t pastTheEdge = width + 4 * std::int64_t{size.height};
+    std::int64_t pen = 0;  // the characters' own advances, in 1/65536 pixel
     for (std::size_t i = 0; i < text.size();) {
         const RunAt run = runAt(p, text, i);
         if (run.kind == RunAt::Glyphs) {
@@ -195,8 +216,10 @@ void TextRenderer::Impl::orderShapes(const Prepared& p, std::size_t line, const 
                 shapesAhead.add(ShapesAhead::Run{line, &text, i, run.end, how.font, how.plan, run.sized->shapingShift,
                                                  run.script, how.language});
             }
+            for (const std::int64_t number : numbers) pen += p.strike->at(number).advance;
         }
         i = run.end;
+        if (x && *x + roundToPixel(pen) >= pastTheEdge) break;
     }
 }
 

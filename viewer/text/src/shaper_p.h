@@ -34,6 +34,12 @@ bool isMark(char32_t c, hb_script_t script);
 // stream-safe text breaks runs of more than 30.
 inline constexpr std::size_t kMostMarksInARow = 32;
 
+// A run is shaped at most this many characters at a time, cut after its
+// last space within them where it has one: so that HarfBuzz's buffer stays
+// small however long the line, and a line running off the canvas is shaped
+// little past its edge. A pair that would kern across the cut does not.
+inline constexpr std::size_t kMostRunLength = 1024;
+
 // One glyph HarfBuzz gave: its index in the face, the index in the line of
 // the character it came from (its cluster), and where it goes, in the
 // shaping font's units.

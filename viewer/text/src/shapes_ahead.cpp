@@ -7,6 +7,7 @@ namespace scn {
 
 void ShapesAhead::clear() {
     runs_.clear();
+    characters_ = 0;
     next_ = 0;
     for (std::vector<ShapedGlyph>& glyphs : glyphs_) glyphs.clear();
 }

@@ -20,13 +20,15 @@ namespace scn {
 // same: a run is taken only where its line, characters, font, script and
 // language are the very ones laid out, and any other is shaped there.
 //
-// Memory, candidly: 20 bytes a glyph shaped ahead and 72 a run, for the
-// runs of one queue (TextRenderer::kQueuedCharacters at most), kept until
-// the next queue; a shaper for each thread but the caller's.
+// Memory, candidly: 20 bytes a glyph shaped ahead and 80 a run, for runs of
+// at most kMostCharacters characters in all (their glyphs about as many),
+// kept until the next queue; a shaper for each thread but the caller's.
+// Runs past that are shaped where they are laid out.
 class ShapesAhead {
 public:
     // The least runs worth waking the team for (each some 3 microseconds).
     static constexpr std::size_t kMinRuns = 64;
+    static constexpr std::size_t kMostCharacters = std::size_t{1} << 18;
 
     struct Run {
         std::size_t line;
@@ -42,7 +44,11 @@ public:
 
     // Forgets the runs of the last queue.
     void clear();
-    void add(const Run& run) { runs_.push_back(Shaped{run, 0, 0, 0, false}); }
+    void add(const Run& run) {
+        if (characters_ + (run.to - run.from) > kMostCharacters) return;
+        characters_ += run.to - run.from;
+        runs_.push_back(Shaped{run, 0, 0, 0, false});
+    }
     std::size_t size() const { return runs_.size(); }
 
     // Before the runs are shaped by `threads` threads at most.
@@ -68,6 +74,7 @@ private:
     };
 
     std::vector<Shaped> runs_;
+    std::size_t characters_ = 0;                    // in runs_
     std::atomic<std::size_t> shaping_{0};           // the first run no thread has taken to shape
     std::size_t next_ = 0;                          // the first run not taken or passed over
     std::vector<std::vector<ShapedGlyph>> glyphs_;  // each thread's

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -124,7 +125,8 @@ struct TextRenderer::Impl {
     LaidOut layOut(const Prepared& p, std::u32string_view text, std::int64_t x, std::int64_t stopX);
     void layOutRun(const Prepared& p, std::u32string_view text, std::size_t from, const RunAt& run,
                    std::int64_t lowestPen, LaidOut& out);
-    void orderShapes(const Prepared& p, std::size_t line, const std::u32string& text);
+    void orderShapes(const Prepared& p, std::size_t line, const std::u32string& text, std::optional<std::int64_t> x,
+                     std::int64_t width);
     std::int64_t shapedGlyph(Strike& strike, GlyphRef ref, const SizedFace& sized);
     std::int64_t nominalAdvance(GlyphRef ref, const SizedFace& sized);
     bool isPlainRun(Strike& strike, const hb_set_t* shapedGlyphs, hb_script_t script);

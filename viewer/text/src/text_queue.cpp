@@ -1,5 +1,6 @@
 // The text renderer's queue: lines kept until something else is drawn, their glyphs rendered ahead on several threads.
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -35,7 +36,8 @@ void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, 
     const Result<Prepared> prepared = prepare(q.text);
     if (!prepared.ok()) return;
     const Prepared& p = *prepared;
-    orderShapes(p, line, q.text);
+    const bool fromItsStart = angle == 0 && q.justify.across == JustifyAcross::Left;
+    orderShapes(p, line, q.text, fromItsStart ? std::optional<std::int64_t>(q.x) : std::nullopt, canvas.width());
     const std::size_t charge =
         std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) + GlyphCache::kEntryCharge;
     for (const char32_t c : q.text) {
