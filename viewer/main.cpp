@@ -41,6 +41,8 @@ constexpr const char* kUsage =
     "                     took as an animated PNG, as a last line saveanim NAME would\n"
     "  --max-errors N     print at most N error messages of a file, and N warnings,\n"
     "                     then only count the rest (default 100; 0: print them all)\n"
+    "  --fonts            also list, on standard output, the font files that drew\n"
+    "                     each text line: FILE:LINE: FONTFILE, FONTFILE...\n"
     "  -j N, --jobs N     replay N files at once (default: the cores this process may use)\n"
     "  --compare REF FILE compare the pictures of two command files or PNGs; exit 0 same, 1 differ\n"
     "    --tolerance N    let each channel differ by up to N (0..255)\n"
@@ -55,8 +57,8 @@ constexpr const char* kUsage =
     "regular file (a device, a FIFO, a folder, or a link to one).\n"
     "A file with bad lines or warnings ends its messages with a summary line:\n"
     "  scnplay: FILE: 50000 bad lines (100 shown), 3 warnings\n"
-    "With several files each file's messages come together, in order, then its result\n"
-    "line on standard output, and a total line ends the run.\n"
+    "With several files each file's messages come together, in order, then its font\n"
+    "list (--fonts) and its result line on standard output, and a total line ends the run.\n"
     "Exit status: 0 every line replayed, 1 some lines were bad (each reported on\n"
     "standard error), 2 usage error or a FILE could not be read; with several files\n"
     "the worst of them. --compare: 0 same, 1 differ, 2 error.\n";
@@ -78,6 +80,7 @@ struct CommandLine {
     std::optional<std::int64_t> maxErrors;
     bool anyPath = false;
     bool beside = false;
+    bool listFonts = false;
     std::size_t jobs = 0;
     int tolerance = 0;
     std::optional<std::int64_t> save;
@@ -147,6 +150,8 @@ bool readOption(std::string_view arg, int& i, OptionReader& reader, CommandLine&
         line.anyPath = true;
     } else if (arg == "--beside") {
         line.beside = true;
+    } else if (arg == "--fonts") {
+        line.listFonts = true;
     } else if (arg == "--compare") {
         line.action = Action::Compare;
     } else if (arg == "--json") {
@@ -221,6 +226,7 @@ std::string checkCombination(const CommandLine& line) {
         if (hasStdin) return "--compare reads its files twice: give files, not -";
         if (line.beside) return "--beside is for saves; --compare saves none but --diff";
         if (line.animation) return "--animation is for saves; --compare saves none but --diff";
+        if (line.listFonts) return "--fonts lists what a replay drew; --compare lists nothing";
         return {};
     }
     if (!line.compareOnly.empty()) return "'" + line.compareOnly.front() + "' goes with --compare";
@@ -228,6 +234,7 @@ std::string checkCombination(const CommandLine& line) {
         if (line.files.size() != 1) return "--blame takes one command file: --blame X,Y FILE";
         if (hasStdin) return "--blame reads its file twice: give a file, not -";
         if (line.animation) return "--animation is for saves; --blame saves nothing";
+        if (line.listFonts) return "--fonts lists what a replay drew; --blame lists nothing";
         return {};
     }
     if (line.beside && line.outputDir) return "--beside and --output-dir both say where saves go: give one";
@@ -352,6 +359,7 @@ int replayMany(const CommandLine& line, std::shared_ptr<const scn::OutputFolder>
     options.fontMemo = scn::defaultFontMemoPath();
     options.maxMessages = line.maxErrors.value_or(scn::kDefaultMaxMessages);
     options.animation = line.animation.value_or("");
+    options.listFonts = line.listFonts;
     return scn::replayFiles(options, std::cout, std::cerr);
 }
 
@@ -385,5 +393,8 @@ int main(int argc, char** argv) {
     options.fontMemo = scn::defaultFontMemoPath();
     options.animation = line.animation.value_or("");
     options.maxMessages = line.maxErrors.value_or(scn::kDefaultMaxMessages);
-    return replayOne(line, std::move(options));
+    if (!line.listFonts) return replayOne(line, std::move(options));
+    options.fontList = &std::cout;
+    const int status = replayOne(line, std::move(options));
+    return std::cout.flush() ? status : 2;
 }

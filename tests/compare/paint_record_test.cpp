@@ -106,6 +106,29 @@ TEST(PaintRecord, PatternsXorBarsWithDepthAndImagesPaintWithinTheirReaches) {
     EXPECT_EQ(straysOf(script), std::vector<std::string>{});
 }
 
+// Turned text inks its box turned about its point: at every quarter turn
+// and between them, each justification, from outtext's current position
+// too, and from points off the canvas whose turned lines cross it.
+TEST(PaintRecord, TurnedTextPaintsWithinItsReach) {
+    std::string script = "initgraph 120 90\nsetbkcolor 16579836\nsetcolor 0\nsetfont 22 0 DejaVu Sans\n";
+    int step = 0;
+    for (const int angle : {90, 180, 270, 30, 135, -60, 359}) {
+        script += "settextangle " + std::to_string(angle) + "\n";
+        for (int across = 0; across <= 2; ++across) {
+            for (int down = 0; down <= 2; ++down) {
+                const int x = (step * 37) % 150 - 15;
+                const int y = (step * 53) % 120 - 15;
+                ++step;
+                script += "settextjustify " + std::to_string(across) + " " + std::to_string(down) + "\n";
+                script += "outtextxy " + std::to_string(x) + " " + std::to_string(y) + " Wide gyp\n";
+                script += "moveto " + std::to_string(y) + " " + std::to_string(x) + "\nouttext Ag\nouttext Q\n";
+            }
+        }
+    }
+    script += "saveimg a.png\n";
+    EXPECT_EQ(straysOf(script), std::vector<std::string>{});
+}
+
 TEST(PaintRecord, TheCorpusPaintsWithinItsReaches) {
     for (const auto& entry : std::filesystem::directory_iterator(HC_FUZZ_CORPUS)) {
         const std::string bytes = hc::test::readFile(entry.path());

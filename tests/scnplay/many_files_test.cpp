@@ -134,6 +134,33 @@ TEST_F(ManyFiles, EachFilesMessagesComeTogetherInArgumentOrder) {
     }
 }
 
+// --fonts: each file's list comes whole, in its lines' order, just before
+// its result line, however the files' replays overlap; and it is the list a
+// run of that file alone gives.
+TEST_F(ManyFiles, EachFilesFontListComesTogetherBeforeItsResultLine) {
+    std::vector<std::string> args = {"-j", "4", "--fonts"};
+    std::string expected;
+    for (int n = 0; n < 4; ++n) {
+        const std::string name = "f" + std::to_string(n) + ".txt";
+        std::string lines = "initgraph 80 40\nsetfont 12 0 DejaVu Sans\n";
+        for (int i = 0; i < 400; ++i)
+            lines += "outtextxy 1 " + std::to_string(i % 50) + " line " + std::to_string(i) + "\n";
+        lines += "saveimg f" + std::to_string(n) + ".png\n";
+        writeFile(work_ / name, lines);
+        args.push_back(name);
+        const Exit alone = scnplay({"--fonts", name});
+        ASSERT_EQ(alone.code, 0) << alone.err;
+        EXPECT_TRUE(std::regex_match(alone.out.substr(0, alone.out.find('\n') + 1),
+                                     std::regex(name + ":3: /[^,\n]*/DejaVuSans\\.ttf\n")))
+            << alone.out.substr(0, 200);
+        expected += alone.out + name + ": ok, saved f" + std::to_string(n) + ".png\n";
+    }
+    const Exit many = scnplay(args);
+    ASSERT_EQ(many.code, 0) << many.err;
+    EXPECT_TRUE(many.out == expected + "4 files: 4 ok, 0 with errors, 0 unreadable; 4 pictures saved\n")
+        << many.out.substr(0, 2000);
+}
+
 // Past the 1 MiB a file's messages are held to until it is said, the rest
 // are counted; the file's summary line still ends them.
 TEST_F(ManyFiles, AFilesSummaryLineFollowsMessagesPastTheHeldBound) {

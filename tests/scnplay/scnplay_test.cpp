@@ -205,6 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "",
                     "scnplay: --animation is for saves; --blame saves nothing"},
+        CommandLine{"fontsWithCompare",
+                    {"--fonts", "--compare", "a.txt", "b.txt"},
+                    2,
+                    "",
+                    "scnplay: --fonts lists what a replay drew; --compare lists nothing"},
+        CommandLine{"fontsWithBlame",
+                    {"--blame", "1,2", "--fonts", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --fonts lists what a replay drew; --blame lists nothing"},
         CommandLine{"maxErrorsSignedZero",
                     {"--max-errors=-0", "a.txt"},
                     2,
@@ -227,9 +237,10 @@ TEST_F(Processes, UsageErrorsShowTheUsage) {
 
 TEST_F(Processes, HelpListsEveryOption) {
     const Exit exit = scnplay({"--help"});
-    for (const char* option : {"\n  -  ", "--output-dir DIR", "--beside", "--allow-any-path", "--animation NAME",
-                               "--max-errors N", "-j N, --jobs N", "--compare REF FILE", "--tolerance N", "--save N",
-                               "--diff NAME", "--json", "--blame X,Y FILE", "\n  --  ", "--help", "--version"}) {
+    for (const char* option :
+         {"\n  -  ", "--output-dir DIR", "--beside", "--allow-any-path", "--animation NAME", "--max-errors N",
+          "--fonts", "-j N, --jobs N", "--compare REF FILE", "--tolerance N", "--save N", "--diff NAME", "--json",
+          "--blame X,Y FILE", "\n  --  ", "--help", "--version"}) {
         EXPECT_NE(exit.out.find(option), std::string::npos) << option;
     }
 }
@@ -319,6 +330,20 @@ TEST_F(Processes, MessagesPastTheCapAreCountedInTheSummary) {
         EXPECT_EQ(exit.err.substr(exit.err.size() - c.summary.size()), c.summary);
         EXPECT_EQ(count(exit.err, "\n"), c.errors + c.warnings + 1);
     }
+}
+
+// --fonts lists, on standard output, the font files each text line was
+// drawn with; messages stay on standard error.
+TEST_F(Processes, FontsListsEachTextLinesFontFiles) {
+    writeFile(work_ / "t.txt",
+              "initgraph 60 20\nsetfont 12 0 DejaVu Sans\nouttextxy 1 1 Hi\nbogus\nouttextxy 1 1 Ho\nsaveimg t.png\n");
+    const Exit listed = scnplay({"--fonts", "t.txt"});
+    EXPECT_EQ(listed.code, 1);
+    EXPECT_EQ(listed.err, "scnplay: t.txt:4: unknown command 'bogus'\nscnplay: t.txt: 1 bad line\n");
+    EXPECT_TRUE(std::regex_match(listed.out, std::regex("t\\.txt:3: /[^,\n]*/DejaVuSans\\.ttf\n"
+                                                        "t\\.txt:5: /[^,\n]*/DejaVuSans\\.ttf\n")))
+        << listed.out;
+    EXPECT_EQ(scnplay({"t.txt"}).out, "") << "and only then";
 }
 
 TEST_F(Processes, ADashReadsStandardInputNamedStdin) {

@@ -99,7 +99,14 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"delay 60000", Op::Delay, {60000}, ""}, GoodLine{"  delay  -0  ", Op::Delay, {0}, ""},
         GoodLine{"saveanim ball.png", Op::SaveAnim, {}, "ball.png"},
         GoodLine{"saveanim my ball.apng", Op::SaveAnim, {}, "my ball.apng"},
-        GoodLine{"saveanim  lead.png", Op::SaveAnim, {}, " lead.png"}};
+        GoodLine{"saveanim  lead.png", Op::SaveAnim, {}, " lead.png"},
+        // Text at the current position, and turned text: any angle, taken modulo 360 when drawn.
+        GoodLine{"outtext hc27dem", Op::OutText, {}, "hc27dem"}, GoodLine{"outtext ", Op::OutText, {}, ""},
+        GoodLine{"outtext  1 2 x ", Op::OutText, {}, " 1 2 x "},
+        GoodLine{"outtext \xCB\xCE\xCC\xE5", Op::OutText, {}, "\xCB\xCE\xCC\xE5"},
+        GoodLine{"settextangle 90", Op::SetTextAngle, {90}, ""},
+        GoodLine{"settextangle -2147483648", Op::SetTextAngle, {INT32_MIN}, ""},
+        GoodLine{"settextangle 725  ", Op::SetTextAngle, {725}, ""}};
 }
 
 // drawpoly and fillpoly: n, then the point list, which Command::points holds.
@@ -186,7 +193,9 @@ inline std::vector<BadLine> nearMisses() {
     return {BadLine{"cirle 1 2 3", "unknown command 'cirle'; did you mean 'circle'?"},
             BadLine{"cirlce 1 2 3", "unknown command 'cirlce'; did you mean 'circle'?"},
             BadLine{"circles 1 2 3", "unknown command 'circles'; did you mean 'circle'?"},
-            BadLine{"outtext 1 2 hi", "unknown command 'outtext'; did you mean 'outtextxy'?"},
+            BadLine{"outtextyx 1 2 hi", "unknown command 'outtextyx'; did you mean 'outtextxy'?"},
+            BadLine{"outtex hi", "unknown command 'outtex'; did you mean 'outtext'?"},
+            BadLine{"settextangel 90", "unknown command 'settextangel'; did you mean 'settextangle'?"},
             BadLine{"setfillcolour 1", "unknown command 'setfillcolour'; did you mean 'setfillcolor'?"},
             BadLine{"Circle 1 2 3", "unknown command 'Circle'; command words are lower case: 'circle'"},
             BadLine{"SETCOLOR 1", "unknown command 'SETCOLOR'; command words are lower case: 'setcolor'"},
@@ -205,6 +214,7 @@ inline std::vector<BadLine> tabs() {
             BadLine{"line\t1 2 3 4", "a tab at column 5: fields are separated by spaces, not tabs"},
             BadLine{"setcolor 1\t", "a tab at column 11: fields are separated by spaces, not tabs"},
             BadLine{"outtextxy 1\t2 hi", "a tab at column 12: fields are separated by spaces, not tabs"},
+            BadLine{"settextangle\t90", "a tab at column 13: fields are separated by spaces, not tabs"},
             BadLine{"setfont 24\t0 Sans", "a tab at column 11: fields are separated by spaces, not tabs"},
             // A tab in the text is the text's; and no command word before it, no command.
             BadLine{"outtextxy 1 x a\tb", "'y' is not an integer: 'x'"},
@@ -284,6 +294,9 @@ inline std::vector<BadLine> fieldCounts() {
         BadLine{"rectangle 1 2 3", "'rectangle' takes 4 numbers, got 3"},
         BadLine{"cleardevice 0", "'cleardevice' takes no numbers, got 1"},
         BadLine{"setlinestyle 1 2", "'setlinestyle' takes 3 numbers, got 2"},
+        BadLine{"outtext", "'outtext' takes a text, got none"},
+        BadLine{"settextangle", "'settextangle' takes 1 number, got 0"},
+        BadLine{"settextangle 90 1", "'settextangle' takes 1 number, got 2"},
         // A polygon's n says how many numbers follow it.
         BadLine{"drawpoly", "'drawpoly' takes n and then 2n numbers, got none"},
         BadLine{"drawpoly   ", "'drawpoly' takes n and then 2n numbers, got none"},
@@ -326,7 +339,9 @@ inline std::vector<BadLine> notIntegers() {
             BadLine{"drawpoly 2 1 2 3 y", "'y2' is not an integer: 'y'"},
             BadLine{"fillpoly 3 0 0 1 1 2147483648 2", "'x3' does not fit in 32 bits: '2147483648'"},
             BadLine{"drawpoly 4294967298 1 2", "'n' does not fit in 32 bits: '4294967298'"},
-            BadLine{"putpixel 1 2 0x10", "'cr' must be a decimal colour: write 16 for 0x10"}};
+            BadLine{"putpixel 1 2 0x10", "'cr' must be a decimal colour: write 16 for 0x10"},
+            BadLine{"settextangle 90.5", "'deg' is not an integer: '90.5'"},
+            BadLine{"settextangle 4294967296", "'deg' does not fit in 32 bits: '4294967296'"}};
 }
 
 inline std::vector<BadLine> outOfRange() {

@@ -41,6 +41,7 @@ struct FileRun {
     Status unusable;  // the file or its folder cannot be used: nothing more is done with it
     std::vector<SaveKey> keys;
     HeldMessages messages;
+    HeldMessages fonts{false};  // --fonts: the list, said with the file
     std::vector<std::string> saved;
     ReplayStatus status = ReplayStatus::Clean;
     ReplayCounts counts;
@@ -63,6 +64,7 @@ private:
     void waitForRoom(std::size_t index);
     void finished(std::size_t index);
     void say(std::size_t index);
+    void sayFonts(FileRun& file, const std::string& name);
     void sayTotal();
 
     const BatchOptions& o_;
@@ -151,6 +153,8 @@ void Run::replayOne(std::size_t index, std::size_t member) {
         return save(index, path, [&] { return animation.save(folder, path); });
     };
     std::ostream messages(&file.messages);
+    std::ostream fonts(&file.fonts);
+    if (o_.listFonts) options.fontList = &fonts;
     LineReader lines(in.get());
     file.status = replay(lines, name, messages, options, file.counts);
 }
@@ -216,6 +220,7 @@ void Run::say(std::size_t index) {
     err_ << file.messages.lastPastTheBound();
     err_.flush();
     file.messages.release();
+    sayFonts(file, name);
     pictures_ += static_cast<std::int64_t>(file.saved.size());
     std::string result;
     if (file.status == ReplayStatus::Clean) {
@@ -233,6 +238,18 @@ void Run::say(std::size_t index) {
     out_ << name << ": " << result << ", " << savedNames(file.saved) << '\n';
     out_.flush();
     std::vector<std::string>().swap(file.saved);
+}
+
+// Before the file's result line, on the same stream, so that the lists of
+// files replayed at once never mix.
+void Run::sayFonts(FileRun& file, const std::string& name) {
+    out_ << file.fonts.text();
+    if (file.fonts.dropped() > 0) {
+        err_ << "scnplay: " << name << ": " << counted(file.fonts.dropped(), "more line")
+             << " of --fonts not shown: a file's list is held to 1 MiB while the files before it replay\n";
+        err_.flush();
+    }
+    file.fonts.release();
 }
 
 void Run::sayTotal() {

@@ -12,6 +12,8 @@ void HeldMessages::put(char c) {
     // stays the messages' start, in order.
     if (dropped_ == 0 && last_.empty() && held_.size() + line_.size() <= kHeldBytes) {
         held_ += line_;
+    } else if (!keepLast_) {
+        ++dropped_;
     } else {
         if (!last_.empty()) ++dropped_;
         last_ = std::move(line_);

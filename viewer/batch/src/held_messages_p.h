@@ -12,10 +12,13 @@ namespace scn::batching {
 // that are counted, not kept, so that a file with a million bad lines (and
 // --max-errors 0) cannot hold a million messages while an earlier file
 // still runs. The last line past the bound is kept all the same: it is the
-// replay's summary line, which comes after every other message.
+// replay's summary line, which comes after every other message (unless
+// `keepLast` is false, as for a list of fonts, whose last line is no summary).
 class HeldMessages final : public std::streambuf {
 public:
     static constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
+
+    explicit HeldMessages(bool keepLast = true) : keepLast_(keepLast) {}
 
     const std::string& text() const { return held_; }
     // The lines neither held nor the last: how many were left out.
@@ -38,6 +41,7 @@ private:
     std::string line_;
     std::string last_;
     std::int64_t dropped_ = 0;
+    bool keepLast_;
 };
 
 }  // namespace scn::batching

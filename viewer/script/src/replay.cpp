@@ -28,8 +28,10 @@ std::string_view firstWord(std::string_view line) {
 // Op's bit is among the replay's attention bits (replayer_p.h), which every
 // line tests.
 constexpr std::uint64_t kOnlySetText =
-    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
-    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::OutText)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetFont)) | (std::uint64_t{1} << static_cast<int>(Op::SetColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextAngle));
 static_assert(kOpCount <= 64);
 
 bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
@@ -71,6 +73,8 @@ namespace replaying {
     case Op::Fill: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3)); break;
     case Op::SetFont: return setFont(c);
     case Op::OutTextXY: return outText(c);
+    case Op::OutText: return outTextHere(c);
+    case Op::SetTextAngle: setTextAngle(c.numbers[0]); break;
     case Op::SaveImg: return save(c.text);
     case Op::PutPixel: putPixel(canvas, c.numbers[0], c.numbers[1], colour(2)); break;
     case Op::MoveTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, false); break;
@@ -183,7 +187,7 @@ template void Replayer::replayLine<true>(std::int64_t number, std::string_view l
 void Replayer::tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas) {
     if (!canvas_) return;
     PaintWatcher& watcher = *options_.watcher;
-    if (command.op == Op::OutTextXY) drawQueuedText();
+    if (command.op == Op::OutTextXY || command.op == Op::OutText) drawQueuedText();
     if (madeCanvas) watcher.canvasMade(number, *canvas_);
     else if (command.op == Op::SaveImg) watcher.saved(number, *canvas_, command.text);
     else if (command.op != Op::InitGraph) watcher.painted(number, *canvas_, reachOf(command, from));

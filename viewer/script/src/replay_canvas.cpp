@@ -44,6 +44,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     dash_ = kSolidDash;
     position_ = {};
     justify_ = {};
+    textAngle_ = 0;
     fillPattern_ = kSolidPattern;
     userPattern_ = kSolidRows;
     writeMode_ = WriteMode::Copy;
@@ -53,7 +54,10 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     // not free: a wider pen on a curve lying far off the canvas could reach
     // pixels that the capped one does not.
     maxLineWidth_ = static_cast<int>(ceilSqrt(std::int64_t{width} * width + std::int64_t{height} * height));
-    if (text_) text_->setFont(kDefaultFontHeight, 0, {});
+    if (text_) {
+        text_->setFont(kDefaultFontHeight, 0, {});
+        text_->setAngle(0);
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "replayer_p.h"
 
@@ -62,16 +63,19 @@ void Replayer::reachOfBox(std::int64_t left, std::int64_t top, std::int64_t righ
 // Only the part of the stroke near the canvas is cut into pieces, so that a
 // line of any length costs what its pixels on the canvas do.
 void Replayer::reachOfStroke(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    const std::int64_t m = penMargin(lineWidth_);
+    reachOfBand(static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1), static_cast<double>(y1),
+                penMargin(lineWidth_));
+}
+
+// Every pixel within `m` of the segment, on both axes, as boxes along it.
+void Replayer::reachOfBand(double fx0, double fy0, double fx1, double fy1, std::int64_t m) {
     const double lo = -static_cast<double>(m);
     double t0 = 0;
     double t1 = 0;
-    const auto fx0 = static_cast<double>(x0);
-    const auto fy0 = static_cast<double>(y0);
-    const double dx = static_cast<double>(x1) - fx0;
-    const double dy = static_cast<double>(y1) - fy0;
-    if (!clipSegment(fx0, fy0, static_cast<double>(x1), static_cast<double>(y1), lo,
-                     static_cast<double>(canvas_->width() + m), static_cast<double>(canvas_->height() + m), t0, t1))
+    const double dx = fx1 - fx0;
+    const double dy = fy1 - fy0;
+    if (!clipSegment(fx0, fy0, fx1, fy1, lo, static_cast<double>(canvas_->width() + m),
+                     static_cast<double>(canvas_->height() + m), t0, t1))
         return;
     const double along = std::max(std::abs(dx), std::abs(dy)) * (t1 - t0);
     const std::int64_t step = std::max(kPieceSteps, m);
@@ -125,20 +129,45 @@ void Replayer::reachOfRing(std::int64_t cx, std::int64_t cy, std::int64_t rx, st
 
 // A line of text inks its box, as high as the font and starting from x as
 // justified, and a glyph may overhang it; the margin is generous, a line's
-// height on every side, since the advance is not measured here.
-PaintReach Replayer::reachOfText(const Command& c) {
+// height on every side, since the advance is not measured here. Turned text
+// inks the same box turned about (x, y): a band along the turned baseline.
+PaintReach Replayer::reachOfText(const Command& c, std::int64_t x, std::int64_t y) {
     if (c.text.empty() || !text_) return {};
     const std::int64_t h = text_->lineHeight();
-    const std::int64_t x = c.numbers[0];
-    const std::int64_t y = c.numbers[1];
     const std::int64_t top = justify_.down == JustifyDown::Top      ? y
                              : justify_.down == JustifyDown::Centre ? y - h / 2
                                                                     : y - h;
     const std::int64_t margin = h + 4;
+    if (textAngle_ % 360 != 0) {
+        reachOfTurnedText(x, y, top - y, h, margin);
+        return {PaintReach::Kind::Boxes, reach_};
+    }
     const std::int64_t left = justify_.across == JustifyAcross::Left ? x - margin : 0;
     const std::int64_t right = justify_.across == JustifyAcross::Right ? x + margin : canvas_->width();
     reachOfBox(left, top - margin, right, top + h + margin);
     return {PaintReach::Kind::Boxes, reach_};
+}
+
+// The unturned reach is a band `margin` beyond the rows from `top` (from y)
+// to top + h, reaching from x on the justified side as far as the canvas
+// could need: its middle line turned about (x, y) is cut into pieces as a
+// stroke is, each piece's box as wide as the band (and a pixel more, for
+// the rounding of each glyph's turned origin).
+void Replayer::reachOfTurnedText(std::int64_t x, std::int64_t y, std::int64_t top, std::int64_t h,
+                                 std::int64_t margin) {
+    const std::int64_t far = std::abs(x) + std::abs(y) + canvas_->width() + canvas_->height() + margin;
+    const double from =
+        justify_.across == JustifyAcross::Left ? -static_cast<double>(margin) : -static_cast<double>(far);
+    const double to = justify_.across == JustifyAcross::Right ? static_cast<double>(margin) : static_cast<double>(far);
+    const double down = static_cast<double>(top) + static_cast<double>(h) / 2;
+    const std::int64_t halfWidth = (h + 1) / 2 + margin + 2;
+    const double radians = static_cast<double>(textAngle_ % 360) * (std::numbers::pi / 180);
+    const double cos = std::cos(radians);
+    const double sin = std::sin(radians);
+    // (across, down) turned counter-clockwise on screen, y down (text/turn_p.h's rule).
+    const auto turnedX = [&](double across) { return static_cast<double>(x) + across * cos + down * sin; };
+    const auto turnedY = [&](double across) { return static_cast<double>(y) + down * cos - across * sin; };
+    reachOfBand(turnedX(from), turnedY(from), turnedX(to), turnedY(to), halfWidth);
 }
 
 // The front as a bar with its outline, then the side's and the top's
@@ -228,7 +257,8 @@ PaintReach Replayer::reachOf(const Command& c, Point from) {
     case Op::FloodFill: return {PaintReach::Kind::Canvas, {}};
     case Op::SetBkColor:
     case Op::ClearDevice: return {PaintReach::Kind::Canvas, {}};
-    case Op::OutTextXY: return reachOfText(c);
+    case Op::OutTextXY: return reachOfText(c, n(0), n(1));
+    case Op::OutText: return reachOfText(c, from.x, from.y);
     default: return {};
     }
     return {PaintReach::Kind::Boxes, reach_};

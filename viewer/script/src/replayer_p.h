@@ -39,11 +39,12 @@ constexpr int kDefaultFontHeight = 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The current position stays within +-2^62, so that moving it cannot
-// overflow: no file reaches that in fewer than 2^31 moves, and primitives
-// draw nothing beyond int32 anyway.
+// overflow: no file reaches that in fewer than 2^31 moves (of a field's
+// 2^31 or a line of text's advance, less than 2^62), and primitives draw
+// nothing beyond int32 anyway.
 constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
 
-inline std::int64_t movedBy(std::int64_t from, std::int32_t by) {
+inline std::int64_t movedBy(std::int64_t from, std::int64_t by) {
     return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
 }
 
@@ -117,6 +118,10 @@ private:
     void clearDevice(Canvas& canvas);
     Status setFont(const Command& c);
     Status outText(const Command& c);
+    Status outTextHere(const Command& c);
+    void setTextAngle(int degrees);
+    void queueText(std::int64_t x, std::int64_t y, std::u32string text);
+    void noteText(std::int64_t line, const TextNotes& notes);
     void drawQueuedLines();
     Status save(std::string_view name);
     Status delay(int ms);
@@ -143,9 +148,11 @@ private:
     // current position was `from` before it (replay_reach.cpp).
     PaintReach reachOf(const Command& c, Point from);
     void reachOfStroke(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void reachOfBand(double x0, double y0, double x1, double y1, std::int64_t margin);
     void reachOfRing(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry);
     void reachOfBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
-    PaintReach reachOfText(const Command& c);
+    PaintReach reachOfText(const Command& c, std::int64_t x, std::int64_t y);
+    void reachOfTurnedText(std::int64_t x, std::int64_t y, std::int64_t top, std::int64_t h, std::int64_t margin);
     void reachOfBar3d(const Command& c);
     void reachOfImage(const Command& c);
 
@@ -167,6 +174,8 @@ private:
     std::uint16_t dash_ = kSolidDash;
     Point position_;  // the current position: lineto and linerel start here
     TextJustify justify_;
+    int textAngle_ = 0;                         // as settextangle gave it; the renderer takes it modulo 360
+    std::vector<std::uint64_t> toldOfMissing_;  // a bit for each character said to be in no font
     Command command_;            // the line being replayed: set by the parser, so not made anew each line
     std::vector<Point> points_;  // the last polygon's, kept for the next one
     std::array<Point, kReadPoints> shortList_;  // a polygon's points that the parser read

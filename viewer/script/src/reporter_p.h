@@ -55,6 +55,8 @@ public:
 
     bool clean() const { return clean_; }
     ReplayCounts counts() const { return {badLines_, fileErrors_, warnings_}; }
+    // The file's name, as messages give it.
+    std::string_view name() const { return name_; }
 
 private:
     // One message standing for `count` bad lines.

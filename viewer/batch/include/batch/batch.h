@@ -27,13 +27,17 @@ struct BatchOptions {
     // Each file's frames saved under this name at its end (--animation), as
     // ReplayOptions::animation; empty: none.
     std::string animation;
+    // Each file's text lines listed with their font files (--fonts), as
+    // ReplayOptions::fontList, on `out` before its result line.
+    bool listFonts = false;
 };
 
 // Replays every file, `jobs` at a time, each thread keeping its fonts from
 // one file to the next; the pictures are the same bytes as one run a file.
 // Each file's messages go to `err` together, in argument order, capped and
 // ended by its summary line as a run of that file alone would have them,
-// each followed by its result line on `out`, and a total line ends the run
+// each followed by its font list (listFonts) and its result line on `out`,
+// and a total line ends the run
 // (docs/viewer.md "Many files"). Two files that would save the same file
 // (the same folder, by device and inode, and the same name: a picture or an
 // animation) are an error for the later one's save, whatever the threads'

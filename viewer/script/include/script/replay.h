@@ -58,6 +58,9 @@ struct ReplayOptions {
     std::shared_ptr<TextRenderer> keptText;
     // Told what each line paints (script/paint_watch.h); null for a plain replay.
     PaintWatcher* watcher = nullptr;
+    // Where each text line's font files are listed ("NAME:LINE: FILE, FILE"),
+    // every line looked up even off the canvas; null: nowhere.
+    std::ostream* fontList = nullptr;
 };
 
 // A renderer to keep in ReplayOptions::keptText: fontconfig's answers
@@ -87,10 +90,12 @@ struct ReplayCounts {
 // nothing but the scratch memory fillpoly, wide dashed lines, XOR shapes
 // other than one solid line, floodfill and patterned floodfillsurface take
 // while they are drawn, the largest polygon's points, kept for the next,
-// and the images getimage keeps (within their budget); an
-// outtextxy line is queued (its text decoded, within the renderer's bounds)
+// and the images getimage keeps (within their budget); an outtextxy or
+// outtext line is queued (its text decoded, within the renderer's bounds)
 // and drawn, with the lines queued before it, before the next line that
-// draws anything else, reads the canvas or has something to say.
+// draws anything else, reads the canvas or has something to say. A
+// character that no installed font has is warned about once a file, on the
+// first line that draws it.
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options = {});
 // The same, leaving in `counts` what it found.
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options,

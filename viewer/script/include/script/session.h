@@ -42,7 +42,7 @@ public:
     // line ends the messages (replay.h). Nothing is fed after it.
     void finish();
 
-    // Draws the text lines still queued (outtextxy lines are drawn a queue
+    // Draws the text lines still queued (outtextxy and outtext lines are drawn a queue
     // at a time), so that canvas() shows everything fed so far.
     void flushText();
     // The canvas as the lines fed so far left it, text queued aside; null
