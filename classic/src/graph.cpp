@@ -58,7 +58,7 @@ bool openGraph(Graph& g) {
     g.name = commandFileStem();
     g.commandFile = g.name + ".txt";
     g.picture = g.name + ".png";
-    g.animation = g.name + ".apng";
+    g.animation = g.name + "-anim.png";
     std::FILE* file = RECdetail_open(g.commandFile.c_str());
     if (file == nullptr) {
         std::fprintf(stderr, "%s: cannot create %s: %s\n", program_invocation_short_name, g.commandFile.c_str(),
@@ -102,6 +102,7 @@ void initgraphsize(int width, int height) {
     auto& g = graph();
     static bool exitHandled = false;
     if (!exitHandled) exitHandled = std::atexit(hc27dem::classic::closeAtExit) == 0;
+    hc27dem::classic::startFrameCount();
     if (!g.open && !hc27dem::classic::openGraph(g)) return;
     RECinitgraph(width, height);
     // A size the viewer refused leaves no canvas, which getmaxx() tells as -1.
@@ -133,6 +134,7 @@ void closegraph(void) {
     g.session.reset();
     g.open = false;
     g.result = grNoInitGraph;
+    hc27dem::classic::restoreTerminal();
 }
 
 // As the classic call: the result of the last graph operation, which reading
@@ -171,17 +173,19 @@ void saveimg(const char* filename) {
     hc27dem::classic::flushCommandFile();
 }
 
-// No screen to wait at: the milliseconds are recorded for an animation, not slept.
+// No screen to wait at: the milliseconds are recorded, not slept, and the
+// live replay takes the canvas as the animation's next frame.
 void delay(int milliseconds) {
+    hc27dem::classic::countFrame();
     if (!recording()) return;
     RECdelay(milliseconds < 0 ? 0 : milliseconds > 60000 ? 60000 : milliseconds);
 }
 
-// No keyboard to wait for: the picture the user would be looking at is
-// saved, and the key is Esc, at once.
+// The picture the user would be looking at while the program waits is saved
+// first: a program that waits for ever has left it.
 int getch(void) {
     if (recording()) saveimg(graph().picture.c_str());
-    return 27;
+    return hc27dem::classic::takeKey();
 }
 
-int kbhit(void) { return 0; }
+int kbhit(void) { return hc27dem::classic::keyWaiting() ? 1 : 0; }

@@ -1,6 +1,8 @@
 // Tests of the classic layer: each call's line, the graph's life, where its files go, and what it reads back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,13 +27,19 @@ const std::string kMark = "\xEF\xBB\xBF";
 
 // Each test draws in a fresh folder of its own, the working folder, as
 // "t": t.txt and t.png. What the live replay says is kept from the log and
-// checked where it matters.
+// checked where it matters. Standard input is /dev/null, whatever the test
+// runner's is, so that getch finds no key (and no terminal) but the end.
 class ClassicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
         fs::current_path(folder_.path());
         setenv("HC27DEM_NAME", "t", 1);
+        input_ = ::dup(STDIN_FILENO);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        ASSERT_GE(nothing, 0);
+        ::dup2(nothing, STDIN_FILENO);
+        ::close(nothing);
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
@@ -39,6 +47,10 @@ protected:
         settextcodepage(CP_UTF8);
         testing::internal::GetCapturedStderr();
         unsetenv("HC27DEM_NAME");
+        if (input_ >= 0) {
+            ::dup2(input_, STDIN_FILENO);
+            ::close(input_);
+        }
         fs::current_path(previous_);
     }
     // What was said on standard error since the last call.
@@ -54,6 +66,7 @@ protected:
     }
     hc::test::TempFolder folder_{"classic_test"};
     fs::path previous_;
+    int input_ = -1;  // the test runner's standard input, put back after
 };
 
 struct CallCase {
@@ -123,9 +136,9 @@ const std::vector<CallCase> callCases = {
      "setfont 16 0 DejaVu Sans\nsettextangle 90\nsetfont 8 0 DejaVu Sans\nsetfont 8 0 DejaVu Sans\nsettextangle 0\n",
      false},
     // The frames are saved by closegraph, beside the picture.
-    {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t.apng\n"},
+    {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t-anim.png\n"},
     {"delayHeldToItsRange", [] { delay(-1), delay(70000); }, "delay 0\ndelay 60000\n", true,
-     "saveimg t.png\nsaveanim t.apng\n"},
+     "saveimg t.png\nsaveanim t-anim.png\n"},
     {"getch", [] { EXPECT_EQ(getch(), 27); }, "saveimg t.png\n", true},
     {"kbhitRecordsNothing", [] { EXPECT_EQ(kbhit(), 0); }, "", true},
 };
@@ -266,9 +279,9 @@ TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) 
     }
     delay(40);  // nothing drawn since: the last frame is shown longer
     const std::string lines = recorded();
-    EXPECT_TRUE(lines.ends_with("delay 40\ndelay 40\nsaveimg t.png\nsaveanim t.apng\n")) << lines;
+    EXPECT_TRUE(lines.ends_with("delay 40\ndelay 40\nsaveimg t.png\nsaveanim t-anim.png\n")) << lines;
     EXPECT_EQ(said(), "");
-    const hc::test::ApngFile own = hc::test::readApngFile(folder_ / "t.apng");
+    const hc::test::ApngFile own = hc::test::readApngFile(folder_ / "t-anim.png");
     ASSERT_TRUE(own.ok()) << own.error;
     ASSERT_EQ(own.frames.size(), 5u);
     EXPECT_DOUBLE_EQ(own.frames[0].delayMs(), 40);
@@ -282,7 +295,7 @@ TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) 
         hc::test::runProgram(SCNPLAY_BIN, {"--output-dir", again.string(), (folder_ / "t.txt").string()});
     EXPECT_EQ(drawn.code, 0) << drawn.err;
     EXPECT_EQ(drawn.err, "");
-    EXPECT_EQ(hc::test::readFileBytes(again / "t.apng"), hc::test::readFileBytes(folder_ / "t.apng"));
+    EXPECT_EQ(hc::test::readFileBytes(again / "t-anim.png"), hc::test::readFileBytes(folder_ / "t-anim.png"));
 }
 
 TEST_F(ClassicTest, TheGraphCanBeOpenedAgainAfterClosing) {

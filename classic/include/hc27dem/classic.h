@@ -8,7 +8,10 @@
 // viewer's engine, so getpixel, getimage, textwidth and textheight answer
 // what scnplay draws for that file. getch and closegraph (or the program's
 // end) save the picture as NAME.png, both in the file and at once; closegraph
-// saves the frames that delay took as NAME.apng, an animated PNG.
+// saves the frames that delay took as NAME-anim.png, an animated PNG. getch
+// and kbhit read keys from standard input, one byte a key (a terminal
+// without echo meanwhile), Esc at its end; a loop waiting for a key ends
+// after $HC27DEM_FRAMES frames (600 unset), where kbhit reports one.
 // docs/recorder.md ("The classic layer") lists every call and what it does
 // with no screen to show on.
 //
