@@ -80,13 +80,15 @@ int takeSlot(const void* owner) {
     return slot;
 }
 
+// A colour is the pixel's low 24 bits: a program that changed a buffer's
+// pixels may have set the top byte too, which no colour has.
 std::uint32_t combined(std::uint32_t source, std::uint32_t target, int op) {
     switch (op) {
-    case XOR_PUT: return source ^ target;
-    case OR_PUT: return source | target;
-    case AND_PUT: return source & target;
+    case XOR_PUT: return (source ^ target) & 0xFFFFFF;
+    case OR_PUT: return (source | target) & 0xFFFFFF;
+    case AND_PUT: return source & target & 0xFFFFFF;
     case NOT_PUT: return ~source & 0xFFFFFF;
-    default: return source;
+    default: return source & 0xFFFFFF;
     }
 }
 

@@ -1,4 +1,5 @@
-// The classic layer's keyboard: keys from standard input, one byte a key, and the frame limit that ends loops nobody types at.
+// The classic layer's keyboard: keys from standard input, one byte a key, and the frame limit that ends loops nobody
+// types at.
 //
 // A program that animates until a key comes (while (!kbhit()) { ...;
 // delay(50); }) would never end where no key ever comes: an idle pipe, a
@@ -30,11 +31,11 @@ constexpr int kEsc = 27;
 const bool inputOpenAtStart = fcntl(STDIN_FILENO, F_GETFD) != -1;
 
 struct Keyboard {
-    int ahead = -1;            // the byte kbhit read, for the next getch; -1 none
-    bool limitKey = false;     // kbhit reported the frame limit's key, which getch has not taken yet
-    std::int64_t frames = 0;   // the loop's turns since the count started, held to the limit
-    std::int64_t limit = -1;   // HC27DEM_FRAMES; -1 until read
-    bool idlePolled = false;   // kbhit found no key since the last delay
+    int ahead = -1;           // the byte kbhit read, for the next getch; -1 none
+    bool limitKey = false;    // kbhit reported the frame limit's key, which getch has not taken yet
+    std::int64_t frames = 0;  // the loop's turns since the count started, held to the limit
+    std::int64_t limit = -1;  // HC27DEM_FRAMES; -1 until read
+    bool idlePolled = false;  // kbhit found no key since the last delay
 };
 
 Keyboard& keyboard() {

@@ -1,4 +1,5 @@
-// The classic layer's terminal: no echo and no line editing while the program reads its keys, its own settings back after.
+// The classic layer's terminal: no echo and no line editing while the program reads its keys, its own settings back
+// after.
 #include <termios.h>
 #include <unistd.h>
 

@@ -267,6 +267,28 @@ TEST_F(ClassicTest, PutimageOfABufferTheViewerNoLongerHoldsPutsItsPixels) {
     EXPECT_EQ(said(), "");
 }
 
+// A pixel's top byte is no part of its colour: a buffer the program changed
+// there, as well as in a colour, is put as the colours of its pixels.
+TEST_F(ClassicTest, PutimageOfAChangedBufferPutsTheColoursOfItsPixels) {
+    initgraph(64, 48);
+    putpixel(0, 0, RED);
+    putpixel(1, 0, BLUE);
+    std::vector<unsigned char> buffer(imagesize(0, 0, 1, 0));
+    ASSERT_EQ(buffer.size(), 24u + 2 * 4);
+    getimage(0, 0, 1, 0, buffer.data());
+    buffer[24 + 3] = 0xFF;      // the first pixel's top byte
+    buffer[24 + 4 + 1] = 0x54;  // the second's green
+    putimage(10, 10, buffer.data(), COPY_PUT);
+    putimage(20, 20, buffer.data(), XOR_PUT);
+    EXPECT_EQ(getpixel(10, 10), RED);
+    EXPECT_EQ(getpixel(11, 10), 0x0054A8);
+    EXPECT_EQ(getpixel(20, 20), RED);
+    const std::string lines = recorded();
+    EXPECT_NE(lines.find("putpixel 10 10 11010048\nputpixel 11 10 21672\nputpixel 20 20 11010048\n"), std::string::npos)
+        << lines;
+    EXPECT_EQ(said(), "");
+}
+
 // A program that animates has no call to save its frames: closegraph saves
 // them beside the picture, as scnplay saves them for the file.
 TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) {

@@ -1,4 +1,5 @@
-// Tests of the classic layer's keyboard, in programs run as processes: keys from standard input, the frame limit, the terminal.
+// Tests of the classic layer's keyboard, in programs run as processes: keys from standard input, the frame limit, the
+// terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -121,9 +122,9 @@ TEST_F(Keyboard, TheFrameLimitIsHC27DEM_FRAMESOr600) {
         bool refused;
     };
     const LimitCase cases[] = {
-        {std::nullopt, 600, false}, {"12", 12, false},  {"0", 0, false},     {"0007", 7, false},
-        {"100000", 100000, false},  {"", 600, true},    {"100001", 600, true}, {"-1", 600, true},
-        {"1e3", 600, true},         {" 5", 600, true},  {"5 ", 600, true},   {"9999999999999999999", 600, true},
+        {std::nullopt, 600, false}, {"12", 12, false}, {"0", 0, false},       {"0007", 7, false},
+        {"100000", 100000, false},  {"", 600, true},   {"100001", 600, true}, {"-1", 600, true},
+        {"1e3", 600, true},         {" 5", 600, true}, {"5 ", 600, true},     {"9999999999999999999", 600, true},
     };
     for (const LimitCase& c : cases) {
         std::vector<std::string> env;
@@ -272,8 +273,8 @@ TEST_F(Keyboard, ASignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
         int signal;
         const char* mode;  // "keys" waits for keys; "crash" aborts once it has one
     };
-    const SignalCase cases[] = {{SIGINT, "keys"}, {SIGTERM, "keys"}, {SIGHUP, "keys"},
-                                {SIGQUIT, "keys"}, {SIGABRT, "crash"}};
+    const SignalCase cases[] = {
+        {SIGINT, "keys"}, {SIGTERM, "keys"}, {SIGHUP, "keys"}, {SIGQUIT, "keys"}, {SIGABRT, "crash"}};
     for (const SignalCase& c : cases) {
         Terminal terminal;
         if (!terminal.open()) GTEST_SKIP() << "no pseudo-terminal to be had (openpty failed)";
