@@ -91,6 +91,15 @@ bool openGraph(Graph& g) {
 
 void closeAtExit() { closegraph(); }
 
+// The frames delay took of the canvas, saved as the program's animation:
+// the program has no call of its own to save them, and the live replay
+// would say they were lost.
+void saveFrames(Graph& g) {
+    if (g.session->frames() == 0) return;
+    RECsaveanim(g.animation.c_str());
+    flushCommandFile();
+}
+
 }  // namespace
 
 }  // namespace hc27dem::classic
@@ -104,6 +113,9 @@ void initgraphsize(int width, int height) {
     if (!exitHandled) exitHandled = std::atexit(hc27dem::classic::closeAtExit) == 0;
     hc27dem::classic::startFrameCount();
     if (!g.open && !hc27dem::classic::openGraph(g)) return;
+    // A new canvas starts a new animation, so the frames so far are saved
+    // first; the last canvas's, saved at closegraph, then take their place.
+    hc27dem::classic::saveFrames(g);
     RECinitgraph(width, height);
     // A size the viewer refused leaves no canvas, which getmaxx() tells as -1.
     const scn::Canvas* canvas = g.session->canvas();
@@ -117,17 +129,13 @@ void initgraph(int* graphdriver, int* graphmode, const char*) {
 }
 
 // The picture is saved once more, and the animation that delay took, if
-// any: the program has no call of its own to save it, and the live replay
-// would say the frames were lost. Then the file is closed, and the live
-// replay says what is left to say (lines skipped for want of a canvas).
+// any. Then the file is closed, and the live replay says what is left to
+// say (lines skipped for want of a canvas).
 void closegraph(void) {
     auto& g = graph();
     if (!g.open) return;
     saveimg(g.picture.c_str());
-    if (g.session->frames() > 0) {
-        RECsaveanim(g.animation.c_str());
-        hc27dem::classic::flushCommandFile();
-    }
+    hc27dem::classic::saveFrames(g);
     g.session->finish();
     RECend();
     g.file = nullptr;

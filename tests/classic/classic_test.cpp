@@ -139,6 +139,9 @@ const std::vector<CallCase> callCases = {
     {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t-anim.png\n"},
     {"delayHeldToItsRange", [] { delay(-1), delay(70000); }, "delay 0\ndelay 60000\n", true,
      "saveimg t.png\nsaveanim t-anim.png\n"},
+    // A new canvas starts a new animation: the frames so far are saved first.
+    {"initgraphAgainAfterADelay", [] { delay(10), initgraph(32, 24); },
+     "delay 10\nsaveanim t-anim.png\ninitgraph 32 24\n", true},
     {"getch", [] { EXPECT_EQ(getch(), 27); }, "saveimg t.png\n", true},
     {"kbhitRecordsNothing", [] { EXPECT_EQ(kbhit(), 0); }, "", true},
 };
