@@ -354,6 +354,28 @@ TEST_F(ClassicTest, ASizeTheViewerRefusesLeavesNoCanvasAndIsSaidNamingTheFile) {
               "268435456 pixels in all\n");
 }
 
+// The live replay's messages are the viewer's: capped as scnplay caps them,
+// and summed up in one line when closegraph ends the file.
+TEST_F(ClassicTest, TheLiveReplaysMessagesAreCappedAndSummedUpAtClosegraph) {
+    initgraph(0, 10);
+    closegraph();
+    EXPECT_EQ(said(),
+              "scnplay: t.txt:1: canvas 0 x 10 is out of range: each side must be 1..32768, at most "
+              "268435456 pixels in all\n"
+              "scnplay: t.txt:1: 1 line after this failed initgraph was skipped: it needs a canvas\n"
+              "scnplay: t.txt: 2 bad lines\n");
+
+    for (int i = 0; i < 150; ++i) initgraph(0, 10);
+    closegraph();
+    const std::string text = said();
+    std::size_t shown = 0;
+    for (std::size_t at = 0; (at = text.find(" is out of range", at)) != std::string::npos; ++at) ++shown;
+    EXPECT_EQ(shown, 100u);
+    const std::string summary = "scnplay: t.txt: 151 bad lines (100 shown)\n";
+    ASSERT_GE(text.size(), summary.size());
+    EXPECT_EQ(text.substr(text.size() - summary.size()), summary);
+}
+
 // The disk fills up: the recorder says so once, and graphresult tells it.
 TEST_F(ClassicTest, AFileThatCannotBeWrittenIsToldByGraphresult) {
     fs::create_symlink("/dev/full", folder_ / "t.txt");

@@ -233,6 +233,38 @@ inline std::vector<BadLine> hexColours() {
                 "'colour' must be a decimal colour: write 65280 for #00FF00"}};
 }
 
+// Commas between fields, as a call's arguments have them, are named instead
+// of the count or the field they spoil; a comma in a text is the text's.
+inline std::vector<BadLine> commas() {
+    return {BadLine{"line 1,2,3,4", "a comma at column 7: fields are separated by spaces, not commas"},
+            BadLine{"line 1, 2, 3, 4", "a comma at column 7: fields are separated by spaces, not commas"},
+            BadLine{"circle 10 10 5,", "a comma at column 15: fields are separated by spaces, not commas"},
+            BadLine{"outtextxy 1,2 hi", "a comma at column 12: fields are separated by spaces, not commas"},
+            BadLine{"setfont 24,0 Sans", "a comma at column 11: fields are separated by spaces, not commas"},
+            BadLine{"drawpoly 2 0,0 5,5", "a comma at column 13: fields are separated by spaces, not commas"},
+            BadLine{"outtextxy 1 x a,b", "'y' is not an integer: 'x'"},
+            BadLine{"line,1 2 3 4", "unknown command 'line,1'"},
+            // A tab is named first.
+            BadLine{"line 1,2\t3 4", "a tab at column 9: fields are separated by spaces, not tabs"}};
+}
+
+// Any other integer field written in hex: its decimal value, and the
+// field's rule when that value breaks it.
+inline std::vector<BadLine> hexIntegers() {
+    return {BadLine{"setlinestyle 4 0xFFFF 1", "'pattern' must be decimal: write 65535 for 0xFFFF"},
+            BadLine{"circle 0x10 0X1f 0", "'x' must be decimal: write 16 for 0x10"},
+            BadLine{"line -0x80000000 0 0 0", "'x1' must be decimal: write -2147483648 for -0x80000000"},
+            BadLine{"setlinestyle 4 0x10000 1", "'pattern' must be 0..65535, written in decimal: 0x10000 is 65536"},
+            BadLine{"circle 0 0 -0x5", "'r' must be >= 0, written in decimal: -0x5 is -5"},
+            BadLine{"circle 0x80000000 0 1", "'x' must be decimal, and 0x80000000 does not fit in 32 bits"},
+            BadLine{"circle -0x80000001 0 1", "'x' must be decimal, and -0x80000001 does not fit in 32 bits"},
+            BadLine{"circle 0x1FFFFFFFFFFFFFFFFFFFF 0 1",
+                    "'x' must be decimal, and 0x1FFFFFFFFFFFFFFFFFFFF does not fit in 32 bits"},
+            BadLine{"drawpoly 1 0x8 2", "'x1' must be decimal: write 8 for 0x8"},
+            BadLine{"circle 0xZZ 0 1", "'x' is not an integer: '0xZZ'"},
+            BadLine{"circle #10 0 1", "'x' is not an integer: '#10'"}};
+}
+
 inline std::vector<BadLine> fieldCounts() {
     return {
         BadLine{"circle 1 2", "'circle' takes 3 numbers, got 2"},
@@ -277,7 +309,7 @@ inline std::vector<BadLine> notIntegers() {
     return {BadLine{"line 12a 0 1 1", "'x1' is not an integer: '12a'"},
             BadLine{"line 1 2 3 +4", "'y2' is not an integer: '+4'"},
             BadLine{"circle 1 2 -", "'r' is not an integer: '-'"},
-            BadLine{"circle 1 2 0x10", "'r' is not an integer: '0x10'"},
+            BadLine{"circle 1 2 0x", "'r' is not an integer: '0x'"},
             BadLine{"initgraph 1e3 5", "'w' is not an integer: '1e3'"},
             BadLine{"outtextxy 1 x hi", "'y' is not an integer: 'x'"},
             BadLine{"circle 1 2 3\r", "'r' is not an integer: '3\\x0D'"},

@@ -7,6 +7,7 @@
 #include "raster/fill.h"
 #include "raster/pattern.h"
 #include "script/line_reader.h"
+#include "script/paint_watch.h"
 
 #include "passes_p.h"
 #include "replayer_p.h"
@@ -134,8 +135,11 @@ namespace replaying {
 }
 
 // Each message is made where it arises and only tested here: no string is
-// moved or assigned on the way of a good line.
+// moved or assigned on the way of a good line. The watched instantiation
+// tells the watcher too; the plain one is the same code without it.
+template <bool Watched>
 void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if constexpr (Watched) options_.watcher->lineRead(number, line);
     if (number == 1 && line.starts_with(kByteOrderMark)) {
         line.remove_prefix(kByteOrderMark.size());
         utf8_ = true;
@@ -153,7 +157,11 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
             return;
         }
     }
-    if (needsCare(command.op) && replayWithCare(number, command)) return;
+    [[maybe_unused]] const Point from = position_;
+    if (needsCare(command.op) && replayWithCare(number, command)) {
+        if constexpr (Watched) tellWatcher(number, command, from, false);
+        return;
+    }
     if (command.op == Op::InitGraph) {
         reporter_.initGraphComes();
     } else if (!canvas_) {
@@ -162,8 +170,23 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
         reporter_.lineWithoutCanvas(number);
         return;
     }
+    [[maybe_unused]] const std::uint64_t canvasesMade = canvasesMade_;
     if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
     if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+    if constexpr (Watched) tellWatcher(number, command, from, canvasesMade != canvasesMade_);
+}
+
+template void Replayer::replayLine<false>(std::int64_t number, std::string_view line);
+template void Replayer::replayLine<true>(std::int64_t number, std::string_view line);
+
+// Text is drawn as soon as it is queued, so that its pixels are its line's.
+void Replayer::tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas) {
+    if (!canvas_) return;
+    PaintWatcher& watcher = *options_.watcher;
+    if (command.op == Op::OutTextXY) drawQueuedText();
+    if (madeCanvas) watcher.canvasMade(number, *canvas_);
+    else if (command.op == Op::SaveImg) watcher.saved(number, *canvas_, command.text);
+    else if (command.op != Op::InitGraph) watcher.painted(number, *canvas_, reachOf(command, from));
 }
 
 // Out of line: only a line that draws over queued text, or that the write
@@ -185,10 +208,9 @@ void Replayer::updateAttention() {
     attention_ = carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0);
 }
 
-void Replayer::finish(bool wholeFile) {
+void Replayer::finish() {
     drawQueuedText();
     reporter_.finish();
-    if (!wholeFile) return;
     if (!options_.animation.empty()) {
         saveAnimationAtEnd();
     } else if (!sawSaveImg_ && !sawSaveAnim_ && (!animation_ || animation_->empty())) {
@@ -196,6 +218,14 @@ void Replayer::finish(bool wholeFile) {
     } else {
         warnAboutUnsavedFrames();
     }
+    reporter_.summarize();
+}
+
+void Replayer::finishAfterReadError(std::int64_t number, std::string_view message) {
+    drawQueuedText();
+    reporter_.finish();
+    reporter_.readError(number, message);
+    reporter_.summarize();
 }
 
 // lineto and linerel draw from the current position; moveto and moverel only move it.

@@ -36,6 +36,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     dropAnimation();  // its frames are of the old canvas
     canvas_.reset();  // the old canvas goes first, so two never coexist
     canvas_.emplace(width, height, kBlack);
+    ++canvasesMade_;
     background_ = kBlack;
     color_ = kWhite;
     fillColor_ = kWhite;

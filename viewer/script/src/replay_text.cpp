@@ -1,5 +1,7 @@
 // Replaying texts: how they are decoded and warned about, and the queue of lines drawn together.
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -11,7 +13,8 @@ namespace scn::replaying {
 
 TextRenderer& Replayer::text() {
     if (!text_) {
-        text_.emplace(options_.fontMemo, options_.textThreads);
+        text_ =
+            options_.keptText ? options_.keptText.get() : &ownText_.emplace(options_.fontMemo, options_.textThreads);
         text_->setFont(kDefaultFontHeight, 0, {});
     }
     return *text_;
@@ -22,6 +25,10 @@ TextRenderer& Replayer::text() {
 // same, but said so, once a file, with what to do.
 std::u32string Replayer::decodeText(std::string_view bytes, std::string_view what) {
     DecodedText decoded = utf8_ ? decodeUtf8(bytes) : decodeGbk(bytes);
+    if (decoded.converterError != 0) {
+        warnOfConverter(what, decoded.converterError);
+        return std::move(decoded.text);
+    }
     const bool looksUtf8 = !utf8_ && looksMeantAsUtf8(bytes);
     // What the lines queued before this one have to say comes first.
     if (looksUtf8 ? !toldOfUtf8_ : decoded.hadInvalidBytes) drawQueuedText();
@@ -37,6 +44,20 @@ std::u32string Replayer::decodeText(std::string_view bytes, std::string_view wha
                                            "; each is drawn as the font's missing-glyph box");
     }
     return std::move(decoded.text);
+}
+
+// What failed is the converter, not the bytes (a process out of file
+// descriptors cannot load its module): said once a file, as every text
+// past ASCII fails alike until it opens.
+void Replayer::warnOfConverter(std::string_view what, int error) {
+    if (toldOfConverter_) return;
+    toldOfConverter_ = true;
+    drawQueuedText();
+    const std::string why = error == EINVAL ? "iconv has no GB18030 converter here" : errnoFailure(error).message();
+    reporter_.warning(lineNumber_, std::string(what) +
+                                       " cannot be decoded: the GBK converter could not be opened: " + why +
+                                       "; each byte past ASCII is drawn as the font's missing-glyph box (said "
+                                       "once a file)");
 }
 
 Status Replayer::setFont(const Command& c) {
@@ -76,3 +97,11 @@ void Replayer::drawQueuedLines() {
 }
 
 }  // namespace scn::replaying
+
+namespace scn {
+
+std::shared_ptr<TextRenderer> keptTextRenderer(std::string fontMemo, std::size_t threads) {
+    return std::make_shared<TextRenderer>(std::move(fontMemo), threads);
+}
+
+}  // namespace scn

@@ -12,6 +12,7 @@
 namespace scn {
 
 class Canvas;
+class LineReader;
 
 // The replay of one command file, fed its lines one at a time: by replay()
 // from a LineReader, and by a program that draws as it records (the
@@ -29,14 +30,16 @@ public:
     // first may start with the UTF-8 byte-order mark. Lines are numbered
     // from 1 in the order they come.
     void feed(std::string_view line);
+    // Feeds every line of `lines` and finishes, as replay() does (replay.h).
+    ReplayStatus feedAll(LineReader& lines);
     // The next line was longer than kMaxLineBytes: it is reported and skipped.
     void skipTooLong();
     // Line `line` could not be read (errno `error`): what is left to say is
-    // said, then that; nothing is fed after it.
+    // said, then that, then the summary line; nothing is fed after it.
     void readFailed(std::int64_t line, int error);
     // The file has ended: the lines skipped for want of a canvas are
-    // reported, and a file that saved nothing is warned about. Nothing is
-    // fed after it.
+    // reported, a file that saved nothing is warned about, and the summary
+    // line ends the messages (replay.h). Nothing is fed after it.
     void finish();
 
     // Draws the text lines still queued (outtextxy lines are drawn a queue
@@ -59,10 +62,18 @@ public:
 
     // False once an error was reported.
     bool clean() const;
+    // What was found so far, printed or past the cap.
+    ReplayCounts counts() const;
     // How many lines were fed or skipped.
     std::int64_t lines() const { return lines_; }
 
 private:
+    // The loop of feedAll, one instantiation for a plain replay and one for
+    // a watched one (ReplayOptions::watcher), so that the plain one pays
+    // nothing for the watcher.
+    template <bool Watched>
+    ReplayStatus feedEach(LineReader& lines);
+
     struct State;
     std::unique_ptr<State> state_;
     std::int64_t lines_ = 0;
