@@ -124,6 +124,20 @@ static int play(void) {
     return 0;
 }
 
+/* A few shapes, each on a line of its own, which the tests find by its mark;
+   `shift` moves the circle. In source mode (HC27DEM_SOURCE=1) each line the
+   file gets names one of these. */
+static int drawOnMarkedLines(int shift) {
+    initgraph(64, 48);          /* mark:initgraph */
+    setfillcolor(RED);          /* mark:setfillcolor */
+    bar(0, 0, 20, 20);          /* mark:bar */
+    setcolor(BLUE);             /* mark:setcolor */
+    circle(40 + shift, 24, 10); /* mark:circle */
+    putpixel(5, 40, WHITE);     /* mark:putpixel */
+    closegraph();               /* mark:closegraph */
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const char* what = argc > 1 ? argv[1] : "";
     if (strcmp(what, "classic") == 0) return drawWithTheClassicForm();
@@ -135,6 +149,7 @@ int main(int argc, char** argv) {
     if (strcmp(what, "twice") == 0) return animateTwice();
     if (strcmp(what, "keys") == 0) return readKeys(argc > 2 ? atoi(argv[2]) : 1);
     if (strcmp(what, "play") == 0) return play();
-    fprintf(stderr, "usage: classic_c_program classic|size|crash|gbk|loop|busy|twice|keys N|play\n");
+    if (strcmp(what, "marked") == 0) return drawOnMarkedLines(argc > 2 ? atoi(argv[2]) : 0);
+    fprintf(stderr, "usage: classic_c_program classic|size|crash|gbk|loop|busy|twice|keys N|play|marked [SHIFT]\n");
     return 2;
 }

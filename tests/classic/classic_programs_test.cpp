@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,16 +245,41 @@ private:
     std::vector<Snapshot> snapshots_;
 };
 
+// In source mode every command line comes after a "# at" line, and each
+// names this file: no line of the layer's own names the layer.
+void expectEachLineNamesThisFile(const std::string& lines, const std::string& name) {
+    std::size_t commands = 0, sites = 0;
+    bool named = false;
+    std::istringstream file(lines.rfind(kMark, 0) == 0 ? lines.substr(kMark.size()) : lines);
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("# at ", 0) == 0) {
+            ++sites;
+            EXPECT_EQ(line.substr(5, line.rfind(':') - 5), __FILE__) << name << ": " << line;
+            named = true;
+            continue;
+        }
+        ++commands;
+        EXPECT_TRUE(named) << name << ": no source line before '" << line << "'";
+        named = false;
+    }
+    EXPECT_EQ(sites, commands) << name;
+}
+
 TEST_F(RandomPrograms, DrawWhatScnplayDrawsForTheirFiles) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         RandomProgram program(seed, "random" + std::to_string(seed));
         const std::string& name = program.name();
+        // Every other program in source mode, which changes no picture.
+        const bool source = seed % 2 == 0;
         setenv("HC27DEM_NAME", name.c_str(), 1);
+        if (source) setenv("HC27DEM_SOURCE", "1", 1);
         testing::internal::CaptureStderr();
         program.run(120);
         const std::string said = testing::internal::GetCapturedStderr();
         unsetenv("HC27DEM_NAME");
+        unsetenv("HC27DEM_SOURCE");
         EXPECT_EQ(said, "") << name << ": the live replay found lines it could not draw";
+        if (source) expectEachLineNamesThisFile(hc::test::readFile(folder_ / (name + ".txt")), name);
 
         const fs::path again = folder_ / ("again" + std::to_string(seed));
         fs::create_directory(again);

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,7 @@ protected:
         return text;
     }
     // The command file once the graph is closed.
+    static constexpr int kClosingLine = __LINE__ + 2;  // where recorded() closes the graph
     std::string recorded() {
         closegraph();
         return readFile(folder_ / "t.txt");
@@ -155,6 +159,45 @@ TEST_P(ClassicCallTest, RecordsItsLines) {
     if (GetParam().viewerDraws) {
         EXPECT_EQ(said(), "");
     }
+}
+
+// The line of this file that holds the call case `name`: read from the file itself.
+int lineOfCase(const std::string& name) {
+    std::ifstream file(__FILE__);
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number)
+        if (text.find("{\"" + name + "\",") != std::string::npos) return number;
+    return 0;
+}
+
+// In source mode, the same lines, each after a "# at" line naming this file
+// where the call was made: the case's lines the case's own (a case's calls
+// are within a few lines of its name), the others the test's and closegraph's.
+TEST_P(ClassicCallTest, InSourceModeEachLineNamesItsCall) {
+    const int caseLine = lineOfCase(GetParam().name);
+    ASSERT_GT(caseLine, 0);
+    setenv("HC27DEM_SOURCE", "1", 1);
+    const int initgraphLine = __LINE__ + 1;
+    initgraph(64, 48);
+    GetParam().call();
+    const std::string lines = recorded();
+    unsetenv("HC27DEM_SOURCE");
+    static const std::regex site("# at ([^\n]*):([0-9]+)\n");
+    EXPECT_EQ(std::regex_replace(lines, site, ""), kMark + "initgraph 64 48\n" + GetParam().lines + GetParam().closing);
+    std::vector<int> named;
+    for (std::sregex_iterator at(lines.begin(), lines.end(), site), end; at != end; ++at) {
+        EXPECT_EQ((*at)[1], __FILE__);
+        named.push_back(std::stoi((*at)[2]));
+    }
+    const auto count = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    const auto ownLines = static_cast<std::size_t>(count(GetParam().lines));
+    ASSERT_EQ(named.size(), 1 + ownLines + static_cast<std::size_t>(count(GetParam().closing))) << lines;
+    EXPECT_EQ(named.front(), initgraphLine);
+    for (std::size_t i = 1; i <= ownLines; ++i) {
+        EXPECT_GE(named[i], caseLine) << lines;
+        EXPECT_LE(named[i], caseLine + 8) << lines;
+    }
+    for (std::size_t i = 1 + ownLines; i < named.size(); ++i) EXPECT_EQ(named[i], kClosingLine) << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ClassicCallTest, ::testing::ValuesIn(callCases),
