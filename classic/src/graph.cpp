@@ -51,6 +51,18 @@ void Graph::resetDrawingState(int w, int h) {
 
 namespace {
 
+// HC27DEM_SOURCE=1 asks for source mode; unset, empty or 0 leave it off,
+// and anything else is said and leaves it off.
+bool sourceModeAsked() {
+    const char* asked = std::getenv("HC27DEM_SOURCE");
+    if (asked == nullptr || std::strcmp(asked, "") == 0 || std::strcmp(asked, "0") == 0) return false;
+    if (std::strcmp(asked, "1") == 0) return true;
+    std::fprintf(stderr,
+                 "%s: HC27DEM_SOURCE '%s' is neither 1 (source mode) nor 0; recording without the source lines\n",
+                 program_invocation_short_name, shown(asked).c_str());
+    return false;
+}
+
 // Opens NAME.txt beneath the working folder as the recorder's file, with its
 // live replay behind it. A failure is said on standard error, and
 // graphresult() tells it.
@@ -58,7 +70,7 @@ bool openGraph(Graph& g) {
     g.name = commandFileStem();
     g.commandFile = g.name + ".txt";
     g.picture = g.name + ".png";
-    g.animation = g.name + ".apng";
+    g.animation = g.name + "-anim.png";
     std::FILE* file = RECdetail_open(g.commandFile.c_str());
     if (file == nullptr) {
         std::fprintf(stderr, "%s: cannot create %s: %s\n", program_invocation_short_name, g.commandFile.c_str(),
@@ -84,12 +96,22 @@ bool openGraph(Graph& g) {
     RECerr = false;
     RECerrno = 0;
     if (g.utf8) std::fputs("\xEF\xBB\xBF", RECfp);  // the first line's start; it goes out with that line
+    RECsource(sourceModeAsked() ? 1 : 0);
     g.open = true;
     g.result = grOk;
     return true;
 }
 
 void closeAtExit() { closegraph(); }
+
+// The frames delay took of the canvas, saved as the program's animation:
+// the program has no call of its own to save them, and the live replay
+// would say they were lost.
+void saveFrames(Graph& g, const char* file, int line) {
+    if (g.session->frames() == 0) return;
+    RECsaveanim(g.animation.c_str(), file, line);
+    flushCommandFile();
+}
 
 }  // namespace
 
@@ -98,42 +120,48 @@ void closeAtExit() { closegraph(); }
 using hc27dem::classic::graph;
 using hc27dem::classic::recording;
 
-void initgraphsize(int width, int height) {
+void hc27dem_initgraphsize_at(const char* file, int line, int width, int height) {
     auto& g = graph();
     static bool exitHandled = false;
     if (!exitHandled) exitHandled = std::atexit(hc27dem::classic::closeAtExit) == 0;
+    hc27dem::classic::startFrameCount();
     if (!g.open && !hc27dem::classic::openGraph(g)) return;
-    RECinitgraph(width, height);
+    // A new canvas starts a new animation, so the frames so far are saved
+    // first; the last canvas's, saved at closegraph, then take their place.
+    hc27dem::classic::saveFrames(g, file, line);
+    RECinitgraph(width, height, file, line);
     // A size the viewer refused leaves no canvas, which getmaxx() tells as -1.
     const scn::Canvas* canvas = g.session->canvas();
     g.resetDrawingState(canvas != nullptr ? canvas->width() : 0, canvas != nullptr ? canvas->height() : 0);
 }
+void initgraphsize(int width, int height) { hc27dem_initgraphsize_at(nullptr, 0, width, height); }
 
-void initgraph(int* graphdriver, int* graphmode, const char*) {
+void hc27dem_initgraph_at(const char* file, int line, int* graphdriver, int* graphmode, const char*) {
     if (graphdriver != nullptr) *graphdriver = VGA;
     if (graphmode != nullptr) *graphmode = VGAHI;
-    initgraphsize(hc27dem::classic::kClassicWidth, hc27dem::classic::kClassicHeight);
+    hc27dem_initgraphsize_at(file, line, hc27dem::classic::kClassicWidth, hc27dem::classic::kClassicHeight);
+}
+void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
+    hc27dem_initgraph_at(nullptr, 0, graphdriver, graphmode, pathtodriver);
 }
 
 // The picture is saved once more, and the animation that delay took, if
-// any: the program has no call of its own to save it, and the live replay
-// would say the frames were lost. Then the file is closed, and the live
-// replay says what is left to say (lines skipped for want of a canvas).
-void closegraph(void) {
+// any. Then the file is closed, and the live replay says what is left to
+// say (lines skipped for want of a canvas).
+void hc27dem_closegraph_at(const char* file, int line) {
     auto& g = graph();
     if (!g.open) return;
-    saveimg(g.picture.c_str());
-    if (g.session->frames() > 0) {
-        RECsaveanim(g.animation.c_str());
-        hc27dem::classic::flushCommandFile();
-    }
+    hc27dem_saveimg_at(file, line, g.picture.c_str());
+    hc27dem::classic::saveFrames(g, file, line);
     g.session->finish();
     RECend();
     g.file = nullptr;
     g.session.reset();
     g.open = false;
     g.result = grNoInitGraph;
+    hc27dem::classic::restoreTerminal();
 }
+void closegraph(void) { hc27dem_closegraph_at(nullptr, 0); }
 
 // As the classic call: the result of the last graph operation, which reading
 // clears; and while the file is open, whether every line reached it so far.
@@ -158,30 +186,36 @@ void settextcodepage(int codepage) {
     if (codepage == CP_GBK || codepage == CP_UTF8) graph().utf8 = codepage == CP_UTF8;
 }
 
-void cleardevice(void) {
+void hc27dem_cleardevice_at(const char* file, int line) {
     if (!recording()) return;
-    RECcleardevice();
+    RECcleardevice(file, line);
     graph().x = 0;
     graph().y = 0;
 }
+void cleardevice(void) { hc27dem_cleardevice_at(nullptr, 0); }
 
-void saveimg(const char* filename) {
+void hc27dem_saveimg_at(const char* file, int line, const char* filename) {
     if (!recording()) return;
-    RECsaveimg(filename);
+    RECsaveimg(filename, file, line);
     hc27dem::classic::flushCommandFile();
 }
+void saveimg(const char* filename) { hc27dem_saveimg_at(nullptr, 0, filename); }
 
-// No screen to wait at: the milliseconds are recorded for an animation, not slept.
-void delay(int milliseconds) {
+// No screen to wait at: the milliseconds are recorded, not slept, and the
+// live replay takes the canvas as the animation's next frame.
+void hc27dem_delay_at(const char* file, int line, int milliseconds) {
+    hc27dem::classic::countFrame();
     if (!recording()) return;
-    RECdelay(milliseconds < 0 ? 0 : milliseconds > 60000 ? 60000 : milliseconds);
+    RECdelay(milliseconds < 0 ? 0 : milliseconds > 60000 ? 60000 : milliseconds, file, line);
 }
+void delay(int milliseconds) { hc27dem_delay_at(nullptr, 0, milliseconds); }
 
-// No keyboard to wait for: the picture the user would be looking at is
-// saved, and the key is Esc, at once.
-int getch(void) {
-    if (recording()) saveimg(graph().picture.c_str());
-    return 27;
+// The picture the user would be looking at while the program waits is saved
+// first: a program that waits for ever has left it.
+int hc27dem_getch_at(const char* file, int line) {
+    if (recording()) hc27dem_saveimg_at(file, line, graph().picture.c_str());
+    return hc27dem::classic::takeKey();
 }
+int getch(void) { return hc27dem_getch_at(nullptr, 0); }
 
-int kbhit(void) { return 0; }
+int kbhit(void) { return hc27dem::classic::keyWaiting() ? 1 : 0; }

@@ -30,7 +30,7 @@ struct Graph {
     std::string name;  // NAME: the command file is NAME.txt, the picture NAME.png
     std::string commandFile;
     std::string picture;
-    std::string animation;                  // NAME.apng: the frames delay took, saved by closegraph
+    std::string animation;                  // NAME-anim.png: the frames delay took, saved by closegraph
     std::unique_ptr<scn::Session> session;  // the live replay of every line written
     std::FILE* file = nullptr;              // the command file itself, under the recorder's stream
 
@@ -77,6 +77,30 @@ std::string commandFileStem();
 // no control character, no space at either end, at most kMaxNameBytes bytes.
 inline constexpr std::size_t kMaxNameBytes = 200;
 bool isPlainFileName(std::string_view name);
+// What a value from the environment that cannot be used shows of itself in
+// a message: control bytes escaped, and no more than a line's worth.
+std::string shown(std::string_view value);
+
+// The keyboard (keyboard.cpp). kbhit reports a key once the loop it is
+// polled in has turned kbhit's frame limit times (HC27DEM_FRAMES, at most
+// the frames an animation may have), so that a loop waiting for a key ends
+// where none comes.
+inline constexpr int kDefaultFrameLimit = 600;
+inline constexpr int kMostFrameLimit = 100000;
+// A frame of the program: delay was called.
+void countFrame();
+// A new graph: the count starts again, HC27DEM_FRAMES read afresh.
+void startFrameCount();
+// kbhit: a key read ahead, or the frame limit's.
+bool keyWaiting();
+// getch: the key waiting, or the next to come; Esc at the input's end and past the frame limit.
+int takeKey();
+
+// The terminal (terminal.cpp): while the program reads keys from a terminal
+// it is without echo and line editing; its own settings come back at
+// closegraph, at the program's exit and on the signals that end it.
+void makeTerminalRaw();
+void restoreTerminal();
 
 // The recorder's stream over the command file (command_stream.cpp): each
 // line goes to the file and is fed, as written, to the session. Null, with

@@ -80,19 +80,21 @@ int takeSlot(const void* owner) {
     return slot;
 }
 
+// A colour is the pixel's low 24 bits: a program that changed a buffer's
+// pixels may have set the top byte too, which no colour has.
 std::uint32_t combined(std::uint32_t source, std::uint32_t target, int op) {
     switch (op) {
-    case XOR_PUT: return source ^ target;
-    case OR_PUT: return source | target;
-    case AND_PUT: return source & target;
+    case XOR_PUT: return (source ^ target) & 0xFFFFFF;
+    case OR_PUT: return (source | target) & 0xFFFFFF;
+    case AND_PUT: return source & target & 0xFFFFFF;
     case NOT_PUT: return ~source & 0xFFFFFF;
-    default: return source;
+    default: return source & 0xFFFFFF;
     }
 }
 
 // The buffer's pixels put as putpixel lines, combined with what the canvas
 // holds now: exact, whatever became of the buffer's slot.
-void putAsPixels(int left, int top, const ImageHeader& header, const void* pixels, int op) {
+void putAsPixels(int left, int top, const ImageHeader& header, const void* pixels, int op, const char* file, int line) {
     const scn::Canvas* canvas = currentCanvas();
     if (canvas == nullptr || op < COPY_PUT || op > NOT_PUT) return;
     for (std::int64_t row = 0; row < header.height; ++row) {
@@ -101,7 +103,8 @@ void putAsPixels(int left, int top, const ImageHeader& header, const void* pixel
             if (!canvas->contains(x, y)) continue;
             const std::uint32_t now = canvas->get(x, y);
             const std::uint32_t wanted = combined(pixelAt(pixels, row * header.width + column), now, op);
-            if (wanted != now) RECputpixel(static_cast<int>(x), static_cast<int>(y), static_cast<int>(wanted));
+            if (wanted != now)
+                RECputpixel(static_cast<int>(x), static_cast<int>(y), static_cast<int>(wanted), file, line);
         }
     }
 }
@@ -121,7 +124,7 @@ unsigned imagesize(int left, int top, int right, int bottom) {
 }
 
 // Pixels off the canvas are kept as black.
-void getimage(int left, int top, int right, int bottom, void* bitmap) {
+void hc27dem_getimage_at(const char* file, int line, int left, int top, int right, int bottom, void* bitmap) {
     if (!recording() || bitmap == nullptr) return;
     const Region region = regionOf(left, top, right, bottom);
     if (region.pixels() > kMaxImagePixels) return;
@@ -142,10 +145,13 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     g.serials[slot] = header.serial;
     g.owners[slot] = bitmap;
     std::memcpy(bitmap, &header, sizeof header);
-    RECgetimage(slot, region.left, region.top, region.right, region.bottom);
+    RECgetimage(slot, region.left, region.top, region.right, region.bottom, file, line);
+}
+void getimage(int left, int top, int right, int bottom, void* bitmap) {
+    hc27dem_getimage_at(nullptr, 0, left, top, right, bottom, bitmap);
 }
 
-void putimage(int left, int top, const void* bitmap, int op) {
+void hc27dem_putimage_at(const char* file, int line, int left, int top, const void* bitmap, int op) {
     if (!recording() || bitmap == nullptr) return;
     ImageHeader header;
     std::memcpy(&header, bitmap, sizeof header);
@@ -157,8 +163,9 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const bool kept = header.slot >= 0 && header.slot < kImageSlots && g.serials[header.slot] == header.serial &&
                       checksumOf(pixels, std::int64_t{header.width} * header.height) == header.checksum;
     if (kept) {
-        RECputimage(left, top, header.slot, op);
+        RECputimage(left, top, header.slot, op, file, line);
     } else {
-        putAsPixels(left, top, header, pixels, op);
+        putAsPixels(left, top, header, pixels, op, file, line);
     }
 }
+void putimage(int left, int top, const void* bitmap, int op) { hc27dem_putimage_at(nullptr, 0, left, top, bitmap, op); }

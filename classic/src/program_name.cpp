@@ -8,10 +8,7 @@
 #include "graph_p.h"
 
 namespace hc27dem::classic {
-namespace {
 
-// What a name that cannot be used shows of itself: control bytes escaped,
-// and no more than a line's worth.
 std::string shown(std::string_view name) {
     std::string text;
     for (const char c : name.substr(0, 80)) {
@@ -26,6 +23,8 @@ std::string shown(std::string_view name) {
     }
     return name.size() > 80 ? text + "..." : text;
 }
+
+namespace {
 
 // The program's invocation name, without its folders; a name the files
 // cannot be called by (".hidden", a control byte) gives way to "graphics".

@@ -45,52 +45,59 @@ std::int64_t advanceOf(const char* textstring) {
 }  // namespace
 
 // The viewer refuses a justification out of 0..2, and keeps the one it had.
-void settextjustify(int horiz, int vert) {
+void hc27dem_settextjustify_at(const char* file, int line, int horiz, int vert) {
     if (!recording()) return;
-    RECsettextjustify(horiz, vert);
+    RECsettextjustify(horiz, vert, file, line);
     if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) return;
     graph().justifyAcross = horiz;
     graph().justifyDown = vert;
 }
+void settextjustify(int horiz, int vert) { hc27dem_settextjustify_at(nullptr, 0, horiz, vert); }
 
 // The angle is said only when the direction changes, so that a program of
 // horizontal text only never needs the viewer to know of angles.
-void settextstyle(int font, int direction, int charsize) {
+void hc27dem_settextstyle_at(const char* file, int line, int font, int direction, int charsize) {
     if (!recording()) return;
-    RECsetfont(heightOf(charsize), faceOf(font), 0);
+    RECsetfont(heightOf(charsize), faceOf(font), 0, file, line);
     const int wanted = direction == VERT_DIR ? 1 : 0;
     if (wanted != graph().direction) {
-        RECsettextangle(wanted == 1 ? 90 : 0);
+        RECsettextangle(wanted == 1 ? 90 : 0, file, line);
         graph().direction = wanted;
     }
 }
-
-void setfont(int height, const char* face, int width) {
-    if (recording()) RECsetfont(height, face, width);
+void settextstyle(int font, int direction, int charsize) {
+    hc27dem_settextstyle_at(nullptr, 0, font, direction, charsize);
 }
 
-void outtextxy(int x, int y, const char* textstring) {
-    if (recording()) RECouttextxy(x, y, textstring);
+void hc27dem_setfont_at(const char* file, int line, int height, const char* face, int width) {
+    if (recording()) RECsetfont(height, face, width, file, line);
 }
+void setfont(int height, const char* face, int width) { hc27dem_setfont_at(nullptr, 0, height, face, width); }
+
+void hc27dem_outtextxy_at(const char* file, int line, int x, int y, const char* textstring) {
+    if (recording()) RECouttextxy(x, y, textstring, file, line);
+}
+void outtextxy(int x, int y, const char* textstring) { hc27dem_outtextxy_at(nullptr, 0, x, y, textstring); }
 
 // As the classic call, horizontal text justified left moves the current
 // position past itself, by its textwidth, and other text leaves it. The
 // viewer's outtext moves it along the baseline whenever the text is
 // justified left, turned or not: after vertical text (turned 90 degrees, so
 // moved up by the advance) the viewer is moved back down, so that its
-// position stays getx()'s and gety()'s.
-void outtext(const char* textstring) {
+// position stays getx()'s and gety()'s. The moves name outtext's call.
+void hc27dem_outtext_at(const char* file, int line, const char* textstring) {
     if (!recording()) return;
     auto& g = graph();
     const std::int64_t advance = g.justifyAcross == LEFT_TEXT ? advanceOf(textstring) : 0;
-    RECouttext(textstring);
+    RECouttext(textstring, file, line);
     if (g.direction == 0) {
         g.x = movedBy(g.x, advance);
         return;
     }
     for (std::int64_t back = advance; back > 0; back -= INT_MAX)
-        RECmoverel(0, static_cast<int>(std::min<std::int64_t>(back, INT_MAX)));
+        RECmoverel(0, static_cast<int>(std::min<std::int64_t>(back, INT_MAX)), file, line);
 }
+void outtext(const char* textstring) { hc27dem_outtext_at(nullptr, 0, textstring); }
 
 int textwidth(const char* textstring) {
     if (!recording()) return 0;

@@ -55,12 +55,101 @@ static int drawGbkText(void) {
     return 0;
 }
 
+/* An animation until a key comes: how many turns it took, and the key. */
+static int animateUntilAKey(void) {
+    initgraph(64, 48);
+    setfillcolor(RED);
+    int turns = 0;
+    while (!kbhit()) {
+        cleardevice();
+        bar(turns % 60, 10, turns % 60 + 3, 20);
+        delay(40);
+        ++turns;
+    }
+    printf("%d %d\n", turns, getch());
+    closegraph();
+    return 0;
+}
+
+/* A loop with no delay in it ends too. */
+static int pollWithoutDelay(void) {
+    long turns = 0;
+    while (!kbhit()) ++turns;
+    printf("%ld %d\n", turns, getch());
+    return 0;
+}
+
+/* Two loops one after the other, each ended by its key. */
+static int animateTwice(void) {
+    initgraph(16, 16);
+    for (int loop = 0; loop < 2; ++loop) {
+        int turns = 0;
+        while (!kbhit()) {
+            putpixel(turns % 16, loop, WHITE);
+            delay(10);
+            ++turns;
+        }
+        printf("%d %d\n", turns, getch());
+    }
+    closegraph();
+    return 0;
+}
+
+/* The keys getch gives, `count` of them. */
+static int readKeys(int count) {
+    initgraph(8, 8);
+    for (int i = 0; i < count; ++i) printf("%d%s", getch(), i + 1 < count ? " " : "\n");
+    closegraph();
+    return 0;
+}
+
+/* A game's loop: it moves on each frame, takes the keys that came, and stops at Esc. */
+static int play(void) {
+    initgraph(32, 8);
+    int x = 0, frames = 0;
+    for (;;) {
+        if (kbhit()) {
+            const int key = getch();
+            printf("%d ", key);
+            if (key == 27) break;
+            x += key == 'l' ? 1 : key == 'h' ? -1 : 0;
+        }
+        cleardevice();
+        putpixel(x & 31, 4, WHITE);
+        delay(20);
+        ++frames;
+    }
+    printf("%d %d\n", x, frames);
+    closegraph();
+    return 0;
+}
+
+/* A few shapes, each on a line of its own, which the tests find by its mark;
+   `shift` moves the circle. In source mode (HC27DEM_SOURCE=1) each line the
+   file gets names one of these. */
+static int drawOnMarkedLines(int shift) {
+    initgraph(64, 48);          /* mark:initgraph */
+    setfillcolor(RED);          /* mark:setfillcolor */
+    bar(0, 0, 20, 20);          /* mark:bar */
+    setcolor(BLUE);             /* mark:setcolor */
+    circle(40 + shift, 24, 10); /* mark:circle */
+    putpixel(5, 40, WHITE);     /* mark:putpixel */
+    closegraph();               /* mark:closegraph */
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const char* what = argc > 1 ? argv[1] : "";
     if (strcmp(what, "classic") == 0) return drawWithTheClassicForm();
     if (strcmp(what, "size") == 0) return drawAtASizeAndLeave();
     if (strcmp(what, "crash") == 0) return crashAfterASave();
     if (strcmp(what, "gbk") == 0) return drawGbkText();
-    fprintf(stderr, "usage: classic_c_program classic|size|crash|gbk\n");
+    if (strcmp(what, "loop") == 0) return animateUntilAKey();
+    if (strcmp(what, "busy") == 0) return pollWithoutDelay();
+    if (strcmp(what, "twice") == 0) return animateTwice();
+    if (strcmp(what, "keys") == 0) return readKeys(argc > 2 ? atoi(argv[2]) : 1);
+    if (strcmp(what, "play") == 0) return play();
+    if (strcmp(what, "marked") == 0) return drawOnMarkedLines(argc > 2 ? atoi(argv[2]) : 0);
+    fprintf(stderr, "usage: classic_c_program classic|size|crash|gbk|loop|busy|twice|keys N|play|marked [SHIFT]\n");
     return 2;
 }

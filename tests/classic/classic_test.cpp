@@ -1,10 +1,15 @@
 // Tests of the classic layer: each call's line, the graph's life, where its files go, and what it reads back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,13 +30,19 @@ const std::string kMark = "\xEF\xBB\xBF";
 
 // Each test draws in a fresh folder of its own, the working folder, as
 // "t": t.txt and t.png. What the live replay says is kept from the log and
-// checked where it matters.
+// checked where it matters. Standard input is /dev/null, whatever the test
+// runner's is, so that getch finds no key (and no terminal) but the end.
 class ClassicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
         fs::current_path(folder_.path());
         setenv("HC27DEM_NAME", "t", 1);
+        input_ = ::dup(STDIN_FILENO);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        ASSERT_GE(nothing, 0);
+        ::dup2(nothing, STDIN_FILENO);
+        ::close(nothing);
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
@@ -39,6 +50,10 @@ protected:
         settextcodepage(CP_UTF8);
         testing::internal::GetCapturedStderr();
         unsetenv("HC27DEM_NAME");
+        if (input_ >= 0) {
+            ::dup2(input_, STDIN_FILENO);
+            ::close(input_);
+        }
         fs::current_path(previous_);
     }
     // What was said on standard error since the last call.
@@ -48,12 +63,14 @@ protected:
         return text;
     }
     // The command file once the graph is closed.
+    static constexpr int kClosingLine = __LINE__ + 2;  // where recorded() closes the graph
     std::string recorded() {
         closegraph();
         return readFile(folder_ / "t.txt");
     }
     hc::test::TempFolder folder_{"classic_test"};
     fs::path previous_;
+    int input_ = -1;  // the test runner's standard input, put back after
 };
 
 struct CallCase {
@@ -131,9 +148,12 @@ const std::vector<CallCase> callCases = {
      },
      "setfont 16 0 DejaVu Sans\nsettextangle 90\nsettextjustify 1 2\nouttext ab\n", true},
     // The frames are saved by closegraph, beside the picture.
-    {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t.apng\n"},
+    {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t-anim.png\n"},
     {"delayHeldToItsRange", [] { delay(-1), delay(70000); }, "delay 0\ndelay 60000\n", true,
-     "saveimg t.png\nsaveanim t.apng\n"},
+     "saveimg t.png\nsaveanim t-anim.png\n"},
+    // A new canvas starts a new animation: the frames so far are saved first.
+    {"initgraphAgainAfterADelay", [] { delay(10), initgraph(32, 24); },
+     "delay 10\nsaveanim t-anim.png\ninitgraph 32 24\n", true},
     {"getch", [] { EXPECT_EQ(getch(), 27); }, "saveimg t.png\n", true},
     {"kbhitRecordsNothing", [] { EXPECT_EQ(kbhit(), 0); }, "", true},
 };
@@ -147,6 +167,45 @@ TEST_P(ClassicCallTest, RecordsItsLines) {
     if (GetParam().viewerDraws) {
         EXPECT_EQ(said(), "");
     }
+}
+
+// The line of this file that holds the call case `name`: read from the file itself.
+int lineOfCase(const std::string& name) {
+    std::ifstream file(__FILE__);
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number)
+        if (text.find("{\"" + name + "\",") != std::string::npos) return number;
+    return 0;
+}
+
+// In source mode, the same lines, each after a "# at" line naming this file
+// where the call was made: the case's lines the case's own (a case's calls
+// are within a few lines of its name), the others the test's and closegraph's.
+TEST_P(ClassicCallTest, InSourceModeEachLineNamesItsCall) {
+    const int caseLine = lineOfCase(GetParam().name);
+    ASSERT_GT(caseLine, 0);
+    setenv("HC27DEM_SOURCE", "1", 1);
+    const int initgraphLine = __LINE__ + 1;
+    initgraph(64, 48);
+    GetParam().call();
+    const std::string lines = recorded();
+    unsetenv("HC27DEM_SOURCE");
+    static const std::regex site("# at ([^\n]*):([0-9]+)\n");
+    EXPECT_EQ(std::regex_replace(lines, site, ""), kMark + "initgraph 64 48\n" + GetParam().lines + GetParam().closing);
+    std::vector<int> named;
+    for (std::sregex_iterator at(lines.begin(), lines.end(), site), end; at != end; ++at) {
+        EXPECT_EQ((*at)[1], __FILE__);
+        named.push_back(std::stoi((*at)[2]));
+    }
+    const auto count = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    const auto ownLines = static_cast<std::size_t>(count(GetParam().lines));
+    ASSERT_EQ(named.size(), 1 + ownLines + static_cast<std::size_t>(count(GetParam().closing))) << lines;
+    EXPECT_EQ(named.front(), initgraphLine);
+    for (std::size_t i = 1; i <= ownLines; ++i) {
+        EXPECT_GE(named[i], caseLine) << lines;
+        EXPECT_LE(named[i], caseLine + 8) << lines;
+    }
+    for (std::size_t i = 1 + ownLines; i < named.size(); ++i) EXPECT_EQ(named[i], kClosingLine) << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ClassicCallTest, ::testing::ValuesIn(callCases),
@@ -298,6 +357,28 @@ TEST_F(ClassicTest, PutimageOfABufferTheViewerNoLongerHoldsPutsItsPixels) {
     EXPECT_EQ(said(), "");
 }
 
+// A pixel's top byte is no part of its colour: a buffer the program changed
+// there, as well as in a colour, is put as the colours of its pixels.
+TEST_F(ClassicTest, PutimageOfAChangedBufferPutsTheColoursOfItsPixels) {
+    initgraph(64, 48);
+    putpixel(0, 0, RED);
+    putpixel(1, 0, BLUE);
+    std::vector<unsigned char> buffer(imagesize(0, 0, 1, 0));
+    ASSERT_EQ(buffer.size(), 24u + 2 * 4);
+    getimage(0, 0, 1, 0, buffer.data());
+    buffer[24 + 3] = 0xFF;      // the first pixel's top byte
+    buffer[24 + 4 + 1] = 0x54;  // the second's green
+    putimage(10, 10, buffer.data(), COPY_PUT);
+    putimage(20, 20, buffer.data(), XOR_PUT);
+    EXPECT_EQ(getpixel(10, 10), RED);
+    EXPECT_EQ(getpixel(11, 10), 0x0054A8);
+    EXPECT_EQ(getpixel(20, 20), RED);
+    const std::string lines = recorded();
+    EXPECT_NE(lines.find("putpixel 10 10 11010048\nputpixel 11 10 21672\nputpixel 20 20 11010048\n"), std::string::npos)
+        << lines;
+    EXPECT_EQ(said(), "");
+}
+
 // A program that animates has no call to save its frames: closegraph saves
 // them beside the picture, as scnplay saves them for the file.
 TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) {
@@ -310,9 +391,9 @@ TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) 
     }
     delay(40);  // nothing drawn since: the last frame is shown longer
     const std::string lines = recorded();
-    EXPECT_TRUE(lines.ends_with("delay 40\ndelay 40\nsaveimg t.png\nsaveanim t.apng\n")) << lines;
+    EXPECT_TRUE(lines.ends_with("delay 40\ndelay 40\nsaveimg t.png\nsaveanim t-anim.png\n")) << lines;
     EXPECT_EQ(said(), "");
-    const hc::test::ApngFile own = hc::test::readApngFile(folder_ / "t.apng");
+    const hc::test::ApngFile own = hc::test::readApngFile(folder_ / "t-anim.png");
     ASSERT_TRUE(own.ok()) << own.error;
     ASSERT_EQ(own.frames.size(), 5u);
     EXPECT_DOUBLE_EQ(own.frames[0].delayMs(), 40);
@@ -326,7 +407,7 @@ TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) 
         hc::test::runProgram(SCNPLAY_BIN, {"--output-dir", again.string(), (folder_ / "t.txt").string()});
     EXPECT_EQ(drawn.code, 0) << drawn.err;
     EXPECT_EQ(drawn.err, "");
-    EXPECT_EQ(hc::test::readFileBytes(again / "t.apng"), hc::test::readFileBytes(folder_ / "t.apng"));
+    EXPECT_EQ(hc::test::readFileBytes(again / "t-anim.png"), hc::test::readFileBytes(folder_ / "t-anim.png"));
 }
 
 TEST_F(ClassicTest, TheGraphCanBeOpenedAgainAfterClosing) {

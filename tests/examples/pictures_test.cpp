@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/apng_reader.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/png_reader.h"
@@ -94,5 +95,33 @@ INSTANTIATE_TEST_SUITE_P(Programs, Pictures,
                                          Example{"bars_3d", BARS_3D_BIN, Drawer::Both},
                                          Example{"tiles", TILES_BIN, Drawer::Both}),
                          [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
+
+// The classic program that animates until a key comes: headless, kbhit
+// reports one after HC27DEM_FRAMES frames, here its motion's one loop (as
+// scripts/pictures draws it). The program writes the animation itself.
+TEST(Animations, MatchWhatTheirProgramDraws) {
+    const hc::test::TempFolder folder("pictures_test");
+    hc::test::ChildOptions options;
+    options.workDir = folder.path();
+    options.env = {"HC27DEM_FRAMES=120"};
+    const hc::test::Exit recorded = hc::test::runProgram(BOUNCING_BALL_BIN, {}, options);
+    ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
+    EXPECT_EQ(recorded.err, "");
+    const hc::test::ApngFile drawn = hc::test::readApngFile(folder / "bouncing_ball-anim.png");
+    const fs::path keptPath = fs::path(HC_PICTURES) / "bouncing_ball-anim.png";
+    const hc::test::ApngFile kept = hc::test::readApngFile(keptPath);
+    ASSERT_TRUE(drawn.ok()) << drawn.error;
+    ASSERT_TRUE(kept.ok()) << keptPath << ": " << kept.error;
+    const std::string refresh = "; if the change is meant, draw the pictures afresh with scripts/pictures";
+    ASSERT_EQ(drawn.frames.size(), 120u);
+    ASSERT_EQ(drawn.frames.size(), kept.frames.size()) << keptPath << " has another number of frames" << refresh;
+    ASSERT_EQ(drawn.width, kept.width) << keptPath << " has another size than bouncing_ball draws" << refresh;
+    ASSERT_EQ(drawn.height, kept.height) << keptPath << " has another size than bouncing_ball draws" << refresh;
+    for (std::size_t k = 0; k < drawn.frames.size(); ++k) {
+        EXPECT_TRUE(drawn.frames[k].image == kept.frames[k].image)
+            << keptPath << ": frame " << k << " no longer matches what bouncing_ball draws" << refresh;
+        EXPECT_EQ(drawn.frames[k].delayMs(), kept.frames[k].delayMs()) << keptPath << ": frame " << k << refresh;
+    }
+}
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
           "lib/libhc27dem-classic.so.1.0.0", "lib/pkgconfig/hc27dem-classic.pc", "share/pkgconfig/hc27dem-recorder.pc"})
         EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
     // The pictures and examples the README shows are there, and every link of the installed docs leads somewhere.
-    for (const char* example : {"clock_face.cpp", "bar_chart.cpp", "pie_chart.cpp", "bars_3d.c", "tiles.c"}) {
+    for (const char* example :
+         {"clock_face.cpp", "bar_chart.cpp", "pie_chart.cpp", "bars_3d.c", "tiles.c", "bouncing_ball.c"}) {
         EXPECT_EQ(readFile(prefix / "share/doc/hc27dem/examples" / example), readFile(source / "examples" / example))
             << example;
     }

@@ -19,6 +19,10 @@ struct LineCase {
 
 inline void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
+// This file, where each case's call is: in source mode the recorder names
+// it, on the line of the case's name.
+inline constexpr const char* kLinesFile = __FILE__;
+
 // Three points as a polygon is recorded: x before y, point after point.
 inline constexpr int kTriangle[] = {0, 0, 10, -5, 20, 7};
 

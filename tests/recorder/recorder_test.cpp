@@ -113,7 +113,10 @@ TEST_F(RecorderTest, SavesReachTheFileAtOnce) {
         void (*call)(const char*);
         std::string word;
     };
-    for (const Save& save : {Save{"saveimg", RECsaveimg, "saveimg"}, Save{"saveanim", RECsaveanim, "saveanim"}}) {
+    // The calls take their call site too, so they are wrapped to be pointed to.
+    const Save saves[] = {{"saveimg", [](const char* name) { RECsaveimg(name); }, "saveimg"},
+                          {"saveanim", [](const char* name) { RECsaveanim(name); }, "saveanim"}};
+    for (const Save& save : saves) {
         const std::string path = (dir_ / "saved.txt").string();
         RECinit(path.c_str());
         RECinitgraph(4, 4);

@@ -15,7 +15,10 @@ namespace scn {
 // handles itself, is left alone. The handler removes every registered name,
 // then restores the default action and raises the signal again, so that the
 // process ends by it, as its parent expects. Outside a save nothing is
-// registered, and the handler only passes the signal on.
+// registered, and the handler only passes the signal on. The same handler
+// puts back a terminal's settings (core/terminal_guard.h), and is installed
+// for a few more signals once a terminal is guarded, where it removes the
+// registered names too.
 int guardTemporaryName(int folder, std::string_view name);
 
 // Forgets the name: called after the file was renamed into place or removed.
