@@ -11,7 +11,9 @@
 //                 (small_arcs.cpp, small_rows.cpp); the round ends in arcs.cpp, the end pixels arc_ends.cpp
 //   pie slice     arcs.cpp (fillSector): a thin pen's fill and outline in one pass over the rows, small ones
 //                 from the tables (small_arcs.cpp); the two radii as lines
-//   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band by distance
+//   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band as the spans between
+//                 its offset curves (ellipse_band.cpp), each end settled by the exact rule (ellipse_reach.cpp,
+//                 ties in GMP's integers in ellipse_ties.cpp), filled ellipses and slices in one pass with it
 //   pixel, rectangle, bar, polyline: shapes.cpp, a thin rectangle on the canvas by its rows and columns
 //   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
 //                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
@@ -78,10 +80,11 @@ std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 //   arc:     that annulus cut by the arc's sector, and the pen's round dot
 //            (the capsule of a line from the end to itself) around each end
 //            pixel (below); radius 0 is the whole dot;
-//   ellipse: distance to the ellipse with radii rx, ry, computed in long double
-//            (a pixel within about 1e-9 of the edge of that band may go either
-//            way); rx == ry is exactly the circle, rx or ry == 0 the capsule.
-//            Its arcs are that band cut by the sector, with the same round ends.
+//   ellipse: distance to the ellipse with radii rx, ry, exactly, ties included:
+//            a pixel exactly w/2 from the curve (rx 9, ry 16, w 4: offset
+//            (7, 14), whose nearest point is (5.4, 12.8)) is painted.
+//            rx == ry is exactly the circle, rx or ry == 0 the capsule. Its
+//            arcs are that band cut by the sector, with the same round ends.
 //
 // Thin circle and ellipse: the digital ellipse is the set of pixels with
 //     x^2 / (rx + 1/2)^2 + y^2 / (ry + 1/2)^2 <= 1   (relative to the centre),
