@@ -29,10 +29,12 @@ bool withinCapsule(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64
 void referenceWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                        std::int64_t w, Color color);
 
-// The wide dashed line straight from its rule: every step of the thin line
-// (for lines up to a few thousand pixels), its runs of set pattern bits, and
-// every canvas pixel within w/2 of the segment between some run's first and
-// last centre pixel (withinCapsule above).
+// The wide dashed line straight from its rule: the runs of set pattern bits
+// among the thin line's steps (for lines up to a few thousand pixels), each
+// the part of the ideal segment whose major coordinate, in steps from the
+// line's first end, lies in [k0 - 1/2, k1 + 1/2], cut to the segment, and
+// every canvas pixel within w/2 of such a part (withinCapsule above, in
+// coordinates times 2 da, where the parts' ends are integers).
 void referenceWideDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                              std::int64_t w, std::uint16_t dash, Color color);
 
