@@ -42,8 +42,10 @@ TEST(PenReach, AgreesWithTheRuleOnTheBandsEdges) {
                 const int64_t x = std::llround(px) + dx, y = std::llround(py) + dy;
                 if (x < 0 || y < 0) continue;
                 const bool want = ellipsePenSide(x, y, a, b, w) <= 0;
-                ASSERT_EQ(withinPenExactly(x, y, a, b, w), want) << x << "," << y << " a " << a << " b " << b << " w " << w;
-                ASSERT_EQ(pen.within(x, y, ReachHint{}), want) << x << "," << y << " a " << a << " b " << b << " w " << w;
+                ASSERT_EQ(withinPenExactly(x, y, a, b, w), want)
+                    << x << "," << y << " a " << a << " b " << b << " w " << w;
+                ASSERT_EQ(pen.within(x, y, ReachHint{}), want)
+                    << x << "," << y << " a " << a << " b " << b << " w " << w;
                 const ReachHint near{c, s, side * h * static_cast<double>(a * b) / n};
                 ASSERT_EQ(pen.within(x, y, near), want) << x << "," << y << " a " << a << " b " << b << " w " << w;
             }

@@ -26,8 +26,8 @@ void expectBandIsThePenReach(const Canvas& c, int64_t cx, int64_t cy, int64_t rx
     for (int y = 0; y < c.height(); ++y)
         for (int x = 0; x < c.width(); ++x) {
             const bool want = withinEllipsePen(x - cx, y - cy, rx, ry, w);
-            ASSERT_EQ(c.get(x, y) == kInk, want) << what << ": pixel " << x << "," << y << " (offset " << x - cx
-                                                 << "," << y - cy << ") rx " << rx << " ry " << ry << " w " << w;
+            ASSERT_EQ(c.get(x, y) == kInk, want) << what << ": pixel " << x << "," << y << " (offset " << x - cx << ","
+                                                 << y - cy << ") rx " << rx << " ry " << ry << " w " << w;
         }
 }
 
@@ -66,21 +66,21 @@ struct Tie {
     int64_t x, y;
 };
 constexpr Tie kTies[] = {
-    {7, 32, 10, 9, 27},    {9, 16, 4, 7, 14},     {9, 16, 6, 3, 11},     {9, 16, 14, 11, 17},   {14, 36, 10, 16, 23},
-    {14, 64, 20, 18, 54},  {16, 9, 4, 14, 7},     {16, 9, 6, 11, 3},     {16, 9, 14, 17, 11},   {18, 32, 2, 10, 25},
-    {18, 32, 8, 14, 28},   {18, 32, 12, 6, 22},   {18, 32, 18, 18, 31},  {21, 54, 10, 12, 31},  {21, 96, 20, 3, 74},
-    {27, 48, 2, 17, 39},   {27, 48, 8, 13, 36},   {27, 48, 12, 21, 42},  {27, 48, 18, 9, 33},   {28, 72, 20, 32, 46},
-    {32, 7, 10, 27, 9},    {32, 18, 2, 25, 10},   {32, 18, 8, 28, 14},   {32, 18, 12, 22, 6},   {32, 18, 18, 31, 18},
-    {34, 85, 10, 12, 72},  {34, 85, 10, 20, 78},  {34, 85, 20, 24, 81},  {34, 85, 20, 8, 69},   {35, 90, 4, 11, 88},
-    {35, 90, 6, 8, 84},    {35, 90, 14, 14, 92},  {35, 90, 16, 5, 80},   {36, 14, 10, 23, 16},  {36, 64, 4, 20, 50},
-    {36, 64, 6, 24, 53},   {36, 64, 14, 16, 47},  {36, 64, 16, 28, 56},  {45, 80, 10, 23, 61},  {45, 80, 10, 31, 67},
-    {45, 80, 20, 19, 58},  {45, 80, 20, 35, 70},  {48, 27, 2, 39, 17},   {48, 27, 8, 36, 13},   {48, 27, 12, 42, 21},
-    {48, 27, 18, 33, 9},   {54, 21, 10, 31, 12},  {54, 96, 4, 34, 78},   {54, 96, 6, 30, 75},   {54, 96, 14, 38, 81},
-    {54, 96, 16, 26, 72},  {64, 14, 20, 54, 18},  {64, 36, 4, 50, 20},   {64, 36, 6, 53, 24},   {64, 36, 14, 47, 16},
-    {64, 36, 16, 56, 28},  {70, 99, 20, 32, 100}, {72, 28, 20, 46, 32},  {80, 45, 10, 61, 23},  {80, 45, 10, 67, 31},
-    {80, 45, 20, 58, 19},  {80, 45, 20, 70, 35},  {85, 34, 10, 72, 12},  {85, 34, 10, 78, 20},  {85, 34, 20, 69, 8},
-    {85, 34, 20, 81, 24},  {90, 35, 4, 88, 11},   {90, 35, 6, 84, 8},    {90, 35, 14, 92, 14},  {90, 35, 16, 80, 5},
-    {96, 21, 20, 74, 3},   {96, 54, 4, 78, 34},   {96, 54, 6, 75, 30},   {96, 54, 14, 81, 38},  {96, 54, 16, 72, 26},
+    {7, 32, 10, 9, 27},    {9, 16, 4, 7, 14},     {9, 16, 6, 3, 11},    {9, 16, 14, 11, 17},  {14, 36, 10, 16, 23},
+    {14, 64, 20, 18, 54},  {16, 9, 4, 14, 7},     {16, 9, 6, 11, 3},    {16, 9, 14, 17, 11},  {18, 32, 2, 10, 25},
+    {18, 32, 8, 14, 28},   {18, 32, 12, 6, 22},   {18, 32, 18, 18, 31}, {21, 54, 10, 12, 31}, {21, 96, 20, 3, 74},
+    {27, 48, 2, 17, 39},   {27, 48, 8, 13, 36},   {27, 48, 12, 21, 42}, {27, 48, 18, 9, 33},  {28, 72, 20, 32, 46},
+    {32, 7, 10, 27, 9},    {32, 18, 2, 25, 10},   {32, 18, 8, 28, 14},  {32, 18, 12, 22, 6},  {32, 18, 18, 31, 18},
+    {34, 85, 10, 12, 72},  {34, 85, 10, 20, 78},  {34, 85, 20, 24, 81}, {34, 85, 20, 8, 69},  {35, 90, 4, 11, 88},
+    {35, 90, 6, 8, 84},    {35, 90, 14, 14, 92},  {35, 90, 16, 5, 80},  {36, 14, 10, 23, 16}, {36, 64, 4, 20, 50},
+    {36, 64, 6, 24, 53},   {36, 64, 14, 16, 47},  {36, 64, 16, 28, 56}, {45, 80, 10, 23, 61}, {45, 80, 10, 31, 67},
+    {45, 80, 20, 19, 58},  {45, 80, 20, 35, 70},  {48, 27, 2, 39, 17},  {48, 27, 8, 36, 13},  {48, 27, 12, 42, 21},
+    {48, 27, 18, 33, 9},   {54, 21, 10, 31, 12},  {54, 96, 4, 34, 78},  {54, 96, 6, 30, 75},  {54, 96, 14, 38, 81},
+    {54, 96, 16, 26, 72},  {64, 14, 20, 54, 18},  {64, 36, 4, 50, 20},  {64, 36, 6, 53, 24},  {64, 36, 14, 47, 16},
+    {64, 36, 16, 56, 28},  {70, 99, 20, 32, 100}, {72, 28, 20, 46, 32}, {80, 45, 10, 61, 23}, {80, 45, 10, 67, 31},
+    {80, 45, 20, 58, 19},  {80, 45, 20, 70, 35},  {85, 34, 10, 72, 12}, {85, 34, 10, 78, 20}, {85, 34, 20, 69, 8},
+    {85, 34, 20, 81, 24},  {90, 35, 4, 88, 11},   {90, 35, 6, 84, 8},   {90, 35, 14, 92, 14}, {90, 35, 16, 80, 5},
+    {96, 21, 20, 74, 3},   {96, 54, 4, 78, 34},   {96, 54, 6, 75, 30},  {96, 54, 14, 81, 38}, {96, 54, 16, 72, 26},
     {99, 70, 20, 100, 32},
 };
 
@@ -91,7 +91,8 @@ TEST(WideEllipse, KnownTiesArePainted) {
         const auto n = static_cast<int>(side);
         const Canvas whole = drawn(n, n, [&](Canvas& k) { scn::fillEllipse(k, c0, c0, t.rx, t.ry, kFill, ink(t.w)); });
         const Canvas arc = drawn(n, n, [&](Canvas& k) { scn::drawEllipseArc(k, c0, c0, 0, 90, t.rx, t.ry, ink(t.w)); });
-        const Canvas slice = drawn(n, n, [&](Canvas& k) { scn::fillSector(k, c0, c0, 0, 90, t.rx, t.ry, kFill, ink(t.w)); });
+        const Canvas slice =
+            drawn(n, n, [&](Canvas& k) { scn::fillSector(k, c0, c0, 0, 90, t.rx, t.ry, kFill, ink(t.w)); });
         for (const int64_t sx : {-1, 1})
             for (const int64_t sy : {-1, 1})
                 EXPECT_EQ(whole.get(c0 + sx * t.x, c0 + sy * t.y), kInk)
@@ -123,8 +124,8 @@ TEST(WideEllipse, LargeRadiiFollowTheRule) {
         int64_t rx, ry;
         int w;
     };
-    const Case cases[] = {{30000, 20000, 7},   {20000, 30001, 12}, {1000000, 1000, 40},
-                          {999, 1000000, 9},   {700000, 650000, 2}, {1 << 20, (1 << 20) - 3, 25}};
+    const Case cases[] = {{30000, 20000, 7}, {20000, 30001, 12},  {1000000, 1000, 40},
+                          {999, 1000000, 9}, {700000, 650000, 2}, {1 << 20, (1 << 20) - 3, 25}};
     std::mt19937_64 rng(91);
     for (const Case& k : cases) {
         for (int view = 0; view < 6; ++view) {
@@ -133,9 +134,8 @@ TEST(WideEllipse, LargeRadiiFollowTheRule) {
             const auto px = static_cast<int64_t>(static_cast<double>(k.rx) * std::cos(theta));
             const auto py = static_cast<int64_t>(static_cast<double>(k.ry) * std::sin(theta));
             const int64_t cx = 20 - px, cy = 15 - py;
-            const Canvas c = drawn(40, 30, [&](Canvas& canvas) {
-                scn::drawEllipseArc(canvas, cx, cy, 0, 360, k.rx, k.ry, ink(k.w));
-            });
+            const Canvas c = drawn(
+                40, 30, [&](Canvas& canvas) { scn::drawEllipseArc(canvas, cx, cy, 0, 360, k.rx, k.ry, ink(k.w)); });
             expectBandIsThePenReach(c, cx, cy, k.rx, k.ry, k.w, "view " + std::to_string(view));
             if (HasFatalFailure()) return;
         }
@@ -152,8 +152,10 @@ TEST(WideEllipse, ArcsAreTheBandInTheSweep) {
         const int w = 2 + i % 9;
         if (rx == ry || a1 == a2) continue;
         const int side = static_cast<int>(2 * std::max(rx, ry)) + w + 4, c0 = side / 2;
-        const Canvas arc = drawn(side, side, [&](Canvas& k) { scn::drawEllipseArc(k, c0, c0, a1, a2, rx, ry, ink(w)); });
-        const Canvas whole = drawn(side, side, [&](Canvas& k) { scn::drawEllipseArc(k, c0, c0, 0, 360, rx, ry, ink(w)); });
+        const Canvas arc =
+            drawn(side, side, [&](Canvas& k) { scn::drawEllipseArc(k, c0, c0, a1, a2, rx, ry, ink(w)); });
+        const Canvas whole =
+            drawn(side, side, [&](Canvas& k) { scn::drawEllipseArc(k, c0, c0, 0, 360, rx, ry, ink(w)); });
         for (const auto& [x, y] : inked(arc)) {
             const bool end = scn::test::onRoundEnd(x - c0, y - c0, a1, a2, rx, ry, w);
             ASSERT_TRUE(end || whole.get(x, y) == kInk) << "arc " << a1 << ".." << a2 << " rx " << rx << " ry " << ry;

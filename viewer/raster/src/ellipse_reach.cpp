@@ -50,7 +50,8 @@ bool PenReach::inside(int64_t x, int64_t y) const {
 // the vertex, d = |a - x|.
 bool PenReach::withinOnXAxis(int64_t x, int64_t a, int64_t b) const {
     const Int128 spread = Int128{a} * a - Int128{b} * b;
-    if (a > b && Int128{a} * x < spread) return 4 * Int128{b} * b * (spread - Int128{x} * x) <= Int128{w_} * w_ * spread;
+    if (a > b && Int128{a} * x < spread)
+        return 4 * Int128{b} * b * (spread - Int128{x} * x) <= Int128{w_} * w_ * spread;
     const int64_t gap = a > x ? a - x : x - a;
     return 2 * gap <= w_;
 }

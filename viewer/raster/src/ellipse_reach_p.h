@@ -66,9 +66,9 @@ private:
     double ad_, bd_, a2_, b2_;
     double h_, h2_;
     double inverseA_, inverseB_;
-    double smallest_;   // min(a, b)
-    double largest_;    // max(a, b)
-    double leastNu_;    // a multiplier this far above -min(a, b)^2 is surely above it
+    double smallest_;  // min(a, b)
+    double largest_;   // max(a, b)
+    double leastNu_;   // a multiplier this far above -min(a, b)^2 is surely above it
 };
 
 // dist((x, y), E) <= w/2 for any pixel, by Sturm's theorem on the quartic
