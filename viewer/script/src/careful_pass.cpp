@@ -140,6 +140,8 @@ Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, 
     if (Status split = splitFields(s, line, wordEnd, tokens, out.text, fieldsEnd); !split.ok()) return split;
     for (std::size_t at = 0; at < static_cast<std::size_t>(s.count); ++at) {
         if (Status number = parseInteger(s.fields[at], tokens[at], out.numbers[at]); !number.ok()) return number;
+        if (s.op == Op::SetLineStyle && at == 1 && !patternFitsStyle(out.numbers[0], out.numbers[1]))
+            return checkRange(kUserPattern, out.numbers[1]);
     }
     if (s.op == Op::SaveImg && out.text.empty())
         return Status::failure("'saveimg' needs a file name, got an empty one");

@@ -128,7 +128,7 @@ std::string_view commandWord(Op op);
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
 // width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0,
-// line style 0..4, dash pattern 0..65535, justification 0..2, a non-empty
+// line style 0..4, dash pattern 0..65535 for style 4, justification 0..2, a non-empty
 // file name). Canvas sizes are checked by the replay against its limits.
 Status parseCommand(std::string_view line, Command& out);
 

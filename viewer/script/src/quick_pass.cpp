@@ -180,6 +180,9 @@ bool quickFields(const char* p, const char* end, Command& out) {
     }
     (std::make_index_sequence<static_cast<std::size_t>(s.count)>());
     if (!good) return false;
+    if constexpr (op == Op::SetLineStyle) {
+        if (!patternFitsStyle(out.numbers[0], out.numbers[1])) return false;
+    }
     if constexpr (s.pointList) {
         return quickPoints(p, end, out);
     } else if constexpr (s.textName.empty()) {

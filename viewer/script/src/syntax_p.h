@@ -133,7 +133,7 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::SetLineStyle,
      "setlinestyle",
      3,
-     {{{"style", FieldRange::LineStyle}, {"pattern", FieldRange::DashPattern}, {"width", FieldRange::Positive}}},
+     {{{"style", FieldRange::LineStyle}, {"pattern"}, {"w", FieldRange::Positive}}},  // pattern: kUserPattern
      {}},
     {Op::SetTextJustify,
      "settextjustify",
@@ -156,6 +156,17 @@ static_assert(std::all_of(kSyntax.begin(), kSyntax.end(),
               "a point list follows its one field, n, and nothing follows it");
 
 constexpr const Syntax& syntaxOf(Op op) { return kSyntax[static_cast<std::size_t>(op)]; }
+
+// setlinestyle's pattern is read for the user's style only (raster.h,
+// dashPatternOf): there it is the pattern's 16 bits, 0..65535; with any
+// other style any integer is taken, and ignored. Both passes check it once
+// the style is known.
+inline constexpr std::int32_t kUserLineStyle = 4;
+inline constexpr Field kUserPattern{"pattern", FieldRange::DashPattern};
+
+constexpr bool patternFitsStyle(std::int32_t style, std::int32_t pattern) {
+    return style != kUserLineStyle || (pattern >= kUserPattern.bounds.least && pattern <= kUserPattern.bounds.most);
+}
 
 // The only command a word can be: its length and at most one of its bytes
 // tell them apart, so one comparison settles it instead of one per command.
