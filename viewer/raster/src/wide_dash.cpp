@@ -1,7 +1,7 @@
 // A wide pen's dashed line: the solid capsule's rows cut by the pattern, each dash the pen swept along its steps.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 #include "covered_middle_p.h"
 #include "dash_runs_p.h"
@@ -301,7 +301,8 @@ private:
 
     // The pixels of x' in `piece` within w/2 of P(m).
     void paintChord(const Row& r, int dir, Span piece, Word m, RowSink& sink) const {
-        const Span c = intersect(dir > 0 ? chord(r, static_cast<int64_t>(m)) : flipped(chord(r, static_cast<int64_t>(m))), piece);
+        const Span c =
+            intersect(dir > 0 ? chord(r, static_cast<int64_t>(m)) : flipped(chord(r, static_cast<int64_t>(m))), piece);
         if (!c.empty()) add(sink, dir, c.lo, c.hi);
     }
 
@@ -314,7 +315,8 @@ private:
     void paintEnds(const Row& r, int dir, int64_t x0, int64_t x1, int64_t k0, int64_t k1, RowSink& sink) const {
         constexpr int64_t kByPixel = 8;
         if (x1 - x0 < kByPixel) {
-            const Disc before = k0 >= 1 ? discOn(r, 2 * k0 - 1) : Disc{}, after = k1 < da_ ? discOn(r, 2 * k1 + 1) : Disc{};
+            const Disc before = k0 >= 1 ? discOn(r, 2 * k0 - 1) : Disc{},
+                       after = k1 < da_ ? discOn(r, 2 * k1 + 1) : Disc{};
             for (int64_t x = x0; x <= x1; ++x) {
                 const int64_t cx = dir > 0 ? x : -x;
                 if (before.holds(cx) || after.holds(cx)) add(sink, dir, x, x);
@@ -351,7 +353,7 @@ private:
         if (fixed > wda || -fixed > wda) return {};
         const Word room = wda * wda - fixed * fixed;
         if (alongX_) return {2 * Word{da_}, Word{da_} * (2 * Word{a1_} + m), room};  // da (2 (x - a1) - m)
-        return {2 * Word{da_}, 2 * Word{da_} * b1_ + Word{m} * db_, room};        // 2 da (x - b1) - m db
+        return {2 * Word{da_}, 2 * Word{da_} * b1_ + Word{m} * db_, room};           // 2 da (x - b1) - m db
     }
 
     // The row's pixels within w/2 of P(m): along x, t = da (2 alpha - m)
@@ -382,9 +384,9 @@ private:
     bool alongX_;
     int64_t a1_, b1_, da_, db_, w_;
     Word length2_;
-    Word slope_;  // V's growth along a row: 2 da^2 along x, 2 da db along y
+    Word slope_;                                       // V's growth along a row: 2 da^2 along x, 2 da db along y
     Divisor<Word> byTwoL2_, byRise_, byDa_, byTwoDa_;  // 2 L^2, |slope_|, da, 2 da
-    Word wallStepQ_ = 0, wallStepR_ = 0;  // 2 L^2 / |slope|: from one perpendicular to the next
+    Word wallStepQ_ = 0, wallStepR_ = 0;               // 2 L^2 / |slope|: from one perpendicular to the next
     int64_t lastOn_;
     Word firstWall_, lastWall_;
     CoveredMiddle<Word> middle_;
@@ -419,8 +421,7 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
     };
     if (fits64(line, pen.width) && canvas.width() < (1 << 19) && canvas.height() < (1 << 19))
         paint(DashedBand<int64_t>(line, runs, pen.width, zone));
-    else
-        paint(DashedBand<Int128>(line, runs, pen.width, zone));
+    else paint(DashedBand<Int128>(line, runs, pen.width, zone));
 }
 
 }  // namespace scn::raster_detail
