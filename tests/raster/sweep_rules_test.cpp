@@ -43,7 +43,8 @@ TEST(Sweep, TheCentreIsInEverySweep) {
         EXPECT_EQ(dot, (Pixels{{4, 4}})) << deg1 << ".." << deg2;
         // The flat ellipse's outline is the run (-5..5, 0); these sweeps hold
         // none of its pixels' directions (0 and 180 degrees) but the centre.
-        const Pixels flat = inked(drawn(15, 9, [&](Canvas& k) { scn::drawEllipseArc(k, 7, 4, deg1, deg2, 5, 0, ink()); }));
+        const Pixels flat =
+            inked(drawn(15, 9, [&](Canvas& k) { scn::drawEllipseArc(k, 7, 4, deg1, deg2, 5, 0, ink()); }));
         EXPECT_EQ(flat, (Pixels{{7, 4}})) << deg1 << ".." << deg2;
         const Canvas slice = drawn(15, 9, [&](Canvas& k) { scn::fillSector(k, 7, 4, deg1, deg2, 5, 3, kFill, ink()); });
         EXPECT_NE(slice.get(7, 4), kPaper) << deg1 << ".." << deg2;
@@ -65,8 +66,8 @@ TEST(Sweep, FlatEllipsesEndWhereTheRaysLeaveTheirSegment) {
     const Canvas expected = drawn(40, 40, [](Canvas& k) {
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) {
-                const bool band = scn::test::withinCapsule(x, y, 14, 20, 26, 20, 3) &&
-                                  scn::test::inSweep(x - 20, 20 - y, 0.0, 45.0);
+                const bool band =
+                    scn::test::withinCapsule(x, y, 14, 20, 26, 20, 3) && scn::test::inSweep(x - 20, 20 - y, 0.0, 45.0);
                 if (band || scn::test::onRoundEnd(x - 20, y - 20, 0, 45, 6, 0, 3)) k.set(x, y, kInk);
             }
     });

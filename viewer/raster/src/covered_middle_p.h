@@ -22,7 +22,7 @@ inline constexpr Word kNoWall = Word{-1} << (sizeof(Word) * 8 - 2);
 // line is within w/2 of it when (G L / (2 da))^2 + e^2 <= w^2 / 4, that is
 // C^2 <= (w^2 - G^2 L^2 / da^2) L^2 / 4. Worked out in double, within some
 // 2^-50 of itself, and taken a little smaller, which only narrows the
-// middle; -1 for none.
+// middle; -1 for none, or for one too narrow to pay for itself.
 inline std::int64_t coveredCross(const OrderedLine& line, const DashRuns& runs, std::int64_t w) {
     const double da = static_cast<double>(line.da), db = static_cast<double>(line.db);
     const double l2 = da * da + db * db;
@@ -30,7 +30,9 @@ inline std::int64_t coveredCross(const OrderedLine& line, const DashRuns& runs, 
     const double bound = (static_cast<double>(w) * static_cast<double>(w) - g * g * l2 / (da * da)) * l2 / 4;
     if (!(bound > 4)) return -1;
     const double root = std::sqrt(bound) * (1 - 1e-9) - 2;
-    return root < 0 ? -1 : static_cast<std::int64_t>(root);
+    // A middle of fewer than some four pixels across saves less than its bounds cost.
+    if (root < 2 * std::sqrt(l2)) return -1;
+    return static_cast<std::int64_t>(root);
 }
 
 // The covered middle of a row: pixels whose V lies between the first drawn
