@@ -116,6 +116,26 @@ TEST(WideEllipse, DISABLED_FindTheTies) {
                                         static_cast<long long>(y));
 }
 
+// Where the ellipse bends exactly as tightly as the pen at the inner
+// curve's end (radius of curvature b^2 / a = w/2 at the vertex, or a^2 / b
+// at the co-vertex), the curve's slope there is 0 and a Newton step no
+// number: the band must still be the rule's.
+TEST(WideEllipse, InnerCurveBendingAsTightlyAsThePenAtItsEnd) {
+    struct Case {
+        int64_t rx, ry;
+        int w;
+    };
+    const Case cases[] = {{4, 2, 2}, {9, 3, 2}, {16, 4, 2}, {8, 4, 4}, {18, 6, 4}, {2, 4, 2}, {3, 9, 2}, {50, 10, 4}};
+    for (const Case& k : cases) {
+        const int64_t reachX = k.rx + k.w, reachY = k.ry + k.w;
+        const Canvas c = drawn(static_cast<int>(2 * reachX + 1), static_cast<int>(2 * reachY + 1), [&](Canvas& canvas) {
+            scn::fillEllipse(canvas, reachX, reachY, k.rx, k.ry, kPaper, ink(k.w));
+        });
+        expectBandIsThePenReach(c, reachX, reachY, k.rx, k.ry, k.w, "curvature w/2");
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Large radii, where the offset curves' columns carry large rounding and
 // the pixel bounds' margins grow: views on the band's edge, in 64-bit and
 // 128-bit sizes, against the rule.

@@ -47,6 +47,12 @@ int64_t lastHolding(int64_t guess, int64_t lo, int64_t hi, Holds holds) {
     return yes;
 }
 
+// The column x, cut to lo..hi; a guess that is no number is lo.
+int64_t columnNear(double x, int64_t lo, int64_t hi) {
+    if (!(x >= static_cast<double>(lo))) return lo;
+    return x >= static_cast<double>(hi) ? hi : static_cast<int64_t>(x);
+}
+
 }  // namespace
 
 // The swallowtail's edges, where the inner curve meets an axis: on a wide
@@ -97,10 +103,14 @@ double OffsetCurve::heightAt(double s) const { return s * (b_ + ha_ / std::sqrt(
 // column a pixel of the row can have.
 OffsetCurve::Crossing OffsetCurve::onRow(double t) {
     const bool following = t == lastT_[0] + 1 && t == lastT_[1] + 2 && t == lastT_[2] + 3;
+    // Where Y' is 0 (an inner curve's cusp, at its end when h a = b^2 exactly)
+    // the step is no number: half way to the end the row lies towards.
     auto newtonStep = [&](double from, double inverseN) {
         const double height = from * (b_ + ha_ * inverseN);
         const double slope = b_ + hab2_ * inverseN * inverseN * inverseN;
-        return std::clamp(from + (t - height) / slope, lowest_, highest_);
+        const double step = (t - height) / slope;
+        if (!std::isfinite(step)) return (from + (t > height ? highest_ : lowest_)) / 2;
+        return std::clamp(from + step, lowest_, highest_);
     };
     if (following) {
         const double s = std::clamp(3 * lastS_[0] - 3 * lastS_[1] + lastS_[2], lowest_, highest_);
@@ -186,7 +196,7 @@ bool EllipseBand::shrunk(int64_t x, int64_t t, const ReachHint& hint) const {
 int64_t EllipseBand::outerEnd(int64_t t) {
     const OffsetCurve::Crossing crossing = outer_.onRow(static_cast<double>(t));
     const int64_t last = rx_ + w_ / 2 + 1;
-    const int64_t guess = std::clamp(static_cast<int64_t>(crossing.x), int64_t{0}, last);
+    const int64_t guess = columnNear(crossing.x, 0, last);
     const auto y = static_cast<double>(t);
     const auto x = static_cast<double>(guess);
     if (pen_.surelyGrownToward(x, y, crossing.nx, crossing.ny) &&
@@ -202,7 +212,7 @@ int64_t EllipseBand::outerEnd(int64_t t) {
 int64_t EllipseBand::innerEnd(int64_t t) {
     if (t > holeTop_) return -1;
     const OffsetCurve::Crossing crossing = inner_.onRow(static_cast<double>(t));
-    const int64_t guess = std::clamp(static_cast<int64_t>(std::ceil(crossing.x)) - 1, int64_t{0}, rx_);
+    const int64_t guess = columnNear(std::ceil(crossing.x) - 1, 0, rx_);
     const auto y = static_cast<double>(t);
     const auto x = static_cast<double>(guess);
     if (pen_.inside(guess, t) && pen_.surelyBeyond(x, y, crossing.hint) &&

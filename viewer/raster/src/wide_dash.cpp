@@ -112,8 +112,13 @@ public:
     }
 
     // Row y of the canvas, whose capsule span is lo..hi; rows in order
-    // step the covered middle's bounds on from the last.
+    // step the covered middle's bounds on from the last. Only the canvas's
+    // pixels of the span are walked: they lie within w/2 of the segment,
+    // which bounds the arithmetic of the discs' tests, and no others show.
     void paintRow(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) {
+        lo = std::max<int64_t>(lo, 0);
+        hi = std::min<int64_t>(hi, canvas.width() - 1);
+        if (lo > hi) return;
         const Row r = rowAt(y);
         RowSink sink(canvas, y, color);
         if (slope_ == 0) {  // the row runs along one perpendicular: one class for all of it
