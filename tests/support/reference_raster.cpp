@@ -150,25 +150,6 @@ bool onThinEllipse(int64_t x, int64_t y, int64_t rx, int64_t ry) {
     return in(x, y) && (!in(x + 1, y) || !in(x - 1, y) || !in(x, y + 1) || !in(x, y - 1));
 }
 
-double ellipseCurveDistance(double px, double py, double rx, double ry) {
-    auto d2 = [&](double t) {
-        const double ex = rx * std::cos(t) - px, ey = ry * std::sin(t) - py;
-        return ex * ex + ey * ey;
-    };
-    constexpr int kSamples = 512;
-    const double step = 2 * M_PI / kSamples;
-    double best = 0;
-    for (int i = 1; i < kSamples; ++i)
-        if (d2(i * step) < d2(best)) best = i * step;
-    double lo = best - step, hi = best + step;
-    for (int i = 0; i < 80; ++i) {
-        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (d2(m1) < d2(m2)) hi = m2;
-        else lo = m1;
-    }
-    return std::sqrt(d2((lo + hi) / 2));
-}
-
 bool inSweep(int64_t x, int64_t y, double a1, double sweep) {
     if (x == 0 && y == 0) return true;
     const double theta = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180 / M_PI;

@@ -56,9 +56,7 @@ bool onCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::int64_t w);
 bool inDigitalEllipse(std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry);
 bool onThinEllipse(std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry);
 
-// Distance from (px, py) to the ellipse curve with radii rx, ry > 0, by a
-// fine scan of its parameter and a ternary refinement around the best sample.
-double ellipseCurveDistance(double px, double py, double rx, double ry);
+// Whether a pixel lies within w/2 of an ellipse: support/ellipse_pen.h.
 
 // Whether the direction of (x, y) (y up) lies on the sweep counter-clockwise
 // from a1 by `sweep` degrees, boundary rays included; the centre always does.

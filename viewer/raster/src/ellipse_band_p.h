@@ -19,14 +19,10 @@ namespace scn::raster_detail {
 // b + h. The inner one's, where the ellipse bends tighter than h (radius
 // of curvature N^3 / (a b) below h), folds back into a swallowtail; what
 // bounds the shrunk ellipse is the part before it, where X and Y are both
-// >= 0 and Y rises: s from lowest() to highest().
+// >= 0 and Y rises: s from the part's lowest end to its highest.
 class OffsetCurve {
 public:
     OffsetCurve(double a, double b, double h, double side);
-
-    double lowest() const { return lowest_; }
-    double highest() const { return highest_; }
-    double heightAt(double s) const;
 
     // Where the curve crosses a row: about which column, the hint the
     // crossing's point lends the pixels beside it (its nearest point of E
@@ -39,27 +35,28 @@ public:
         double nx, ny;         // the outward normal there, of length at most 1
     };
 
-    // The crossing of row t, between heightAt(lowest()) and
-    // heightAt(highest()): Newton's method on Y, from the last rows'
-    // parameters when the rows come in order.
+    // The crossing of row t, between the heights of the part's ends:
+    // Newton's method on Y, from the last rows' parameters when the rows
+    // come in order.
     Crossing onRow(double t);
 
     // Whether pixel (x, y) lies beyond the crossing's line.
     static bool beyond(double x, double y, const Crossing& c) { return x * c.ux + y * c.uy > c.limit; }
 
 private:
+    double heightAt(double s) const;
+    // At parameter s, with n = N(s) as computed, for row t.
+    Crossing crossingAt(double s, double n, double t) const;
+    void remember(double t, double s);
+
     double a_, b_, a2_, b2_, ab_, h_;
     double spread_;                // a^2 - b^2
     double ha_, hb_, hab_, hab2_;  // side h a, side h b, side h a b, side h a b^2
     double side_;
-    double lowest_ = 0, highest_ = 1;
-    // At parameter s, with n = N(s) as computed, for row t.
-    Crossing crossingAt(double s, double n, double t) const;
-
+    double lowest_ = 0, highest_ = 1;  // the part's ends
     // The last three rows solved and their parameters, the latest first.
     double lastT_[3] = {-9, -9, -9};
     double lastS_[3] = {0, 0, 0};
-    void remember(double t, double s);
 };
 
 // The band's rows: at offset t >= 0 from the centre row, the pixels x with
@@ -69,8 +66,8 @@ private:
 // from where the offset curves cross the row and settled by the pixels
 // beside that: nearly always the two next to it, decided by the bounds of
 // PenReach with the crossing's hint and by the crossing's line; else pixel
-// by pixel, exactly. Rows asked for in increasing order
-// roll the curves' parameters on; any order gives the same pixels.
+// by pixel, exactly. Rows asked for in increasing order roll the curves'
+// parameters on; any order gives the same pixels.
 class EllipseBand {
 public:
     EllipseBand(std::int64_t rx, std::int64_t ry, std::int64_t w);

@@ -26,7 +26,7 @@ PenReach::PenReach(int64_t a, int64_t b, int64_t w)
       a2_(ad_ * ad_),
       b2_(bd_ * bd_),
       h_(static_cast<double>(w) / 2),
-      h2_(h_ * h_),  // exact: w < 2^26
+      h2_(h_ * h_),  // exact for pens below 2^26; the bounds allow for its rounding past that
       inverseA_(1 / ad_),
       inverseB_(1 / bd_),
       smallest_(std::min(ad_, bd_)),

@@ -229,7 +229,7 @@ private:
         int64_t x = from;
         // A pixel on the far perpendicular of a drawn run, before a clear one.
         const int p0 = static_cast<int>(k % 16);
-        if (!runs_.on[p0] && k == k - runs_.back[p0] && k >= 1 && v == (2 * Word{k} - 1) * length2_) {
+        if (!runs_.on[p0] && runs_.back[p0] == 0 && k >= 1 && v == (2 * Word{k} - 1) * length2_) {
             add(sink, dir, x, x);
             ++x;
         }
@@ -318,8 +318,8 @@ private:
     // of pixels, as a thin pen's gaps mostly are, pixel by pixel; a longer
     // one by the two chords, cut to x'0..x'1, in order.
     void paintEnds(const Row& r, int dir, int64_t x0, int64_t x1, int64_t k0, int64_t k1, RowSink& sink) const {
-        constexpr int64_t kByPixel = 8;
-        if (x1 - x0 < kByPixel) {
+        constexpr int64_t kShortStretch = 8;
+        if (x1 - x0 < kShortStretch) {
             const Disc before = k0 >= 1 ? discOn(r, 2 * k0 - 1) : Disc{},
                        after = k1 < da_ ? discOn(r, 2 * k1 + 1) : Disc{};
             for (int64_t x = x0; x <= x1; ++x) {
