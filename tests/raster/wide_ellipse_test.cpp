@@ -31,6 +31,14 @@ void expectBandIsThePenReach(const Canvas& c, int64_t cx, int64_t cy, int64_t rx
         }
 }
 
+// Under the sanitizers, which run this some eight times slower, one pair of
+// radii in three.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kPairStride = 3;
+#else
+constexpr int64_t kPairStride = 1;
+#endif
+
 // All radii up to 100, each pair with one of the widths 2 to 20 in turn
 // (every width meets some 520 pairs), all pixels of each band: the whole
 // outline, its four quarters against one evaluation of the rule, as the
@@ -38,7 +46,7 @@ void expectBandIsThePenReach(const Canvas& c, int64_t cx, int64_t cy, int64_t rx
 TEST(WideEllipse, EveryBandUpToRadius100IsThePenReach) {
     for (int64_t rx = 1; rx <= 100; ++rx)
         for (int64_t ry = 1; ry <= 100; ++ry) {
-            if (rx == ry) continue;
+            if (rx == ry || (rx * 101 + ry) % kPairStride != 0) continue;
             const int w = static_cast<int>(2 + (rx * 101 + ry * 7) % 19);
             const int64_t reachX = rx + w / 2 + 1, reachY = ry + w / 2 + 1;
             const int64_t cx = reachX, cy = reachY;
