@@ -1,5 +1,6 @@
 // Raster rates, shapes per second on 1024 x 768: rectangles, bars, dashed lines, polygons large and small,
-// elliptical arcs and pie slices; and the dearest case there is, the widest dotted pen across a large canvas.
+// elliptical arcs and pie slices, one sector again and again, a wide dotted polyline; and the widest dotted pen
+// across a large canvas.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -110,6 +111,29 @@ void BM_PieSlices(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PieSlices)->Arg(1)->Arg(3);
+
+// One 120 x 60 sector (the pie slice of an ellipse of radii 60 and 30 over
+// 280 degrees), again and again: a wide pen's outline against a thin one's.
+void BM_SameSector(benchmark::State& state) {
+    const scn::Pen pen{0xA80000, static_cast<int>(state.range(0))};
+    drawShapes(state, [&](scn::Canvas& c, Dice&) { scn::fillSector(c, 512, 384, 20, 300, 60, 30, 0x0000A8, pen); });
+}
+BENCHMARK(BM_SameSector)->Arg(1)->Arg(2)->Arg(3);
+
+// A polyline of 20,000 points hopping about a 100 x 100 square with a pen
+// 40 wide, solid (0xFFFF) and dotted (0xCCCC): every dash's pen covers the
+// gaps but near the band's edges.
+void BM_WideDottedPolyline(benchmark::State& state) {
+    Dice dice;
+    std::vector<scn::Point> points(20000);
+    for (scn::Point& p : points) p = {dice.in(0, 99), dice.in(0, 99)};
+    const scn::Pen pen{0xA80000, 40, static_cast<std::uint16_t>(state.range(0))};
+    scn::Canvas canvas(kWidth, kHeight, 0);
+    for (auto _ : state) scn::drawPolyline(canvas, points, pen);
+    benchmark::DoNotOptimize(canvas.get(1, 1));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(BM_WideDottedPolyline)->Arg(0xFFFF)->Arg(0xCCCC)->Unit(benchmark::kMillisecond);
 
 // A dotted line across a 8192 x 8192 canvas with a pen as wide as the
 // canvas's diagonal: each row unites the dashes of the thousands of runs

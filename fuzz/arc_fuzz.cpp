@@ -10,6 +10,7 @@
 #include "byte_reader.h"
 #include "core/canvas.h"
 #include "raster/raster.h"
+#include "support/ellipse_pen.h"
 #include "support/reference_raster.h"
 
 namespace {
@@ -28,14 +29,21 @@ struct Arc {
     int width;
 };
 
-// The arc's pixel rule where it is exact in integers: a thin outline of any
-// ellipse, or a wide circle's band; with a wide pen, the dots at the ends.
+// The outline's pixel rule, exact: a thin outline of any ellipse; with a
+// wide pen a circle's band, a flat ellipse's capsule, or the pixels within
+// w/2 of the ellipse, ties included.
+bool onOutline(const Arc& a, int64_t x, int64_t y) {
+    if (a.width <= 1) return scn::test::onThinEllipse(x, y, a.rx, a.ry);
+    if (a.rx == a.ry) return scn::test::onCircleBand(x, y, a.rx, a.width);
+    if (a.rx == 0 || a.ry == 0) return scn::test::withinCapsule(x, y, -a.rx, -a.ry, a.rx, a.ry, a.width);
+    return scn::test::withinEllipsePen(x, y, a.rx, a.ry, a.width);
+}
+
+// The arc: the outline in the sweep; with a wide pen, the dots at the ends.
 bool onArc(const Arc& a, const scn::test::Sweep& s, int64_t x, int64_t y) {
     const bool ends =
         a.width > 1 && !s.whole && s.degrees != 0 && scn::test::onRoundEnd(x, y, s.a1, s.a2, a.rx, a.ry, a.width);
-    const bool outline =
-        a.width > 1 ? scn::test::onCircleBand(x, y, a.rx, a.width) : scn::test::onThinEllipse(x, y, a.rx, a.ry);
-    return ends || (outline && scn::test::inSweep(s, x, y));
+    return ends || (onOutline(a, x, y) && scn::test::inSweep(s, x, y));
 }
 
 [[noreturn]] void finding(const char* what, const Canvas& canvas, const Arc& a) {
@@ -58,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     Arc a{in.inRange(-40, w + 40),           in.inRange(-40, h + 40), angle(), angle(), in.inRange(0, 60), 0,
           static_cast<int>(in.inRange(1, 6))};
-    a.ry = a.width > 1 ? a.rx : in.inRange(0, 60);  // wide bands are exact for circles
+    a.ry = a.width > 1 && in.flag() ? a.rx : in.inRange(0, 60);  // a wide pen's circles half the time
     const scn::test::Sweep s = scn::test::sweepOf(a.deg1, a.deg2);
 
     Canvas arc(w, h, kBackground);

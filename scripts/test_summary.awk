@@ -6,7 +6,8 @@
 # each test's status); LAST_TEST_LOG is its Testing/Temporary/LastTest.log,
 # which holds each test's command and output. A test whose command is a
 # program in BUILD_DIR counts for that program (raster_test); any other
-# test (a CMake script, the compiler) counts under its own name. Tests
+# test (a CMake script, the compiler) counts under its own name. A test
+# disabled on purpose (gtest's DISABLED_ prefix) counts as skipped; tests
 # that are neither passed nor skipped are failures: failed, timed out,
 # crashed, not run.
 
@@ -42,6 +43,7 @@ FNR == NR && /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
     sub(/^ *\.*/, "", rest)
     sub(/^ *(\*\*\*)?/, "", rest)
     sub(/ +[0-9.]+ sec$/, "", rest)
+    if (rest ~ /^Not Run \(Disabled\)/) rest = "Skipped"
     status[name] = rest
     order[++tests] = name
     next

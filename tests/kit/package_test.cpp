@@ -58,8 +58,8 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
                                                                                     << contents;
 
     const std::string depends = shellOk("dpkg-deb -f " + deb + " Depends", folder.path());
-    for (const char* package : {"libpng16-16", "libfreetype6", "libharfbuzz0b", "libfontconfig1", "fonts-dejavu-core",
-                                "fonts-arphic-uming", "fonts-wqy-microhei"})
+    for (const char* package : {"libpng16-16", "libfreetype6", "libharfbuzz0b", "libfontconfig1", "libgmp10",
+                                "fonts-dejavu-core", "fonts-arphic-uming", "fonts-wqy-microhei"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " is not in Depends: " << depends;
     EXPECT_NE(shellOk("dpkg-deb -I " + deb, folder.path()).find(" Depends: " + depends), std::string::npos);
 

@@ -82,6 +82,24 @@ TEST(Dash, FollowsTheRuleEitherWayRound) {
     }
 }
 
+// Pens wide enough to close the pattern's gaps in the band's middle, where
+// the rows are painted whole, and to leave them open near its edges.
+TEST(Dash, WidePensFollowTheRuleEitherWayRound) {
+    std::mt19937_64 rng(45);
+    std::uniform_int_distribution<int64_t> coord(-40, 90);
+    std::uniform_int_distribution<int> width(9, 70);
+    for (int i = 0; i < 400; ++i) {
+        const int64_t x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = i % 11 == 0 ? y1 : coord(rng);
+        const auto dash = static_cast<std::uint16_t>(i % 3 == 0 ? scn::dashPatternOf(1 + i % 3, 0) : rng() | 1);
+        const Pen pen = dashed(dash, width(rng));
+        const Pixels ab = inked(drawn(48, 36, [&](Canvas& k) { scn::drawLine(k, x1, y1, x2, y2, pen); }));
+        const Pixels ba = inked(drawn(48, 36, [&](Canvas& k) { scn::drawLine(k, x2, y2, x1, y1, pen); }));
+        ASSERT_EQ(ab, referenceDashed(x1, y1, x2, y2, dash, pen.width, 48, 36))
+            << x1 << "," << y1 << " -> " << x2 << "," << y2 << " dash " << dash << " w " << pen.width;
+        ASSERT_EQ(ba, ab) << x1 << "," << y1 << " -> " << x2 << "," << y2 << " dash " << dash << " w " << pen.width;
+    }
+}
+
 TEST(Dash, ClippedEqualsCroppedFromALargeCanvas) {
     std::mt19937_64 rng(42);
     std::uniform_int_distribution<int64_t> coord(-100, 140);
@@ -98,21 +116,50 @@ TEST(Dash, ClippedEqualsCroppedFromALargeCanvas) {
 }
 
 TEST(Dash, WideRunsAreCapsules) {
-    // Width 3, runs of four steps: the capsules of 0..3 and 16..19, not a
-    // band with its ends cut square.
+    // Width 3, runs of four steps: the pen swept over the parts of the
+    // segment from 0 to 3.5 steps and from 15.5 to 19.5 (x 1 to 4.5 and 16.5
+    // to 20.5), round at their ends, not a band with its ends cut square.
     const Canvas c = drawn(24, 5, [](Canvas& k) { scn::drawLine(k, 1, 2, 22, 2, dashed(0xF000, 3)); });
     EXPECT_EQ(picture(c), (std::vector<std::string>{"........................", "######..........######..",
-                                                    "######..........######..", "######..........######..",
+                                                    "#######........########.", "######..........######..",
                                                     "........................"}));
-    // Width 4 rounds the runs' ends; a pen wider than the gaps closes them
-    // but for the notch between two discs, at rows 0 and 6.
+    // Each run reaches half a step past its end steps, so the four clear
+    // steps between two runs leave a gap of four on the segment (x 3.5 to
+    // 7.5): width 4 closes it (each side's pen reaches 2 into it), and only
+    // the rows 2 away from the line show the discs' notch.
     const Canvas round = drawn(12, 6, [](Canvas& k) { scn::drawLine(k, 2, 2, 9, 2, dashed(0xC300, 4)); });
-    EXPECT_EQ(picture(round), (std::vector<std::string>{"..##....##..", ".####..####.", "############", ".####..####.",
+    EXPECT_EQ(picture(round), (std::vector<std::string>{"..##....##..", ".##########.", "############", ".##########.",
                                                         "..##....##..", "............"}));
-    const Canvas notched = drawn(12, 7, [](Canvas& k) { scn::drawLine(k, 2, 3, 9, 3, dashed(0xC300, 7)); });
-    EXPECT_EQ(picture(notched),
-              (std::vector<std::string>{".####..####.", "############", "############", "############", "############",
-                                        "############", ".####..####."}));
+    // Width 2 leaves it open: on the line the pen reaches 1 past each part
+    // (x 1 to 4.5 and 6.5 to 10), a row away only the parts themselves.
+    const Canvas open = drawn(12, 5, [](Canvas& k) { scn::drawLine(k, 2, 2, 9, 2, dashed(0xC300, 2)); });
+    EXPECT_EQ(picture(open), (std::vector<std::string>{"............", "..##....##..", ".####..####.", "..##....##..",
+                                                       "............"}));
+}
+
+// The pen swept along a run's part of the segment lies within the solid
+// line of the same width: a dash never paints a pixel the solid line does
+// not, as a thin dash paints some of the thin line's. The first was found
+// painting (42, 33) and (34, 36), which the solid line does not.
+TEST(Dash, WideDashesLieWithinTheSolidLine) {
+    const Pen dotted = dashed(scn::dashPatternOf(1, 0), 6);
+    const Pixels dots = inked(drawn(60, 50, [&](Canvas& k) { scn::drawLine(k, 39, 32, 37, 37, dotted); }));
+    EXPECT_FALSE(dots.count({42, 33}));
+    EXPECT_FALSE(dots.count({34, 36}));
+    std::mt19937_64 rng(44);
+    std::uniform_int_distribution<int64_t> coord(-30, 90);
+    std::uniform_int_distribution<int> width(2, 40);
+    for (int i = 0; i < 1500; ++i) {
+        const int64_t x1 = coord(rng), y1 = coord(rng), x2 = i % 7 == 0 ? x1 : coord(rng), y2 = coord(rng);
+        const auto dash = static_cast<std::uint16_t>(i % 4 == 0 ? scn::dashPatternOf(1 + i % 3, 0) : rng());
+        const int w = width(rng);
+        const Canvas solid = drawn(64, 48, [&](Canvas& k) { scn::drawLine(k, x1, y1, x2, y2, ink(w)); });
+        const Pixels dashes =
+            inked(drawn(64, 48, [&](Canvas& k) { scn::drawLine(k, x1, y1, x2, y2, dashed(dash, w)); }));
+        for (const auto& [x, y] : dashes)
+            ASSERT_EQ(solid.get(x, y), kInk) << x << "," << y << " of " << x1 << "," << y1 << " -> " << x2 << "," << y2
+                                             << " dash " << dash << " w " << w;
+    }
 }
 
 TEST(Dash, HugeLinesCostOnlyTheCanvas) {

@@ -1,6 +1,7 @@
 // Filled ellipses: the digital ellipse and its outline, word sizes, wide pens, fills held, huge radii.
 #include "raster/raster.h"
 #include "raster_checks.h"
+#include "support/ellipse_pen.h"
 #include "support/reference_raster.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@
 namespace {
 
 using namespace rastertest;
-using scn::test::ellipseCurveDistance;
 using scn::test::inDigitalDisc;
 using scn::test::inDigitalEllipse;
 using scn::test::onThinEllipse;
+using scn::test::withinEllipsePen;
 
 TEST(Ellipse, WideAndTallAreNotSwapped) {
     const Canvas wide = drawn(11, 7, [](Canvas& k) { scn::fillEllipse(k, 5, 3, 5, 2, kFill, ink()); });
@@ -113,9 +114,8 @@ TEST(Ellipse, WidePenCoversWhatLiesWithinHalfItsWidth) {
         const Canvas c = drawn(w, h, [&](Canvas& k) { scn::fillEllipse(k, cx, cy, t.rx, t.ry, kFill, ink(t.w)); });
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const double off = ellipseCurveDistance(x - cx, y - cy, t.rx, t.ry) - t.w / 2.0;
-                if (std::fabs(off) < 1e-6) continue;
-                const Color want = off < 0 ? kInk : inDigitalEllipse(x - cx, y - cy, t.rx, t.ry) ? kFill : kPaper;
+                const bool within = withinEllipsePen(x - cx, y - cy, t.rx, t.ry, t.w);
+                const Color want = within ? kInk : inDigitalEllipse(x - cx, y - cy, t.rx, t.ry) ? kFill : kPaper;
                 ASSERT_EQ(c.get(x, y), want)
                     << "pixel " << x << "," << y << " rx " << t.rx << " ry " << t.ry << " w " << t.w;
             }

@@ -103,6 +103,34 @@ TEST(FillPolygon, FollowsThePointInPolygonReference) {
     }
 }
 
+// What a dash pattern alone shows of a polygon's outline: a polygon whose
+// last point is its first gets no closing edge of length 0 (which would
+// draw that point with the pattern's first bit), and one point is a line of
+// one step, drawn only when the pattern's first bit is set.
+TEST(FillPolygon, NoZeroLengthClosingEdgeAndOnePointByThePatternsFirstBit) {
+    // (10, 10) is step 10 of both its edges, each counted from its left end,
+    // and the pattern draws step 0 of every 16 alone.
+    const std::vector<Point> closed = {{10, 10}, {0, 10}, {0, 0}, {10, 10}};
+    const Pen firstStepOnly{kInk, 1, 0x8000};
+    const Canvas outline = drawn(12, 12, [&](Canvas& k) { scn::drawPolyline(k, closed, firstStepOnly); });
+    const Canvas filled = drawn(12, 12, [&](Canvas& k) { scn::fillPolygon(k, closed, kFill, firstStepOnly); });
+    for (const Canvas* c : {&outline, &filled}) {
+        EXPECT_NE(c->get(10, 10), kInk);
+        EXPECT_EQ(c->get(0, 10), kInk);
+        EXPECT_EQ(c->get(0, 0), kInk);
+    }
+    for (const std::uint16_t dash : {std::uint16_t{0x7FFF}, std::uint16_t{0x8000}})
+        for (const int w : {1, 5}) {
+            const Pen pen{kInk, w, dash};
+            const std::vector<Point> one = {{5, 5}};
+            const Pixels alone = inked(drawn(12, 12, [&](Canvas& k) { scn::drawPolyline(k, one, pen); }));
+            const Pixels filledAlone = inked(drawn(12, 12, [&](Canvas& k) { scn::fillPolygon(k, one, kFill, pen); }));
+            const Pixels dot = inked(drawn(12, 12, [&](Canvas& k) { scn::drawLine(k, 5, 5, 5, 5, Pen{kInk, w}); }));
+            EXPECT_EQ(alone, (dash & 0x8000) ? dot : Pixels{}) << "dash " << dash << " w " << w;
+            EXPECT_EQ(filledAlone, alone) << "dash " << dash << " w " << w;
+        }
+}
+
 // Polygons wholly on the canvas skip the clip on their rows: out to its
 // first and last column, and a column past either, which takes the clip.
 TEST(FillPolygon, OnTheCanvasUpToItsSidesFollowsTheReference) {

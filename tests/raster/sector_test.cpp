@@ -1,6 +1,7 @@
 // Elliptical arcs and pie slices: the outline cut by the sweep, round ends, the fill, the clip and huge values.
 #include "raster/raster.h"
 #include "raster_checks.h"
+#include "support/ellipse_pen.h"
 #include "support/reference_raster.h"
 
 #include <gtest/gtest.h>
@@ -16,30 +17,21 @@ namespace {
 
 using namespace rastertest;
 using scn::test::arcEndPixel;
-using scn::test::ellipseCurveDistance;
 using scn::test::inDigitalEllipse;
 using scn::test::inSweep;
 using scn::test::onRoundEnd;
 using scn::test::onThinEllipse;
 using scn::test::withinCapsule;
+using scn::test::withinEllipsePen;
 using Picture = std::vector<std::string>;
 
 // Whether the outline of the ellipse with the pen inks (x, y), relative to the
-// centre; `unsure` is set where the wide band's edge is too close to judge.
-bool onOutline(int64_t x, int64_t y, int64_t rx, int64_t ry, int w, bool& unsure) {
-    unsure = false;
+// centre: the thin outline, the capsule of a flat ellipse, or the band of
+// pixels within w/2 of the curve, ties included, decided exactly.
+bool onOutline(int64_t x, int64_t y, int64_t rx, int64_t ry, int w) {
     if (w <= 1) return onThinEllipse(x, y, rx, ry);
     if (rx == 0 || ry == 0) return withinCapsule(x, y, -rx, -ry, rx, ry, w);
-    // The norm |(x/rx, y/ry)| changes by at most 1/min(rx, ry) a pixel: far
-    // from 1 the pixel is far from the curve, and the slow distance can wait.
-    const double fx = static_cast<double>(x) / static_cast<double>(rx);
-    const double fy = static_cast<double>(y) / static_cast<double>(ry);
-    if (std::fabs(std::hypot(fx, fy) - 1) * static_cast<double>(std::min(rx, ry)) > w / 2.0 + 0.01) return false;
-    const double off = ellipseCurveDistance(static_cast<double>(x), static_cast<double>(y), static_cast<double>(rx),
-                                            static_cast<double>(ry)) -
-                       w / 2.0;
-    unsure = std::fabs(off) < 1e-6;
-    return off <= 0;
+    return withinEllipsePen(x, y, rx, ry, w);
 }
 
 TEST(EllipseArc, IsTheOutlineCutByTheSweepWithRoundEnds) {
@@ -55,11 +47,9 @@ TEST(EllipseArc, IsTheOutlineCutByTheSweepWithRoundEnds) {
         const scn::test::Sweep a = scn::test::sweepOf(deg1, deg2);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
-                bool unsure = false;
                 const bool end =
                     w > 1 && !a.whole && a.degrees != 0 && onRoundEnd(x - cx, y - cy, a.a1, a.a2, rx, ry, w);
-                const bool want = end || (inSweep(a, x - cx, y - cy) && onOutline(x - cx, y - cy, rx, ry, w, unsure));
-                if (unsure) continue;
+                const bool want = end || (inSweep(a, x - cx, y - cy) && onOutline(x - cx, y - cy, rx, ry, w));
                 ASSERT_EQ(c.get(x, y) == kInk, want) << "pixel " << x << "," << y << " arc " << deg1 << ".." << deg2
                                                      << " rx " << rx << " ry " << ry << " w " << w;
             }

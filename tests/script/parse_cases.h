@@ -73,6 +73,10 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"pieslice 5 6 90 0 7", Op::PieSlice, {5, 6, 90, 0, 7}, ""},
         GoodLine{"setlinestyle 4 65535 3", Op::SetLineStyle, {4, 0xFFFF, 3}, ""},
         GoodLine{"setlinestyle 0 0 1", Op::SetLineStyle, {0, 0, 1}, ""},
+        // The pattern is read for style 4 only: any other style takes any integer there.
+        GoodLine{"setlinestyle 1 70000 2", Op::SetLineStyle, {1, 70000, 2}, ""},
+        GoodLine{"setlinestyle 0 -5 1", Op::SetLineStyle, {0, -5, 1}, ""},
+        GoodLine{"setlinestyle 3 2147483647 1", Op::SetLineStyle, {3, INT32_MAX, 1}, ""},
         GoodLine{"settextjustify 1 0", Op::SetTextJustify, {1, 0}, ""},
         GoodLine{"settextjustify 2 2  ", Op::SetTextJustify, {2, 2}, ""},
         GoodLine{"cleardevice", Op::ClearDevice, {}, ""}, GoodLine{"  cleardevice  ", Op::ClearDevice, {}, ""},
@@ -374,7 +378,8 @@ inline std::vector<BadLine> outOfRange() {
             BadLine{"setlinestyle -1 0 1", "'style' must be 0..4, got -1"},
             BadLine{"setlinestyle 4 65536 1", "'pattern' must be 0..65535, got 65536"},
             BadLine{"setlinestyle 4 -1 1", "'pattern' must be 0..65535, got -1"},
-            BadLine{"setlinestyle 0 0 0", "'width' must be >= 1, got 0"},
+            BadLine{"setlinestyle 0 0 0", "'w' must be >= 1, got 0"},
+            BadLine{"setlinestyle 2 99999 0", "'w' must be >= 1, got 0"},
             BadLine{"settextjustify 3 0", "'h' must be 0..2, got 3"},
             BadLine{"settextjustify 0 -1", "'v' must be 0..2, got -1"},
             BadLine{"setfillstyle 13 0", "'pattern' must be 0..12, got 13"},
@@ -424,7 +429,8 @@ inline std::vector<BadLine> firstFaultFirst() {
             BadLine{"drawpoly 1 x", "'drawpoly' with n = 1 takes 3 numbers, got 2"},
             BadLine{"fillpoly 2 x 1 99999999999 y", "'x1' is not an integer: 'x'"},
             BadLine{"setlinestyle 9 70000 0", "'style' must be 0..4, got 9"},
-            BadLine{"setfillpattern 1 2 3 4 5 6 7 999 x", "'b7' must be 0..255, got 999"}};
+            BadLine{"setfillpattern 1 2 3 4 5 6 7 999 x", "'b7' must be 0..255, got 999"},
+            BadLine{"setlinestyle 4 70000 0", "'pattern' must be 0..65535, got 70000"}};
 }
 
 // Every bad line above, for the tests that take them all.

@@ -70,6 +70,16 @@ TEST(CurrentPositionRange, FarMovesComeBackExactly) {
     EXPECT_EQ(picture(canvas, kLegend), (std::vector<std::string>{"......", ".###..", "......", "......"}));
 }
 
+// A line needs both ends within 32 bits, as a command can write them: to or
+// from a position beyond, lineto and linerel draw nothing, even where the
+// segment would cross the canvas, and the position still moves.
+TEST(CurrentPositionRange, LinesToOrFromBeyond32BitsDrawNothing) {
+    const Canvas canvas = replayToCanvas(
+        "initgraph 6 4\nmoveto 2 1\nlinerel 2147483647 0\nlinerel -2147483647 1\nlinerel 2 0\n"
+        "moveto 1 3\nmoverel -2147483648 0\nmoverel -2147483648 0\nlineto 5 3");
+    EXPECT_EQ(picture(canvas, kLegend), (std::vector<std::string>{"......", "......", "..###.", "......"}));
+}
+
 // ------------------------------------------------------------ clearing
 
 TEST(ClearDevice, PaintsEverythingInTheBackgroundKeepingTheDrawingState) {

@@ -1,8 +1,8 @@
 # scripts/test's summary of a CTest run, against the one it must give for a run of every kind of outcome.
 #
-# summary/ holds what ctest printed for eight tests of two programs and a
-# script (passed, failed, skipped, timed out, crashed, one named with its
-# parameter) and the LastTest.log beside it; expected.txt is the summary:
+# summary/ holds what ctest printed for nine tests of two programs and a
+# script (passed, failed, skipped, timed out, crashed, disabled, one named
+# with its parameter) and the LastTest.log beside it; expected.txt is the summary:
 # a line for each program, sorted, then each failure in full.
 cmake_minimum_required(VERSION 3.25)
 set(here ${CMAKE_CURRENT_LIST_DIR}/summary)

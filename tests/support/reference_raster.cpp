@@ -81,26 +81,37 @@ void referenceWideLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64
 void referenceWideDashedLine(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w,
                              std::uint16_t dash, Color color) {
     const bool alongX = orderFirstEndFirst(x1, y1, x2, y2);
+    const int64_t a1 = alongX ? x1 : y1, b1 = alongX ? y1 : x1;
     const int64_t da = alongX ? x2 - x1 : y2 - y1;
     const int64_t db = alongX ? y2 - y1 : x2 - x1;
-    struct Run {
-        int64_t x1, y1, x2, y2;
-    };
-    std::vector<Run> runs;
-    bool inRun = false;
-    for (int64_t k = 0; k <= da; ++k) {
-        const auto minor = static_cast<int64_t>(da == 0 ? 0 : floorDiv(Int128{2} * k * db + da, Int128{2} * da));
-        const int64_t px = alongX ? x1 + k : x1 + minor, py = alongX ? y1 + minor : y1 + k;
-        const bool on = (dash >> (15 - k % 16)) & 1;
-        if (on && inRun) runs.back() = {runs.back().x1, runs.back().y1, px, py};
-        else if (on) runs.push_back({px, py, px, py});
-        inRun = on;
+    auto drawn = [&](int64_t k) { return ((dash >> (15 - k % 16)) & 1) != 0; };
+    if (da == 0) {
+        if (drawn(0)) referenceWideLine(canvas, x1, y1, x1, y1, w, color);
+        return;
     }
+    // Each run's part of the segment, its ends at major coordinates m / 2
+    // from the first end: all coordinates times 2 da, where they are integers.
+    struct Part {
+        int64_t m0, m1;
+    };
+    std::vector<Part> parts;
+    for (int64_t k = 0; k <= da; ++k) {
+        if (!drawn(k)) continue;
+        const int64_t m0 = std::max<int64_t>(0, 2 * k - 1), m1 = std::min(2 * da, 2 * k + 1);
+        if (k > 0 && drawn(k - 1)) parts.back().m1 = m1;
+        else parts.push_back({m0, m1});
+    }
+    auto at = [&](int64_t m) { return std::pair<int64_t, int64_t>{2 * da * a1 + m * da, 2 * da * b1 + m * db}; };
     for (int64_t y = 0; y < canvas.height(); ++y)
-        for (int64_t x = 0; x < canvas.width(); ++x)
-            if (std::any_of(runs.begin(), runs.end(),
-                            [&](const Run& r) { return withinCapsule(x, y, r.x1, r.y1, r.x2, r.y2, w); }))
+        for (int64_t x = 0; x < canvas.width(); ++x) {
+            const int64_t pa = 2 * da * (alongX ? x : y), pb = 2 * da * (alongX ? y : x);
+            if (std::any_of(parts.begin(), parts.end(), [&](const Part& part) {
+                    const auto [qa, qb] = at(part.m0);
+                    const auto [ra, rb] = at(part.m1);
+                    return withinCapsule(pa, pb, qa, qb, ra, rb, 2 * da * w);
+                }))
                 canvas.set(x, y, color);
+        }
 }
 
 long double capsuleDistance(int64_t px, int64_t py, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -137,25 +148,6 @@ bool inDigitalEllipse(int64_t x, int64_t y, int64_t rx, int64_t ry) {
 bool onThinEllipse(int64_t x, int64_t y, int64_t rx, int64_t ry) {
     auto in = [&](int64_t px, int64_t py) { return inDigitalEllipse(px, py, rx, ry); };
     return in(x, y) && (!in(x + 1, y) || !in(x - 1, y) || !in(x, y + 1) || !in(x, y - 1));
-}
-
-double ellipseCurveDistance(double px, double py, double rx, double ry) {
-    auto d2 = [&](double t) {
-        const double ex = rx * std::cos(t) - px, ey = ry * std::sin(t) - py;
-        return ex * ex + ey * ey;
-    };
-    constexpr int kSamples = 512;
-    const double step = 2 * M_PI / kSamples;
-    double best = 0;
-    for (int i = 1; i < kSamples; ++i)
-        if (d2(i * step) < d2(best)) best = i * step;
-    double lo = best - step, hi = best + step;
-    for (int i = 0; i < 80; ++i) {
-        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (d2(m1) < d2(m2)) hi = m2;
-        else lo = m1;
-    }
-    return std::sqrt(d2((lo + hi) / 2));
 }
 
 bool inSweep(int64_t x, int64_t y, double a1, double sweep) {

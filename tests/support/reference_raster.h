@@ -29,10 +29,12 @@ bool withinCapsule(std::int64_t px, std::int64_t py, std::int64_t x1, std::int64
 void referenceWideLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                        std::int64_t w, Color color);
 
-// The wide dashed line straight from its rule: every step of the thin line
-// (for lines up to a few thousand pixels), its runs of set pattern bits, and
-// every canvas pixel within w/2 of the segment between some run's first and
-// last centre pixel (withinCapsule above).
+// The wide dashed line straight from its rule: the runs of set pattern bits
+// among the thin line's steps (for lines up to a few thousand pixels), each
+// the part of the ideal segment whose major coordinate, in steps from the
+// line's first end, lies in [k0 - 1/2, k1 + 1/2], cut to the segment, and
+// every canvas pixel within w/2 of such a part (withinCapsule above, in
+// coordinates times 2 da, where the parts' ends are integers).
 void referenceWideDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                              std::int64_t w, std::uint16_t dash, Color color);
 
@@ -54,9 +56,7 @@ bool onCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::int64_t w);
 bool inDigitalEllipse(std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry);
 bool onThinEllipse(std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry);
 
-// Distance from (px, py) to the ellipse curve with radii rx, ry > 0, by a
-// fine scan of its parameter and a ternary refinement around the best sample.
-double ellipseCurveDistance(double px, double py, double rx, double ry);
+// Whether a pixel lies within w/2 of an ellipse: support/ellipse_pen.h.
 
 // Whether the direction of (x, y) (y up) lies on the sweep counter-clockwise
 // from a1 by `sweep` degrees, boundary rays included; the centre always does.

@@ -131,6 +131,8 @@ void fillSector(Canvas& canvas, int64_t cx, int64_t cy, int64_t deg1, int64_t de
         paintSmallThinSlice(canvas, cx, cy, rx, ry, sector, fill, pen.color);
     } else if (pen.width <= 1) {
         paintThinSlice(canvas, cx, cy, inside, sector, fill, pen.color);
+    } else if (rx != ry && rx > 0 && ry > 0) {
+        fillWideEllipse(canvas, cx, cy, rx, ry, fill, solid, &sector);
     } else {
         const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
         forMirroredRows(

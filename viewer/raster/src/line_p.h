@@ -30,6 +30,13 @@ void drawDashedWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int
 // within int32 (dash.cpp).
 void drawDashedLine(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
 
+struct OrderedLine;
+
+// The same for a wide pen and a pattern with a set bit (wide_dash.cpp): the
+// solid capsule's rows, each cut by the pattern, the dashes' pixels
+// painted once each.
+void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen);
+
 // The capsule of pixels within w/2 of the segment from (x1, y1) to (x2, y2),
 // row by row from row `first` down: per row, the union of the chords of the
 // two end discs and of the band between them. The capsule is convex, so

@@ -166,4 +166,15 @@ void paintCircle(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t 
 void paintEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry, const Pen& pen,
                   const Sector* sector);
 
+// A wide pen's filled ellipse with rx != ry, both > 0, inside the sector if
+// there is one (ellipse.cpp): the pixels of the digital ellipse filled and
+// then the band with the pen, as fillEllipse and fillSector have them, in
+// one pass. Each pixel of the digital ellipse lies within 1/2 of E's inside
+// (((a + 1/2) u, (b + 1/2) v) is 1/2 |(u, v)| from (a u, b v)), so within
+// w/2 >= 1: in the band or in the shrunk ellipse, which lies inside E and
+// so in the digital ellipse. So the fill colour goes to the shrunk
+// ellipse's pixels, the pen's to the band's, each row cut once.
+void fillWideEllipse(Canvas& canvas, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry, Color fill,
+                     const Pen& pen, const Sector* sector);
+
 }  // namespace scn::raster_detail

@@ -1,5 +1,6 @@
 // Exact integer helpers of the raster: 128-bit words, floor and ceiling
-// division, integer square roots and a bisection over monotone predicates.
+// division (also by a divisor used again and again), integer square roots
+// and a bisection over monotone predicates.
 #pragma once
 
 #include <cmath>
@@ -48,6 +49,31 @@ template <class Int>
 Int ceilDiv(Int a, Int b) {
     const Int q = a / b;
     return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// floor(n / d) for a divisor d > 0 used again and again, and |n| below
+// 2^62: the product with d's reciprocal in double, within a few units of
+// the quotient, corrected exactly. An idiv costs some forty cycles, a
+// divsd some fifteen, a multiply four. 128-bit words divide.
+template <class Word>
+struct Divisor {
+    explicit Divisor(Word divisor) : d(divisor), inverse(1 / static_cast<double>(divisor)) {}
+    Word d;
+    double inverse;
+};
+
+inline std::int64_t quotient(std::int64_t n, const Divisor<std::int64_t>& by) {
+    auto q = static_cast<std::int64_t>(static_cast<double>(n) * by.inverse);
+    while (q * by.d > n) --q;
+    while ((q + 1) * by.d <= n) ++q;
+    return q;
+}
+
+inline Int128 quotient(Int128 n, const Divisor<Int128>& by) { return floorDiv(n, by.d); }
+
+template <class Word>
+Word quotient(Word n, Word d) {
+    return quotient(n, Divisor<Word>(d));
 }
 
 // floor(a / b) for b > 0, in whichever integer type the operands need.

@@ -177,6 +177,13 @@ Status splitFields(const Syntax& s, std::string_view line, std::size_t pos,
     return {};
 }
 
+// The rule field `at` is read by, now that the fields before it are known:
+// setlinestyle's pattern is ranged for the user's style only.
+const Field& fieldRead(const Syntax& s, std::size_t at, const Command& out) {
+    const bool userDash = s.op == Op::SetLineStyle && at == 1 && out.numbers[0] == kUserLineStyle;
+    return userDash ? kDashPatternField : s.fields[at];
+}
+
 // The fields after the command word: how many, then each in turn.
 Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, Command& out, std::size_t& fieldsEnd) {
     std::array<std::string_view, kMaxFields> tokens;
@@ -184,7 +191,7 @@ Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, 
     const auto count = static_cast<std::size_t>(s.count);
     for (std::size_t at = 0; at < count; ++at) {
         std::int32_t& held = at < kHeldFields ? out.numbers[at] : out.coordinates[at - kHeldFields];
-        if (Status number = parseInteger(s.fields[at], tokens[at], held); !number.ok()) return number;
+        if (Status number = parseInteger(fieldRead(s, at, out), tokens[at], held); !number.ok()) return number;
     }
     if (count > kHeldFields) out.coordinatesRead = static_cast<std::int32_t>(count - kHeldFields);
     if ((s.op == Op::SaveImg || s.op == Op::SaveAnim) && out.text.empty())

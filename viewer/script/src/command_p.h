@@ -154,11 +154,11 @@ std::string_view commandWord(Op op);
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
 // width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0,
-// line style 0..4, dash pattern 0..65535, justification 0..2, fill pattern
-// 0..12, pattern bytes 0..255, bar3d's depth >= 0, write mode 0..1, image ids
-// 0..kMaxImages - 1, putimage's op 0..4, a delay of 0..kMaxFrameDelay ms, a
-// non-empty file name, no NUL byte in a text field). Canvas sizes are checked
-// by the replay against its limits.
+// line style 0..4, dash pattern 0..65535 for style 4, justification 0..2, fill
+// pattern 0..12, pattern bytes 0..255, bar3d's depth >= 0, write mode 0..1,
+// image ids 0..kMaxImages - 1, putimage's op 0..4, a delay of
+// 0..kMaxFrameDelay ms, a non-empty file name, no NUL byte in a text field).
+// Canvas sizes are checked by the replay against its limits.
 Status parseCommand(std::string_view line, Command& out);
 
 }  // namespace scn

@@ -193,6 +193,9 @@ bool quickFields(const char* p, const char* end, Command& out) {
     if (!good) return false;
     if constexpr (static_cast<std::size_t>(s.count) > kHeldFields)
         out.coordinatesRead = static_cast<std::int32_t>(static_cast<std::size_t>(s.count) - kHeldFields);
+    if constexpr (op == Op::SetLineStyle) {
+        if (!patternFitsStyle(out.numbers[0], out.numbers[1])) return false;
+    }
     if constexpr (s.pointList) {
         return quickPoints(p, end, out);
     } else if constexpr (s.textName.empty()) {

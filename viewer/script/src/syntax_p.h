@@ -153,7 +153,7 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::SetLineStyle,
      "setlinestyle",
      3,
-     {{{"style", FieldRange::LineStyle}, {"pattern", FieldRange::DashPattern}, {"width", FieldRange::Positive}}},
+     {{{"style", FieldRange::LineStyle}, {"pattern"}, {"w", FieldRange::Positive}}},  // pattern: kDashPatternField
      {}},
     {Op::SetTextJustify,
      "settextjustify",
@@ -206,6 +206,18 @@ static_assert(std::all_of(kSyntax.begin(), kSyntax.end(), [](const Syntax& s) {
 }));
 
 constexpr const Syntax& syntaxOf(Op op) { return kSyntax[static_cast<std::size_t>(op)]; }
+
+// setlinestyle's pattern is read for the user's style only (raster.h,
+// dashPatternOf): there it is the pattern's 16 bits, 0..65535; with any
+// other style any integer is taken, and ignored. Both passes check it once
+// the style is known.
+inline constexpr std::int32_t kUserLineStyle = 4;
+inline constexpr Field kDashPatternField{"pattern", FieldRange::DashPattern};
+
+constexpr bool patternFitsStyle(std::int32_t style, std::int32_t pattern) {
+    return style != kUserLineStyle ||
+           (pattern >= kDashPatternField.bounds.least && pattern <= kDashPatternField.bounds.most);
+}
 
 // The only command a word can be: its length and at most one of its bytes
 // tell them apart, so one comparison settles it instead of one per command.

@@ -3,7 +3,8 @@
 // Where each primitive's rows are painted, and its fast paths (files in src/):
 //   line          line.cpp: clipped to the canvas by bisection of its steps (line_steps_p.h), or with both
 //                 ends on the canvas walked straight through the pixels; a wide pen's capsule row by row,
-//                 one span a row (line_p.h); dashes in dash.cpp, a wide pen's runs united row by row
+//                 one span a row (line_p.h); dashes in dash.cpp, a wide pen's in wide_dash.cpp: the capsule's
+//                 rows cut by the pattern, walked pixel by pixel or run by run, a covered middle painted whole
 //   circle        circle.cpp: a thin one wholly on the canvas through row pointers, half-widths stepped; else
 //                 the outline's rows (paint_rows_p.h) or a wide pen's band, mirrored rows painted in pairs
 //   arcs          arcs.cpp: the outline cut by the sector (arc_sector.cpp), the cuts kept across rows for a
@@ -11,7 +12,9 @@
 //                 (small_arcs.cpp, small_rows.cpp); the round ends in arcs.cpp, the end pixels arc_ends.cpp
 //   pie slice     arcs.cpp (fillSector): a thin pen's fill and outline in one pass over the rows, small ones
 //                 from the tables (small_arcs.cpp); the two radii as lines
-//   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band by distance
+//   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band as the spans between
+//                 its offset curves (ellipse_band.cpp), each end settled by the exact rule (ellipse_reach.cpp,
+//                 ties in GMP's integers in ellipse_ties.cpp), filled ellipses and slices in one pass with it
 //   pixel, rectangle, bar, polyline: shapes.cpp, a thin rectangle on the canvas by its rows and columns
 //   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
 //                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
@@ -48,9 +51,10 @@ std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 // wholly off the canvas returns at once, whatever the coordinates or radius,
 // and the work done is a few steps per canvas row or column it reaches. Two
 // costs grow with more than that: a dashed line with a wide pen takes a step
-// for each row of each dash that reaches the canvas (as if each dash were a
-// line of its own, though no pixel is painted twice), and a filled polygon a
-// step for each edge on each canvas row it crosses (shapes.h).
+// for each run of the pattern that shows on each canvas row (where the pen
+// covers every gap the row is painted whole), so at most a step a pixel
+// painted, and a filled polygon a step for each edge on each canvas row it
+// crosses (shapes.h).
 //
 // Range: coordinates, radii and angles are exact for every int32 value (what a
 // command file can hold). A primitive given a coordinate or radius outside the
@@ -73,8 +77,14 @@ std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 // Dashed line (pen.dash != kSolidDash): the thin line's step k is drawn when
 // bit 15 - k % 16 of the pattern is set, so the pattern reads from its top
 // bit down, as it is written (0xF000: four pixels on, twelve off). It
-// restarts at each line. A wide pen draws each run of drawn steps as the
-// capsule (below) between the run's first and last pixel; 0 draws nothing.
+// restarts at each line. 0 draws nothing. A wide pen draws each run of
+// drawn steps k0..k1 as the pen swept along the part of the ideal segment
+// whose major coordinate, in steps from the first end, lies in
+// [k0 - 1/2, k1 + 1/2], cut to the segment: the pixels within w/2 of that
+// part (below), which the solid line of the same width holds. Each step
+// owns its step's length of the segment, so the dashes are as long as
+// their runs and a pattern of all steps drawn would be the solid line; a
+// line of one step is the pen's dot when its bit is set.
 //
 // Wide pen (width w >= 2), every primitive: the pixels whose centre lies within
 // w/2 of the ideal curve, boundary included (4 * distance^2 <= w^2).
@@ -83,10 +93,11 @@ std::uint16_t dashPatternOf(int style, std::uint16_t userPattern);
 //   arc:     that annulus cut by the arc's sector, and the pen's round dot
 //            (the capsule of a line from the end to itself) around each end
 //            pixel (below); radius 0 is the whole dot;
-//   ellipse: distance to the ellipse with radii rx, ry, computed in long double
-//            (a pixel within about 1e-9 of the edge of that band may go either
-//            way); rx == ry is exactly the circle, rx or ry == 0 the capsule.
-//            Its arcs are that band cut by the sector, with the same round ends.
+//   ellipse: distance to the ellipse with radii rx, ry, exactly, ties included:
+//            a pixel exactly w/2 from the curve (rx 9, ry 16, w 4: offset
+//            (7, 14), whose nearest point is (5.4, 12.8)) is painted.
+//            rx == ry is exactly the circle, rx or ry == 0 the capsule. Its
+//            arcs are that band cut by the sector, with the same round ends.
 //
 // Thin circle and ellipse: the digital ellipse is the set of pixels with
 //     x^2 / (rx + 1/2)^2 + y^2 / (ry + 1/2)^2 <= 1   (relative to the centre),
