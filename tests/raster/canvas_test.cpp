@@ -36,11 +36,12 @@ TEST(Canvas, ReplaceChangesExactlyThePixelsOfThatColour) {
 }
 
 TEST(Canvas, LargeAndSmallCanvasesHoldTheirPixels) {
-    // 1024 x 512 is exactly 2 MiB, the smallest canvas placed on huge pages.
+    // 1024 x 512 is just over 2 MiB with its rows' padding, the smallest canvas placed on huge pages.
     const std::pair<int, int> sizes[] = {{1023, 512}, {1024, 512}, {1024, 768}, {2049, 1025}};
     for (const auto& [w, h] : sizes) {
         Canvas c(w, h, kPaper);
-        ASSERT_TRUE(std::all_of(c.pixels().begin(), c.pixels().end(), [](Color p) { return p == kPaper; }));
+        const scn::CanvasPixels painted = c.pixels();
+        ASSERT_TRUE(std::all_of(painted.begin(), painted.end(), [](Color p) { return p == kPaper; }));
         c.set(0, 0, kInk);
         c.set(w - 1, h - 1, kFill);
         Canvas copy = c;
@@ -66,7 +67,8 @@ TEST(Canvas, ABlackCanvasIsBlackWhateverItsMemoryHeldBefore) {
                 for (int y = 0; y < h; ++y) used.span(0, w - 1, y, kInk);
             }
             const Canvas fresh(w, h, 0);
-            ASSERT_TRUE(std::all_of(fresh.pixels().begin(), fresh.pixels().end(), [](Color p) { return p == 0; }))
+            const scn::CanvasPixels pixels = fresh.pixels();
+            ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Color p) { return p == 0; }))
                 << w << " x " << h << ", round " << round;
         }
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace scn {
 namespace {
@@ -57,9 +59,20 @@ void freePixelMemory(void* memory, std::size_t bytes) {
 Canvas::Canvas(int width, int height, Color background)
     : width_(static_cast<std::uint64_t>(width)),
       height_(static_cast<std::uint64_t>(height)),
-      pixels_(width_ * height_) {
+      stride_(static_cast<std::uint64_t>(rowStrideFor(width))),
+      pixels_(stride_ * height_) {
     // The memory comes zeroed (allocatePixelMemory): a black canvas is ready as it is.
     if (background != 0) std::fill(pixels_.begin(), pixels_.end(), background);
+}
+
+CanvasPixels Canvas::pixels() const {
+    std::vector<Color> all;
+    all.reserve(width_ * height_);
+    for (std::uint64_t y = 0; y < height_; ++y) {
+        const Color* const first = pixels_.data() + y * stride_;
+        all.insert(all.end(), first, first + width_);
+    }
+    return CanvasPixels(std::move(all));
 }
 
 void Canvas::blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage) {
@@ -72,7 +85,10 @@ void Canvas::replace(Color from, Color to) {
     // gives an all-ones mask on the pixels equal to `from`, and flipping
     // those by from ^ to makes them `to`.
     const Color flip = from ^ to;
-    for (Color& p : pixels_) p ^= flip & -static_cast<Color>(p == from);
+    for (std::uint64_t y = 0; y < height_; ++y) {
+        Color* const row = pixels_.data() + y * stride_;
+        for (std::uint64_t x = 0; x < width_; ++x) row[x] ^= flip & -static_cast<Color>(row[x] == from);
+    }
 }
 
 }  // namespace scn

@@ -126,16 +126,16 @@ void walkWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x
     }
     const std::int64_t da = alongX ? x2 - x1 : y2 - y1;
     const std::int64_t db = alongX ? y2 - y1 : x2 - x1;
-    const std::int64_t width = canvas.width();
-    const std::int64_t majorStride = alongX ? 1 : width;
-    const std::int64_t minorStride = (alongX ? width : 1) * (db >= 0 ? 1 : -1);
+    const std::int64_t stride = canvas.stride();
+    const std::int64_t majorStride = alongX ? 1 : stride;
+    const std::int64_t minorStride = (alongX ? stride : 1) * (db >= 0 ? 1 : -1);
     const std::int64_t grow = 2 * std::abs(db);
     const std::int64_t wrap = 2 * da;
     // The remainder less wrap, so that the carry is its sign, which the add
     // sets: no compare a step.
     std::int64_t rem = (db >= 0 ? da : da - 1) - wrap;
     Color* const pixels = canvas.row(0);
-    std::int64_t at = y1 * width + x1;
+    std::int64_t at = y1 * stride + x1;
     for (std::int64_t left = da; left >= 0; --left) {  // da + 1 pixels
         plot(da - left, pixels + at);
         at += majorStride;

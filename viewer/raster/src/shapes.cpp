@@ -44,14 +44,14 @@ void solidColumn(Color* pixels, int64_t at, int64_t count, int64_t stride, Color
 void drawThinRectangleWithin(Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Pen& pen) {
     if (pen.dash == 0) return;
     Color* const pixels = canvas.row(0);
-    const int64_t width = canvas.width();
+    const int64_t stride = canvas.stride();
     for (const int64_t y : {y0, y1}) {
         if (pen.dash == kSolidDash) canvas.spanWithin(x0, x1, y, pen.color);
-        else dashedRun(pixels, y * width + x0, x1 - x0 + 1, 1, pen.dash, pen.color);
+        else dashedRun(pixels, y * stride + x0, x1 - x0 + 1, 1, pen.dash, pen.color);
     }
     for (const int64_t x : {x0, x1}) {
-        if (pen.dash == kSolidDash) solidColumn(pixels, y0 * width + x, y1 - y0 + 1, width, pen.color);
-        else dashedRun(pixels, y0 * width + x, y1 - y0 + 1, width, pen.dash, pen.color);
+        if (pen.dash == kSolidDash) solidColumn(pixels, y0 * stride + x, y1 - y0 + 1, stride, pen.color);
+        else dashedRun(pixels, y0 * stride + x, y1 - y0 + 1, stride, pen.dash, pen.color);
     }
 }
 
