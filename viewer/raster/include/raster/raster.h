@@ -12,7 +12,8 @@
 //   pie slice     arcs.cpp (fillSector): a thin pen's fill and outline in one pass over the rows, small ones
 //                 from the tables (small_arcs.cpp); the two radii as lines
 //   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band by distance
-//   pixel, rectangle, bar, polyline: shapes.cpp, a thin rectangle on the canvas by its rows and columns
+//   pixel, polyline: shapes.cpp; rectangle, bar: rectangle.cpp, a thin rectangle by its rows and columns
+//                 cut to the canvas, a wide solid one by its rows' spans
 //   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
 //                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
 //   flood fill    fill.cpp (fill.h): spans of rows from a stack; to a border or with a pattern, region_fill.cpp,
