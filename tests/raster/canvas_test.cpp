@@ -56,6 +56,27 @@ TEST(Canvas, LargeAndSmallCanvasesHoldTheirPixels) {
     }
 }
 
+// A canvas painted whole takes the colour on every pixel: one small enough
+// for one thread, one on huge pages, one on ordinary pages painted by one
+// thread, one shared among several; rows of widths with and without their
+// padding; painted again over drawing.
+TEST(Canvas, PaintAllPaintsEveryPixelAtEverySize) {
+    const std::pair<int, int> sizes[] = {{37, 5}, {1024, 768}, {2049, 2048}, {4096, 2100}};
+    for (const auto& [w, h] : sizes) {
+        Canvas c(w, h, 0);
+        c.paintAll(kPaper);
+        {
+            const scn::CanvasPixels pixels = c.pixels();
+            ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Color p) { return p == kPaper; })) << w;
+        }
+        c.set(w - 1, h - 1, kInk);
+        c.span(0, w / 2, h / 2, kFill);
+        c.paintAll(kInk);
+        const scn::CanvasPixels pixels = c.pixels();
+        ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Color p) { return p == kInk; })) << w;
+    }
+}
+
 // A black canvas is left as its memory comes; that memory must be cleared
 // however it was used before, by a canvas of the same size drawn on and
 // freed, whose blocks the allocator would hand out again.

@@ -4,11 +4,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include <workteam/worker_team.h>
 
 namespace scn {
 namespace {
@@ -42,8 +45,10 @@ void* allocatePixelMemory(std::size_t bytes) {
     unsigned char* const block = start + head;
     if (head > 0) munmap(start, head);
     munmap(block + length, kHugePage - head);  // head < kHugePage: never empty
-#ifdef MADV_HUGEPAGE
-    madvise(block, length, MADV_HUGEPAGE);  // only advice: without huge pages the block has the usual ones
+    // Only advice: without huge pages the block has the usual ones, and a
+    // system that gives huge pages unasked is asked not to (canvas.h).
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    madvise(block, length, bytes < kOrdinaryPagesFrom ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #endif
     return block;
 }
@@ -62,7 +67,29 @@ Canvas::Canvas(int width, int height, Color background)
       stride_(static_cast<std::uint64_t>(rowStrideFor(width))),
       pixels_(stride_ * height_) {
     // The memory comes zeroed (allocatePixelMemory): a black canvas is ready as it is.
-    if (background != 0) std::fill(pixels_.begin(), pixels_.end(), background);
+    if (background != 0) paintAll(background);
+}
+
+void Canvas::paintAll(Color c) {
+    // Whole rows, padding and all: one fill a band of rows.
+    const auto paintRows = [&](std::uint64_t first, std::uint64_t end) {
+        std::fill(pixels_.data() + first * stride_, pixels_.data() + end * stride_, c);
+    };
+    const std::size_t bytes = pixels_.size() * sizeof(Color);
+    const std::size_t painters =
+        std::min({bytes / kPaintAloneBytes, kMostPainters, workteam::WorkerTeam::usableCores()});
+    if (painters <= 1) {
+        paintRows(0, height_);
+        return;
+    }
+    // Bands of about 2 MiB, a huge page, taken by whichever member is free.
+    const std::uint64_t bandRows = std::max<std::uint64_t>(1, (std::size_t{2} << 20) / (stride_ * sizeof(Color)));
+    std::atomic<std::uint64_t> next{0};
+    workteam::WorkerTeam team(painters);
+    team.run([&](std::size_t) {
+        for (std::uint64_t first; (first = next.fetch_add(bandRows)) < height_;)
+            paintRows(first, std::min(first + bandRows, height_));
+    });
 }
 
 CanvasPixels Canvas::pixels() const {

@@ -33,6 +33,23 @@ static_assert(kOpCount <= 64);
 
 bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
 
+// The commands that leave a canvas of one colour all over so: those that
+// draw nothing or only read it, and the two that paint it whole in its
+// background (the replay's uniform_, replayer_p.h). outtextxy is not one of
+// them: its line is drawn when a later command asks for it.
+constexpr std::uint64_t kKeepUniform =
+    (std::uint64_t{1} << static_cast<int>(Op::InitGraph)) | (std::uint64_t{1} << static_cast<int>(Op::SetBkColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetFillColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetLineWidth)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SaveImg)) | (std::uint64_t{1} << static_cast<int>(Op::MoveTo)) |
+    (std::uint64_t{1} << static_cast<int>(Op::MoveRel)) | (std::uint64_t{1} << static_cast<int>(Op::SetLineStyle)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify)) |
+    (std::uint64_t{1} << static_cast<int>(Op::ClearDevice)) | (std::uint64_t{1} << static_cast<int>(Op::SetFillStyle)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetFillPattern)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetWriteMode)) | (std::uint64_t{1} << static_cast<int>(Op::GetImage));
+
+bool keepsUniform(Op op) { return (kKeepUniform >> static_cast<int>(op)) & 1; }
+
 }  // namespace
 
 namespace replaying {
@@ -47,7 +64,10 @@ namespace replaying {
     switch (c.op) {
     case Op::InitGraph: break;
     case Op::SetBkColor:
-        canvas.replace(background_, colour(0));
+        // A canvas of the background alone is painted, not read: a new
+        // one's memory is first written here.
+        if (uniform_ && colour(0) != background_) canvas.paintAll(colour(0));
+        else canvas.replace(background_, colour(0));
         background_ = colour(0);
         checkColour(background_);
         break;
@@ -165,6 +185,10 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
 // Out of line: only a line that draws over queued text, or that the write
 // mode or a pattern changes, comes here.
 [[gnu::noinline]] bool Replayer::replayWithCare(std::int64_t number, const Command& c) {
+    if (uniform_ && !keepsUniform(c.op)) {
+        uniform_ = false;
+        updateAttention();
+    }
     if (!onlySetsText(c.op)) drawQueuedText();
     if (((carefulOps() >> static_cast<int>(c.op)) & 1) == 0 || !canvas_) return false;
     lineNumber_ = number;
@@ -178,7 +202,8 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
 
 void Replayer::updateAttention() {
     constexpr std::uint64_t kEveryOp = (std::uint64_t{1} << kOpCount) - 1;
-    attention_ = carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0);
+    attention_ =
+        carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0) | (uniform_ ? kEveryOp & ~kKeepUniform : 0);
 }
 
 void Replayer::finish(bool wholeFile) {

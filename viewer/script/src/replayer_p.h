@@ -124,6 +124,11 @@ private:
     bool sawSaveImg_ = false;  // the file has a saveimg line, good or bad
 
     std::optional<Canvas> canvas_;
+    // Every pixel of the canvas is background_: nothing has drawn on it
+    // since initgraph or cleardevice. While it holds, setbkcolor paints the
+    // canvas rather than replacing colours, and every command that may draw
+    // is among the attention bits, so that replayWithCare ends it.
+    bool uniform_ = false;
     Color background_ = kBlack;
     Color color_ = kWhite;
     Color fillColor_ = kWhite;

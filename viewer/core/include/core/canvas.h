@@ -21,10 +21,17 @@ namespace scn {
 
 // A canvas of a few megabytes is placed on 2 MiB pages where the system has
 // them, so that creating it costs a few page faults rather than one per 4 KiB
-// (a 1024 x 768 canvas: two instead of 768). The memory comes zeroed: a large
-// block straight from the kernel, which clears each page as it is first
-// touched, so a black canvas is never written before it is drawn on. An
-// allocation that fails throws std::bad_alloc, as operator new does.
+// (a 1024 x 768 canvas: two instead of 768). From kOrdinaryPagesFrom on it
+// keeps the usual 4 KiB pages: the kernel clears a page as it is first
+// written, and a fresh huge page, memory just given back by another process,
+// took several times as long to clear as its 512 small ones (with a
+// processor or two, five times as long: docs/performance.md, "Canvas
+// memory"), far more than a large canvas's drawing gains from the fewer
+// page-table misses of huge pages. The memory comes zeroed: a large block
+// straight from the kernel, so a black canvas is never written before it is
+// drawn on. An allocation that fails throws std::bad_alloc, as operator new
+// does.
+inline constexpr std::size_t kOrdinaryPagesFrom = std::size_t{16} << 20;
 void* allocatePixelMemory(std::size_t bytes);
 void freePixelMemory(void* memory, std::size_t bytes);
 
@@ -169,6 +176,17 @@ public:
 
     // Every pixel of colour `from` takes colour `to`.
     void replace(Color from, Color to);
+
+    // Every pixel takes colour c, written and not read: how a canvas that is
+    // one colour all over is painted another (a new canvas's background).
+    // The kernel clears each page of a new canvas as it is first written,
+    // and clearing fresh pages is most of the time a large canvas takes to
+    // paint, so one of more than kPaintAloneBytes is shared out among a few
+    // threads (kMostPainters at most, one per kPaintAloneBytes), and its
+    // pages are cleared on several processors at once.
+    void paintAll(Color c);
+    static constexpr std::size_t kPaintAloneBytes = kOrdinaryPagesFrom;
+    static constexpr std::size_t kMostPainters = 8;
 
     // Precondition: 0 <= y < height(). Unclipped: see set().
     Color* row(int y) { return pixels_.data() + index(0, y); }
