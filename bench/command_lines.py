@@ -4,7 +4,7 @@ command word and fields as scnplay splits them and handed to the replay's
 method of that name (unknown commands and bad lines skipped without a
 message); and the commands that only set the drawing state."""
 
-TEXT_FIELDS = {"setfont": 2, "outtextxy": 2, "saveimg": 0}
+TEXT_FIELDS = {"setfont": 2, "outtextxy": 2, "saveimg": 0, "saveanim": 0}
 
 
 def replay_file(path, replay):

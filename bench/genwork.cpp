@@ -1,4 +1,5 @@
-// Writes a generated workload for the comparisons with pycairo and the native peers to standard output.
+// Writes a generated workload for the comparisons with pycairo and the native peers, or an animation, to
+// standard output.
 //   scn_workload KIND COUNT [SAVENAME]   (workloads.h lists the kinds)
 #include <cstdlib>
 #include <iostream>
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     if (argc > 4 || !kind || count < 1) {
         std::cerr << "usage: scn_workload KIND COUNT [SAVENAME]\n"
                      "kinds: text gb2312 thin-arcs wide-arcs wide-lines ellipses sectors polygons rectangles dashes\n"
-                     "       short-lines canvas-8192 canvas-16384 dotted-poly solid-poly wide-sectors thin-sectors\n";
+                     "       short-lines canvas-8192 canvas-16384 dotted-poly solid-poly wide-sectors thin-sectors\n"
+                     "       ball full-canvas\n";
         return 2;
     }
     std::ios::sync_with_stdio(false);

@@ -14,6 +14,8 @@
 #     heart against its wall time;
 #   - text, arcs, wide lines and filled ellipses against pycairo replaying
 #     the same files (bench/cairo_replay.py), all taken in turn in one run;
+#   - animations against numbered PNGs + ImageMagick's GIF and Pillow's APNG
+#     (bench/animation.sh);
 #   - every workload against the native peers (cairo, libgd, AGG, Skia):
 #     bench/native_peers.sh, run last.
 #   bench/peers.sh [BUILD_DIR]   (default build/bench: hc27dem, scnplay,
@@ -322,6 +324,11 @@ IFS='|' read -r ours peer r <<<"$(cairo_figures gb2312-10000)"
 printf '%-34s %s\n' "  10k lines of all GB2312's hanzi" "$ours vs $peer: ${r}x (not a target)"
 
 echo "peers: $((targets - missed)) of $targets targets met"
+
+# ======================================================= animations
+# delay and saveanim against numbered PNGs joined by ImageMagick, and
+# Pillow's APNG; it prints its own targets.
+"$root/bench/animation.sh" "$build"
 
 # ---------------------------------------------------------- native peers
 "$root/bench/native_peers.sh" "$build"

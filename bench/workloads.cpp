@@ -1,5 +1,5 @@
-// Generated command files for the comparisons with pycairo and the native peers: text, arcs, lines, shapes,
-// large canvases.
+// Generated command files for the comparisons with pycairo and the native peers (text, arcs, lines, shapes,
+// large canvases) and animations.
 #include "workloads.h"
 
 #include <array>
@@ -262,10 +262,44 @@ void writeSameSectors(std::ostream& out, int width, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) out << "sector 512 384 30 300 120 60\n";
 }
 
+constexpr int kAnimationWidth = 640;
+constexpr int kAnimationHeight = 480;
+constexpr int kFrameMs = 40;
+
+// The ball moves 7 right and 5 down a frame, bouncing off the walls and
+// the floor, as a game loop would redraw it all each time.
+void writeBall(std::ostream& out, std::int64_t count) {
+    constexpr int r = 20;
+    constexpr int floorY = kAnimationHeight - 40;
+    int x = 100, y = 100, dx = 7, dy = 5;
+    out << "setfillcolor " << kPalette[12] << "\nsetcolor " << kPalette[4] << '\n';
+    for (std::int64_t k = 0; k < count; ++k) {
+        out << "cleardevice\nsetfillcolor " << kPalette[2] << "\nbar 0 " << floorY << ' ' << kAnimationWidth - 1 << ' '
+            << kAnimationHeight - 1 << "\nsetfillcolor " << kPalette[12] << "\nfillellipse " << x << ' ' << y << ' '
+            << r << ' ' << r << "\nbar 8 8 " << 8 + (k / 10) % 100 << " 14\ndelay " << kFrameMs << '\n';
+        if (x + dx < r || x + dx >= kAnimationWidth - r) dx = -dx;
+        if (y + dy < r || y + dy >= floorY - r) dy = -dy;
+        x += dx;
+        y += dy;
+    }
+}
+
+void writeFullCanvas(std::ostream& out, std::int64_t count) {
+    for (std::int64_t k = 0; k < count; ++k) {
+        out << "setbkcolor " << kPalette[k % 16] << "\ncleardevice\n";
+        for (int i = 0; i < 20; ++i) {
+            const std::int64_t left = (k * 8 + i * 32) % kAnimationWidth;
+            out << "setfillcolor " << kPalette[(k + i + 1) % 16] << "\nbar " << left << " 0 " << left + 15 << ' '
+                << kAnimationHeight - 1 << '\n';
+        }
+        out << "delay " << kFrameMs << '\n';
+    }
+}
+
 }  // namespace
 
 std::optional<Workload> workloadNamed(std::string_view name) {
-    constexpr std::array<std::pair<std::string_view, Workload>, 17> kNames = {{
+    constexpr std::array<std::pair<std::string_view, Workload>, 19> kNames = {{
         {"text", Workload::Text},
         {"gb2312", Workload::Gb2312},
         {"thin-arcs", Workload::ThinArcs},
@@ -283,6 +317,8 @@ std::optional<Workload> workloadNamed(std::string_view name) {
         {"solid-poly", Workload::SolidPoly},
         {"wide-sectors", Workload::WideSectors},
         {"thin-sectors", Workload::ThinSectors},
+        {"ball", Workload::Ball},
+        {"full-canvas", Workload::FullCanvas},
     }};
     for (const auto& [n, kind] : kNames) {
         if (n == name) return kind;
@@ -292,6 +328,13 @@ std::optional<Workload> workloadNamed(std::string_view name) {
 
 void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const std::string& saveName) {
     Random random;
+    if (kind == Workload::Ball || kind == Workload::FullCanvas) {
+        out << "initgraph " << kAnimationWidth << ' ' << kAnimationHeight << '\n' << "setbkcolor 16579836\n";
+        if (kind == Workload::Ball) writeBall(out, count);
+        else writeFullCanvas(out, count);
+        out << "saveanim " << saveName << '\n';
+        return;
+    }
     const int side = kind == Workload::Canvas8192 ? 8192 : kind == Workload::Canvas16384 ? 16384 : 0;
     out << "initgraph " << (side ? side : kWidth) << ' ' << (side ? side : kHeight) << '\n' << "setbkcolor 16579836\n";
     switch (kind) {
@@ -312,6 +355,8 @@ void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const s
     case Workload::SolidPoly: writeZigzag(out, kind == Workload::DottedPoly, count); break;
     case Workload::WideSectors:
     case Workload::ThinSectors: writeSameSectors(out, kind == Workload::WideSectors ? 2 : 1, count); break;
+    case Workload::Ball:
+    case Workload::FullCanvas: break;
     }
     out << "saveimg " << saveName << '\n';
 }

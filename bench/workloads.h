@@ -1,5 +1,5 @@
-// Generated command files for the comparisons with pycairo and the native peers: text, arcs, lines, shapes,
-// large canvases.
+// Generated command files for the comparisons with pycairo and the native peers (text, arcs, lines, shapes,
+// large canvases) and animations.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,14 @@ namespace scn::bench {
 //             the 1 MiB line
 //   wide-sectors, thin-sectors  `count` identical 120 x 60 sectors at width
 //             2 or 1
+//
+// and two animations on a 640 x 480 canvas, `count` frames each, a
+// "delay 40" after each, ending with "saveanim NAME":
+//
+//   ball        a game loop's frames: cleardevice, a floor, a ball of radius
+//               20 bouncing off the walls, a score in the corner
+//   full-canvas every frame changes every pixel: the background takes the
+//               next of the 16 palette colours, and 20 bars slide across
 enum class Workload {
     Text,
     Gb2312,
@@ -59,6 +67,8 @@ enum class Workload {
     SolidPoly,
     WideSectors,
     ThinSectors,
+    Ball,
+    FullCanvas,
 };
 
 std::optional<Workload> workloadNamed(std::string_view name);

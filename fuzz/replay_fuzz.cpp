@@ -1,5 +1,6 @@
 // Fuzz harness: arbitrary bytes replayed as a command file on a small canvas;
-// every save is encoded in memory and read back to check the picture.
+// every save is encoded in memory and read back to check the picture, and
+// every saveanim's animation read back by the tests' own APNG reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +13,11 @@
 
 #include "core/canvas.h"
 #include "core/status.h"
+#include "png/animation.h"
 #include "png/pngout.h"
 #include "script/line_reader.h"
 #include "script/replay.h"
+#include "support/apng_reader.h"
 #include "support/png_reader.h"
 
 namespace {
@@ -47,6 +50,19 @@ void checkDecodesToCanvas(const std::vector<unsigned char>& png, const scn::Canv
     }
 }
 
+// An animation must read back by the rules of APNG, with the frames it
+// says it has, each the canvas's size.
+scn::Status saveAnimationToMemory(const scn::Animation& animation, const std::string&) {
+    const scn::Result<std::vector<unsigned char>> file = animation.encode();
+    const scn::Canvas none(1, 1, 0);
+    if (!file.ok()) finding("Animation::encode failed: " + file.status().message(), none);
+    const hc::test::ApngFile read = hc::test::readApng(*file);
+    if (!read.ok()) finding("encoded APNG does not read back: " + read.error, none);
+    if (static_cast<std::int64_t>(read.frames.size()) != animation.frameCount())
+        finding("encoded APNG has the wrong number of frames", none);
+    return {};
+}
+
 scn::Status saveToMemory(const scn::Canvas& canvas, const std::string&) {
     const scn::Result<std::vector<unsigned char>> png = scn::encodePng(canvas);
     if (!png.ok()) finding("encodePng failed on a valid canvas", canvas);
@@ -64,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxSide = 512;
     options.maxPixels = 65536;
     options.save = saveToMemory;
+    options.saveAnimation = saveAnimationToMemory;
     scn::LineReader lines{std::string_view(reinterpret_cast<const char*>(data), size)};
     scn::replay(lines, "fuzz", discard, options);
     return 0;

@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "  --output-dir DIR   the output folder: DIR instead of the working folder\n"
     "  --allow-any-path   let saveimg names be absolute or lead outside the output\n"
     "                     folder, for files you trust\n"
+    "  --animation NAME   at the end, write the frames that the file's delay lines\n"
+    "                     took as an animated PNG, as a last line saveanim NAME would\n"
     "  --                 end of options: FILE comes next, even if it starts with -\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
@@ -40,6 +42,7 @@ constexpr const char* kUsage =
 constexpr const char* kUsageLine = "usage: scnplay [OPTION]... FILE (FILE - reads standard input; see --help)";
 
 constexpr std::string_view kOutputDirOption = "--output-dir";
+constexpr std::string_view kAnimationOption = "--animation";
 
 enum class Action { Replay, Help, Version };
 
@@ -48,6 +51,7 @@ struct CommandLine {
     Action action = Action::Replay;
     std::string file;  // "-": standard input
     std::optional<std::string> outputDir;
+    std::optional<std::string> animation;
     bool anyPath = false;
     std::string error;
 };
@@ -84,6 +88,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (line.outputDir) return fail("--output-dir is given twice");
             if (arg == kOutputDirOption && i + 1 == argc) return fail("--output-dir needs a folder: --output-dir DIR");
             line.outputDir = arg == kOutputDirOption ? argv[++i] : arg.substr(kOutputDirOption.size() + 1);
+        } else if (arg == kAnimationOption || arg.starts_with("--animation=")) {
+            if (line.animation) return fail("--animation is given twice");
+            if (arg == kAnimationOption && i + 1 == argc)
+                return fail("--animation needs a file name: --animation NAME");
+            line.animation = arg == kAnimationOption ? argv[++i] : arg.substr(kAnimationOption.size() + 1);
+            if (line.animation->empty()) return fail("--animation needs a file name, got an empty one");
         } else {
             return fail("unknown option '" + std::string(arg) + "'; name a file starting with '-' after --");
         }
@@ -136,6 +146,7 @@ int main(int argc, char** argv) {
     }
     options.output = std::move(output).value();
     options.fontMemo = scn::defaultFontMemoPath();
+    options.animation = line.animation.value_or("");
 
     const bool fromStdin = line.file == "-";
     const char* name = fromStdin ? "<stdin>" : line.file.c_str();

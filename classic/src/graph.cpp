@@ -58,6 +58,7 @@ bool openGraph(Graph& g) {
     g.name = commandFileStem();
     g.commandFile = g.name + ".txt";
     g.picture = g.name + ".png";
+    g.animation = g.name + ".apng";
     std::FILE* file = RECdetail_open(g.commandFile.c_str());
     if (file == nullptr) {
         std::fprintf(stderr, "%s: cannot create %s: %s\n", program_invocation_short_name, g.commandFile.c_str(),
@@ -114,12 +115,18 @@ void initgraph(int* graphdriver, int* graphmode, const char*) {
     initgraphsize(hc27dem::classic::kClassicWidth, hc27dem::classic::kClassicHeight);
 }
 
-// The picture is saved once more, the file closed, and the live replay says
-// what is left to say (lines skipped for want of a canvas).
+// The picture is saved once more, and the animation that delay took, if
+// any: the program has no call of its own to save it, and the live replay
+// would say the frames were lost. Then the file is closed, and the live
+// replay says what is left to say (lines skipped for want of a canvas).
 void closegraph(void) {
     auto& g = graph();
     if (!g.open) return;
     saveimg(g.picture.c_str());
+    if (g.session->frames() > 0) {
+        RECsaveanim(g.animation.c_str());
+        hc27dem::classic::flushCommandFile();
+    }
     g.session->finish();
     RECend();
     g.file = nullptr;

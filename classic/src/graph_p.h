@@ -29,6 +29,7 @@ struct Graph {
     std::string name;  // NAME: the command file is NAME.txt, the picture NAME.png
     std::string commandFile;
     std::string picture;
+    std::string animation;                  // NAME.apng: the frames delay took, saved by closegraph
     std::unique_ptr<scn::Session> session;  // the live replay of every line written
     std::FILE* file = nullptr;              // the command file itself, under the recorder's stream
 

@@ -10,6 +10,7 @@
 
 #include <hc27dem/classic.h>
 
+#include "support/apng_reader.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/png_reader.h"
@@ -58,8 +59,9 @@ protected:
 struct CallCase {
     const char* name;
     std::function<void()> call;
-    std::string lines;  // what the call records
-    bool viewerDraws;   // the viewer on this tree draws it: the live replay has nothing to say
+    std::string lines;                        // what the call records
+    bool viewerDraws;                         // the viewer on this tree draws it: the live replay has nothing to say
+    std::string closing = "saveimg t.png\n";  // what closegraph records after it
 };
 
 void PrintTo(const CallCase& c, std::ostream* out) { *out << c.name; }
@@ -104,11 +106,11 @@ const std::vector<CallCase> callCases = {
      true},
     {"cleardevice", [] { cleardevice(); }, "cleardevice\n", true},
     {"saveimg", [] { saveimg("other.png"); }, "saveimg other.png\n", true},
-    {"setfillstyle", [] { setfillstyle(HATCH_FILL, RED); }, "setfillstyle 7 11010048\n", false},
-    {"setfillpattern", [] { setfillpattern(kHatch, BLUE); }, "setfillpattern 129 66 36 24 24 36 66 129 168\n", false},
-    {"floodfill", [] { floodfill(5, 6, WHITE); }, "floodfill 5 6 16579836\n", false},
-    {"bar3d", [] { bar3d(10, 20, 30, 40, 5, 1); }, "bar3d 10 20 30 40 5 1\n", false},
-    {"setwritemode", [] { setwritemode(XOR_PUT); }, "setwritemode 1\n", false},
+    {"setfillstyle", [] { setfillstyle(HATCH_FILL, RED); }, "setfillstyle 7 11010048\n", true},
+    {"setfillpattern", [] { setfillpattern(kHatch, BLUE); }, "setfillpattern 129 66 36 24 24 36 66 129 168\n", true},
+    {"floodfill", [] { floodfill(5, 6, WHITE); }, "floodfill 5 6 16579836\n", true},
+    {"bar3d", [] { bar3d(10, 20, 30, 40, 5, 1); }, "bar3d 10 20 30 40 5 1\n", true},
+    {"setwritemode", [] { setwritemode(XOR_PUT); }, "setwritemode 1\n", true},
     {"outtext", [] { outtext("abc"); }, "outtext abc\n", false},
     {"settextstyleVertical", [] { settextstyle(SANS_SERIF_FONT, VERT_DIR, 2); },
      "setfont 16 0 DejaVu Sans\nsettextangle 90\n", false},
@@ -120,8 +122,10 @@ const std::vector<CallCase> callCases = {
      },
      "setfont 16 0 DejaVu Sans\nsettextangle 90\nsetfont 8 0 DejaVu Sans\nsetfont 8 0 DejaVu Sans\nsettextangle 0\n",
      false},
-    {"delay", [] { delay(40); }, "delay 40\n", false},
-    {"delayHeldToItsRange", [] { delay(-1), delay(70000); }, "delay 0\ndelay 60000\n", false},
+    // The frames are saved by closegraph, beside the picture.
+    {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t.apng\n"},
+    {"delayHeldToItsRange", [] { delay(-1), delay(70000); }, "delay 0\ndelay 60000\n", true,
+     "saveimg t.png\nsaveanim t.apng\n"},
     {"getch", [] { EXPECT_EQ(getch(), 27); }, "saveimg t.png\n", true},
     {"kbhitRecordsNothing", [] { EXPECT_EQ(kbhit(), 0); }, "", true},
 };
@@ -131,7 +135,7 @@ class ClassicCallTest : public ClassicTest, public ::testing::WithParamInterface
 TEST_P(ClassicCallTest, RecordsItsLines) {
     initgraph(64, 48);
     GetParam().call();
-    EXPECT_EQ(recorded(), kMark + "initgraph 64 48\n" + GetParam().lines + "saveimg t.png\n");
+    EXPECT_EQ(recorded(), kMark + "initgraph 64 48\n" + GetParam().lines + GetParam().closing);
     if (GetParam().viewerDraws) {
         EXPECT_EQ(said(), "");
     }
@@ -231,6 +235,7 @@ TEST_F(ClassicTest, GetimageKeepsThePixelsAndPutimageReusesTheViewersCopy) {
     putimage(30, 30, buffer.data(), COPY_PUT);
     const std::string lines = recorded();
     EXPECT_NE(lines.find("getimage 0 0 0 9 9\nputimage 30 30 0 0\n"), std::string::npos) << lines;
+    EXPECT_EQ(said(), "");
     EXPECT_EQ(imagesize(0, 0, 1 << 20, 1 << 20), 0u) << "past 2^24 pixels";
 }
 
@@ -246,6 +251,38 @@ TEST_F(ClassicTest, PutimageOfABufferTheViewerNoLongerHoldsPutsItsPixels) {
     const std::string lines = recorded();
     EXPECT_NE(lines.find("getimage 0 0 0 1 0\nputpixel 10 10 11010048\nputimage 20 20 0 1\n"), std::string::npos)
         << lines;
+    EXPECT_EQ(said(), "");
+}
+
+// A program that animates has no call to save its frames: closegraph saves
+// them beside the picture, as scnplay saves them for the file.
+TEST_F(ClassicTest, TheFramesOfDelayAreSavedBesideThePictureAsScnplaySavesThem) {
+    initgraph(40, 30);
+    setfillcolor(RED);
+    for (int k = 0; k < 5; ++k) {
+        cleardevice();
+        bar(2 * k, 10, 2 * k + 6, 16);
+        delay(40);
+    }
+    delay(40);  // nothing drawn since: the last frame is shown longer
+    const std::string lines = recorded();
+    EXPECT_TRUE(lines.ends_with("delay 40\ndelay 40\nsaveimg t.png\nsaveanim t.apng\n")) << lines;
+    EXPECT_EQ(said(), "");
+    const hc::test::ApngFile own = hc::test::readApngFile(folder_ / "t.apng");
+    ASSERT_TRUE(own.ok()) << own.error;
+    ASSERT_EQ(own.frames.size(), 5u);
+    EXPECT_DOUBLE_EQ(own.frames[0].delayMs(), 40);
+    EXPECT_DOUBLE_EQ(own.frames[4].delayMs(), 80);
+    EXPECT_EQ(own.frames[2].image[12 * 40 + 4], 0xFF000000u | RED);
+    EXPECT_EQ(own.frames[2].image[12 * 40 + 3], 0xFF000000u | BLACK);
+
+    const fs::path again = folder_ / "again";
+    fs::create_directory(again);
+    const hc::test::Exit drawn =
+        hc::test::runProgram(SCNPLAY_BIN, {"--output-dir", again.string(), (folder_ / "t.txt").string()});
+    EXPECT_EQ(drawn.code, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "");
+    EXPECT_EQ(hc::test::readFileBytes(again / "t.apng"), hc::test::readFileBytes(folder_ / "t.apng"));
 }
 
 TEST_F(ClassicTest, TheGraphCanBeOpenedAgainAfterClosing) {

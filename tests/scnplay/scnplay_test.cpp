@@ -103,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "",
                     "scnplay: cannot use output folder 'nowhere': No such file or directory"},
+        CommandLine{
+            "animationWithoutName", {"--animation"}, 2, "", "scnplay: --animation needs a file name: --animation NAME"},
+        CommandLine{"animationTwice",
+                    {"--animation", "a.png", "--animation=b.png", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --animation is given twice"},
+        CommandLine{"animationEmpty",
+                    {"--animation=", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --animation needs a file name, got an empty one"},
         CommandLine{"missingFile", {"missing.txt"}, 2, "", "scnplay: missing.txt: No such file or directory"},
         CommandLine{"missingFileAfterDashDash",
                     {"--", "-missing.txt"},
@@ -120,7 +132,8 @@ TEST_F(Processes, UsageErrorsShowTheUsage) {
 
 TEST_F(Processes, HelpListsEveryOption) {
     const Exit exit = scnplay({"--help"});
-    for (const char* option : {"\n  -  ", "--output-dir DIR", "--allow-any-path", "\n  --  ", "--help", "--version"}) {
+    for (const char* option :
+         {"\n  -  ", "--output-dir DIR", "--allow-any-path", "--animation NAME", "\n  --  ", "--help", "--version"}) {
         EXPECT_NE(exit.out.find(option), std::string::npos) << option;
     }
 }

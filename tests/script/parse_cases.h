@@ -92,7 +92,14 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"bar3d 1 2 3 4 2147483647 1", Op::Bar3d, {1, 2, 3, 4, INT32_MAX, 1}, ""},
         GoodLine{"setwritemode 1", Op::SetWriteMode, {1}, ""}, GoodLine{"setwritemode 0", Op::SetWriteMode, {0}, ""},
         GoodLine{"getimage 1023 0 0 -5 9", Op::GetImage, {1023, 0, 0, -5, 9}, ""},
-        GoodLine{"putimage -3 4 0 4", Op::PutImage, {-3, 4, 0, 4}, ""}};
+        GoodLine{"putimage -3 4 0 4", Op::PutImage, {-3, 4, 0, 4}, ""},
+
+        // Animation: a frame at each delay, all of them saved by saveanim.
+        GoodLine{"delay 50", Op::Delay, {50}, ""}, GoodLine{"delay 0", Op::Delay, {0}, ""},
+        GoodLine{"delay 60000", Op::Delay, {60000}, ""}, GoodLine{"  delay  -0  ", Op::Delay, {0}, ""},
+        GoodLine{"saveanim ball.png", Op::SaveAnim, {}, "ball.png"},
+        GoodLine{"saveanim my ball.apng", Op::SaveAnim, {}, "my ball.apng"},
+        GoodLine{"saveanim  lead.png", Op::SaveAnim, {}, " lead.png"}};
 }
 
 // drawpoly and fillpoly: n, then the point list, which Command::points holds.
@@ -168,6 +175,9 @@ inline std::vector<BadLine> unknownCommands() {
         BadLine{"getimag 1 2 3 4 5", "unknown command 'getimag'; did you mean 'getimage'?"},
         BadLine{"putimagf 1 2 3 4", "unknown command 'putimagf'; did you mean 'putimage'?"},
         BadLine{"setimage 1 2 3 4", "unknown command 'setimage'; did you mean 'getimage'?"},
+        BadLine{"dalay 50", "unknown command 'dalay'; did you mean 'delay'?"},
+        BadLine{"Delay 50", "unknown command 'Delay'; command words are lower case: 'delay'"},
+        BadLine{"saveamin a.png", "unknown command 'saveamin'; did you mean 'saveanim'?"},
         BadLine{"        ", "unknown command ''"}};
 }
 
@@ -258,7 +268,9 @@ inline std::vector<BadLine> fieldCounts() {
         BadLine{"setwritemode", "'setwritemode' takes 1 number, got 0"},
         BadLine{"getimage 1 2 3 4 5 6", "'getimage' takes 5 numbers, got 6"},
         BadLine{"putimage 1 2 3", "'putimage' takes 4 numbers, got 3"},
-        BadLine{"setfillpattern 1 2 3 4 5 6 7\t8 9", "a tab at column 29: fields are separated by spaces, not tabs"}};
+        BadLine{"setfillpattern 1 2 3 4 5 6 7\t8 9", "a tab at column 29: fields are separated by spaces, not tabs"},
+        BadLine{"delay", "'delay' takes 1 number, got 0"}, BadLine{"delay 50 50", "'delay' takes 1 number, got 2"},
+        BadLine{"saveanim", "'saveanim' takes a file name, got none"}};
 }
 
 inline std::vector<BadLine> notIntegers() {
@@ -330,7 +342,12 @@ inline std::vector<BadLine> outOfRange() {
             BadLine{"setwritemode -1", "'mode' must be 0..1, got -1"},
             BadLine{"getimage 1024 0 0 1 1", "'id' must be 0..1023, got 1024"},
             BadLine{"putimage 0 0 -1 0", "'id' must be 0..1023, got -1"},
-            BadLine{"putimage 0 0 0 5", "'op' must be 0..4, got 5"}};
+            BadLine{"putimage 0 0 0 5", "'op' must be 0..4, got 5"},
+            BadLine{"delay 60001", "'ms' must be 0..60000, got 60001"},
+            BadLine{"delay -1", "'ms' must be 0..60000, got -1"},
+            BadLine{"delay 99999999", "'ms' must be 0..60000, got 99999999"},
+            BadLine{"delay 5s", "'ms' is not an integer: '5s'"},
+            BadLine{"saveanim ", "'saveanim' needs a file name, got an empty one"}};
 }
 
 // A NUL byte in a text field would cut a file or face name short where the
@@ -341,6 +358,7 @@ inline std::vector<BadLine> nulBytes() {
         BadLine{"saveimg notes.txt\0.png"s, "a NUL byte at column 18, in the file name: no text field may hold one"},
         BadLine{"saveimg a\0.png"s, "a NUL byte at column 10, in the file name: no text field may hold one"},
         BadLine{"saveimg \0"s, "a NUL byte at column 9, in the file name: no text field may hold one"},
+        BadLine{"saveanim ball\0.png"s, "a NUL byte at column 14, in the file name: no text field may hold one"},
         BadLine{"setfont 24 0 Sans\0Mono"s, "a NUL byte at column 18, in the face name: no text field may hold one"},
         BadLine{"outtextxy 1 2 \0"s, "a NUL byte at column 15, in the text: no text field may hold one"},
         BadLine{"  outtextxy 1   2 a b\0\0"s, "a NUL byte at column 22, in the text: no text field may hold one"},

@@ -143,6 +143,10 @@ private:
                                                         "setwritemode",
                                                         "getimage",
                                                         "putimage",
+                                                        "delay",
+                                                        "saveanim",
+                                                        "dela",
+                                                        "saveani",
                                                         "lin",
                                                         "circles",
                                                         "setcolou",
@@ -167,7 +171,7 @@ private:
 TEST(ParseProperties, ZeroPaddedTwinParsesAlike) {
     LineMaker maker(2027);
     int good = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 24000; ++i) {
         const TwinLines twins = maker.next();
         Command fromPlain;
         Command fromPadded;
@@ -263,14 +267,16 @@ TEST(ParsePasses, AgreeOnTheTableLines) {
 TEST(ParsePasses, AgreeOnGeneratedLines) {
     LineMaker maker(20271);
     std::array<int, 3> verdicts{};
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 32000; ++i) {
         const TwinLines twins = maker.next();
         ++verdicts[static_cast<std::size_t>(expectPassesAgree(twins.plain))];
         ++verdicts[static_cast<std::size_t>(expectPassesAgree(twins.padded))];
         if (testing::Test::HasFailure()) return;
     }
     // Each way a line can go comes up often enough to have been compared.
-    for (const int seen : verdicts) EXPECT_GT(seen, 1000);
+    for (const int seen : verdicts)
+        EXPECT_GT(seen, 1000) << "both bad " << verdicts[0] << ", only careful " << verdicts[1] << ", both good "
+                              << verdicts[2];
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recorder/recorded_lines.h"
 #include "script/script_support.h"
@@ -16,13 +18,32 @@ namespace {
 
 using hc::test::recording::LineCase;
 using hc::test::recording::lineCases;
+using hc::test::recording::newWordLineCases;
+
+// The words the recorder writes whose commands the viewer does not have
+// yet: their lines wait here until it does.
+const std::set<std::string_view> kWordsToCome = {"outtext", "settextangle"};
+
+std::string_view wordOf(const LineCase& c) { return std::string_view(c.line).substr(0, c.line.find(' ')); }
+
+// The new words' lines, but for those still to come.
+std::vector<LineCase> newWordsTheViewerReads() {
+    std::vector<LineCase> cases;
+    for (const LineCase& c : newWordLineCases)
+        if (!kWordsToCome.contains(wordOf(c))) cases.push_back(c);
+    return cases;
+}
 
 // The line a parsed command stands for, from its fields alone, written as the
-// recorder writes one: the word, each integer, the points, the text.
+// recorder writes one: the word, each integer (those past Command::numbers,
+// setfillpattern's last, where the parser keeps them), the points, the text.
 std::string lineOf(const Command& c) {
     const parsing::Syntax& syntax = parsing::syntaxOf(c.op);
     std::string line(commandWord(c.op));
-    for (int i = 0; i < syntax.count; ++i) line += " " + std::to_string(c.numbers[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(syntax.count); ++i) {
+        const std::int32_t field = i < parsing::kHeldFields ? c.numbers[i] : c.coordinates[i - parsing::kHeldFields];
+        line += " " + std::to_string(field);
+    }
     if (syntax.pointList) {
         PointReader points(c.points);
         for (std::int32_t x = 0, y = 0; points.next(x, y);) line += " " + std::to_string(x) + " " + std::to_string(y);
@@ -53,17 +74,32 @@ TEST_P(RecordedLineTest, ParsesIntoTheFieldsTheRecorderWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Recorder, RecordedLineTest, ::testing::ValuesIn(lineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NewWords, RecordedLineTest, ::testing::ValuesIn(newWordsTheViewerReads()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Refused by range are the values out of the viewer's range, and no more: a
 // value in range that failed would hide a field the parser misreads.
 TEST(RecordedLines, OnlyValuesOutOfRangeAreRefused) {
     std::string refused;
-    for (const LineCase& c : lineCases) {
-        Command command;
-        const std::string_view line = std::string_view(c.line).substr(0, c.line.size() - 1);
-        if (!parseCommand(line, command).ok()) refused += std::string(c.name) + " ";
+    for (const auto& cases : {lineCases, newWordsTheViewerReads()}) {
+        for (const LineCase& c : cases) {
+            Command command;
+            const std::string_view line = std::string_view(c.line).substr(0, c.line.size() - 1);
+            if (!parseCommand(line, command).ok()) refused += std::string(c.name) + " ";
+        }
     }
-    EXPECT_EQ(refused, "setlinewidth setfontSpaces setlinestyleAllBits ");
+    EXPECT_EQ(refused, "setlinewidth setfontSpaces setlinestyleAllBits setfillstyleOutOfRange delayLimit ");
+}
+
+// A word still to come that the parser knows has come: its lines belong
+// with the others above, read back field by field.
+TEST(RecordedLines, TheWordsToComeAreNotCommandsYet) {
+    for (const LineCase& c : newWordLineCases) {
+        if (!kWordsToCome.contains(wordOf(c))) continue;
+        Command command;
+        const Status parsed = parseCommand(std::string_view(c.line).substr(0, c.line.size() - 1), command);
+        EXPECT_EQ(parsed.message().rfind("unknown command", 0), 0u) << c.name << ": " << parsed.message();
+    }
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
 #include "core/status.h"
+#include "png/animation.h"
 #include "script/line_reader.h"
 #include "script/replay.h"
 
@@ -46,19 +48,34 @@ struct Saved {
     Canvas canvas;
 };
 
+// An animation saved: its name and its file's bytes.
+struct SavedAnimation {
+    std::string path;
+    std::vector<unsigned char> file;
+};
+
 struct Outcome {
     bool good = false;
     std::string diag;
     std::vector<Saved> saves;
+    std::vector<SavedAnimation> animations;
 };
 
 // Replays the script from memory; unless `options` says how to save, each
-// save is kept in the outcome.
+// save is kept in the outcome, an animation as the file it encodes to.
 inline Outcome replayScript(const std::string& script, ReplayOptions options = {}) {
     Outcome run;
     if (!options.save) {
         options.save = [&run](const Canvas& canvas, const std::string& path) {
             run.saves.push_back({path, canvas});
+            return Status{};
+        };
+    }
+    if (!options.saveAnimation) {
+        options.saveAnimation = [&run](const Animation& animation, const std::string& path) {
+            Result<std::vector<unsigned char>> file = animation.encode();
+            if (!file.ok()) return file.status();
+            run.animations.push_back({path, std::move(file).value()});
             return Status{};
         };
     }

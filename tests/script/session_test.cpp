@@ -3,9 +3,11 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
+#include "png/animation.h"
 #include "script/replay_support.h"
 #include "script/session.h"
 
@@ -38,6 +40,30 @@ TEST(Session, TheCanvasIsReadBetweenLines) {
     EXPECT_EQ(session.lines(), 4);
     EXPECT_TRUE(session.clean());
     EXPECT_EQ(diag.str(), "");
+}
+
+// The frames are those of the canvas: a delay that changed nothing adds
+// none, a failed initgraph keeps them, a good one starts afresh.
+TEST(Session, FramesAreTheDelaysOfTheCanvas) {
+    std::ostringstream diag;
+    ReplayOptions options = keepingNothing();
+    options.saveAnimation = [](const Animation&, const std::string&) { return Status{}; };
+    Session session("t.txt", diag, std::move(options));
+    session.feed("delay 10");
+    EXPECT_EQ(session.frames(), 0);
+    session.feed("initgraph 8 8");
+    session.feed("delay 10");
+    session.feed("delay 10");
+    EXPECT_EQ(session.frames(), 1);
+    session.feed("putpixel 1 1 255");
+    session.feed("delay 0");
+    EXPECT_EQ(session.frames(), 2);
+    session.feed("saveanim a.png");
+    EXPECT_EQ(session.frames(), 2) << "saved frames are still the canvas's";
+    session.feed("initgraph 0 8");
+    EXPECT_EQ(session.frames(), 2);
+    session.feed("initgraph 4 4");
+    EXPECT_EQ(session.frames(), 0);
 }
 
 // Text is queued; flushText draws it, as the next drawing line would.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 extern char** environ;
@@ -91,6 +92,23 @@ Exit runProgram(const std::string& program, const std::vector<std::string>& args
     std::fclose(err);
     std::fclose(in);
     return result;
+}
+
+std::vector<std::string> findPrograms(const std::string& name, const std::vector<std::string>& first) {
+    std::vector<std::string> found;
+    const auto add = [&found](const std::string& path) {
+        if (::access(path.c_str(), X_OK) == 0 && std::find(found.begin(), found.end(), path) == found.end())
+            found.push_back(path);
+    };
+    for (const std::string& path : first) add(path);
+    const char* path = std::getenv("PATH");
+    const std::string_view folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', at), folders.size());
+        if (end > at) add(std::string(folders.substr(at, end - at)) + "/" + name);
+        at = end + 1;
+    }
+    return found;
 }
 
 }  // namespace hc::test

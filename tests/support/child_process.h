@@ -33,4 +33,9 @@ struct Exit {
 // A child that cannot be started exits with 127.
 Exit runProgram(const std::string& program, const std::vector<std::string>& args, const ChildOptions& options = {});
 
+// Every executable file named `name` in the folders of PATH, in PATH's
+// order, after any of `first` (full paths) that exist: the programs a test
+// may try, such as another project's tools, which it skips without.
+std::vector<std::string> findPrograms(const std::string& name, const std::vector<std::string>& first = {});
+
 }  // namespace hc::test

@@ -7,7 +7,8 @@
 // there and is drawn at once on a canvas of the program's own by the
 // viewer's engine, so getpixel, getimage, textwidth and textheight answer
 // what scnplay draws for that file. getch and closegraph (or the program's
-// end) save the picture as NAME.png, both in the file and at once.
+// end) save the picture as NAME.png, both in the file and at once; closegraph
+// saves the frames that delay took as NAME.apng, an animated PNG.
 // docs/recorder.md ("The classic layer") lists every call and what it does
 // with no screen to show on.
 //

@@ -1,15 +1,22 @@
-// Where encoded PNG bytes go: a vector with a size limit, or a file being written.
+// Where encoded PNG bytes go: a vector with a size limit, or a file being written, replaced whole.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/status.h"
 
 namespace scn {
 class AtomicFile;
-}
+class OutputFolder;
+}  // namespace scn
+
+namespace workteam {
+class WorkerTeam;
+}  // namespace workteam
 
 namespace scn::pngout {
 
@@ -49,5 +56,11 @@ private:
     std::array<unsigned char, kHeld> held_;
     std::size_t heldBytes_ = 0;
 };
+
+// A save as savePng makes it (pngout.h): `name` resolved in `folder`, an
+// AtomicFile made there, `write` given it and a team of `workers` threads,
+// the team dismissed, and the file synced and put in place if all went well.
+Status saveThrough(const OutputFolder& folder, const std::string& name, std::size_t workers,
+                   const std::function<Status(AtomicFile&, workteam::WorkerTeam&)>& write);
 
 }  // namespace scn::pngout

@@ -15,14 +15,6 @@ namespace {
 // The packing is in this file, beside packRow, so that it is inlined there:
 // compiled apart, the 4-bit loop kept its counter on the stack.
 
-// The bytes of one packed row of `width` pixels, without its filter type
-// byte: indexed at `bitDepth` bits a pixel when `indexed`, RGB otherwise.
-std::size_t packedRowBytes(int width, bool indexed, int bitDepth) {
-    const auto pixels = static_cast<std::size_t>(width);
-    if (!indexed) return pixels * 3;
-    return (pixels * static_cast<std::size_t>(bitDepth) + 7) / 8;
-}
-
 void packRgbRow(const Color* pixels, int width, unsigned char* out) {
     for (int x = 0; x < width; ++x) {
         const Color c = pixels[x];
@@ -137,6 +129,20 @@ void packFilteredRows(const PreparedImage& image, std::size_t first, std::size_t
 }
 
 }  // namespace
+
+std::size_t packedRowBytes(int width, bool indexed, int bitDepth) {
+    const auto pixels = static_cast<std::size_t>(width);
+    if (!indexed) return pixels * 3;
+    return (pixels * static_cast<std::size_t>(bitDepth) + 7) / 8;
+}
+
+void packPixelRow(const Color* pixels, int width, const ColorTable* palette, int bitDepth, unsigned char* out) {
+    if (palette) {
+        packIndexedRow(pixels, width, *palette, bitDepth, false, out);
+    } else {
+        packRgbRow(pixels, width, out);
+    }
+}
 
 PreparedImage::PreparedImage(const Canvas& c, workteam::WorkerTeam& workers) : canvas(c), team(workers) {
     indexed = collectPalette(canvas, team, palette, shortRuns);

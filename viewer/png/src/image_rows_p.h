@@ -35,6 +35,15 @@ struct PreparedImage {
     std::size_t packedBytes = 0;  // one row, without its filter type byte
 };
 
+// The bytes of one packed row of `width` pixels, without its filter type
+// byte: indexed at `bitDepth` bits a pixel when `indexed`, RGB otherwise.
+std::size_t packedRowBytes(int width, bool indexed, int bitDepth);
+
+// One row of `width` pixels packed as PNG stores it, without its filter
+// type byte: indexes of `palette` at `bitDepth` bits (every pixel's colour
+// is in it), or RGB when `palette` is null. packedRowBytes() bytes.
+void packPixelRow(const Color* pixels, int width, const ColorTable* palette, int bitDepth, unsigned char* out);
+
 // Rows [first, first + count) as PNG rows, filter type byte first, into
 // `out`, packedBytes + 1 bytes each: packed as they are (type None), or
 // `filtered` each by the adaptive choice (pngfilter_p.h), which is first shown

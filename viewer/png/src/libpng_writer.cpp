@@ -1,4 +1,4 @@
-// Driving libpng: the header it writes, the IDAT chunks of the compressed rows, and the trials.
+// Driving libpng: the header it writes, the data chunks of the compressed rows, and the trials.
 #include "libpng_writer_p.h"
 
 #include <png.h>
@@ -40,12 +40,6 @@ void onFlush(png_structp) {}  // the file is flushed and synced once, at the end
 
 void onWarning(png_structp, png_const_charp) {}  // nothing a warning says changes the file
 
-// ---------------------------------------- the frames libpng may jump back to
-//
-// Each holds no object with a destructor, and changes no local after setjmp;
-// what owns memory (the compressor, the rows) lives in the caller, which
-// cleans up either way.
-
 std::array<png_color, kPaletteMax> pngPaletteOf(const ColorTable& palette) {
     std::array<png_color, kPaletteMax> entries{};
     for (int i = 0; i < palette.count(); ++i) {
@@ -56,42 +50,103 @@ std::array<png_color, kPaletteMax> pngPaletteOf(const ColorTable& palette) {
     return entries;
 }
 
-bool writeHeaderInFrame(png_structp png, png_infop info, const PreparedImage& image) {
+}  // namespace
+
+// ---------------------------------------- the frames libpng may jump back to
+//
+// Each holds no object with a destructor, and changes no local after setjmp;
+// what owns memory (the compressor, the rows) lives in the caller, which
+// cleans up either way.
+
+struct PngChunkWriter::Libpng {
+    PngContext context;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+PngChunkWriter::PngChunkWriter(ByteSink& sink) : libpng_(std::make_unique<Libpng>()) {
+    libpng_->context = {&sink, {}};
+    libpng_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &libpng_->context, onError, onWarning);
+    if (libpng_->png) libpng_->info = png_create_info_struct(libpng_->png);
+    if (libpng_->info) png_set_write_fn(libpng_->png, &libpng_->context, onWrite, onFlush);
+}
+
+PngChunkWriter::~PngChunkWriter() {
+    if (libpng_->png) png_destroy_write_struct(&libpng_->png, libpng_->info ? &libpng_->info : nullptr);
+}
+
+bool PngChunkWriter::ready() const { return libpng_->info != nullptr; }
+
+bool PngChunkWriter::header(const PngHeader& h) {
+    png_structp png = libpng_->png;
+    png_infop info = libpng_->info;
     if (setjmp(png_jmpbuf(png))) return false;
-    const int colorType = image.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.canvas.width()),
-                 static_cast<png_uint_32>(image.canvas.height()), image.bitDepth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (image.indexed) {
-        const std::array<png_color, kPaletteMax> entries = pngPaletteOf(image.palette);
-        png_set_PLTE(png, info, entries.data(), image.palette.count());  // copied into `info`
+    const int colorType = h.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(h.width), static_cast<png_uint_32>(h.height), h.bitDepth,
+                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (h.palette) {
+        const std::array<png_color, kPaletteMax> entries = pngPaletteOf(*h.palette);
+        png_set_PLTE(png, info, entries.data(), h.palette->count());  // copied into `info`
     }
     png_write_info(png, info);  // the signature, IHDR and PLTE
     return true;
 }
 
-bool writeChunkInFrame(png_structp png, const char* type, const unsigned char* data, std::size_t size) {
+bool PngChunkWriter::chunk(const char* type, const unsigned char* data, std::size_t size) {
+    png_structp png = libpng_->png;
     if (setjmp(png_jmpbuf(png))) return false;
     png_write_chunk(png, reinterpret_cast<png_const_bytep>(type), data, size);
     return true;
 }
 
+Status PngChunkWriter::failure() const {
+    const PngContext& context = libpng_->context;
+    if (!ready()) return errnoFailure(ENOMEM);
+    if (!context.sink->failure.ok()) return context.sink->failure;
+    return Status::failure(context.message[0] != '\0' ? context.message : "libpng failed");
+}
+
 // ------------------------------------------------------------ image data
 
-// IDAT chunks of this size (the last one shorter): 12 bytes of framing per
-// 256 KiB, and no more than that held back before it is written.
-constexpr std::size_t kIdatBytes = 256 * 1024;
+DataChunks::DataChunks(PngChunkWriter& png, const char* type, std::uint32_t* sequence)
+    : png_(png), type_(type), sequence_(sequence) {
+    if (sequence_) pending_.resize(kSequenceBytes);
+}
 
-// Writes out the whole IDAT chunks in `pending`, or everything when `all`.
-bool flushIdat(png_structp png, std::vector<unsigned char>& pending, bool all) {
-    std::size_t done = 0;
-    while (pending.size() - done >= kIdatBytes || (all && done < pending.size())) {
-        const std::size_t size = std::min(kIdatBytes, pending.size() - done);
-        if (!writeChunkInFrame(png, "IDAT", pending.data() + done, size)) return false;
+bool DataChunks::add(std::span<const unsigned char> bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return flush(false);
+}
+
+bool DataChunks::finish() { return flush(true); }
+
+// Writes out the whole chunks held, or everything when `all`; a frame's
+// chunk starts with its sequence number, which the bytes after it follow.
+bool DataChunks::flush(bool all) {
+    const std::size_t start = sequence_ ? kSequenceBytes : 0;
+    std::size_t done = start;
+    while (pending_.size() - done >= kDataChunkBytes || (all && done < pending_.size())) {
+        const std::size_t size = std::min(kDataChunkBytes, pending_.size() - done);
+        if (sequence_) {
+            // The four bytes before this chunk's data are free: the header,
+            // or the end of the chunk before, already written.
+            putBigEndian32(pending_.data() + done - kSequenceBytes, (*sequence_)++);
+            if (!png_.chunk(type_, pending_.data() + done - kSequenceBytes, size + kSequenceBytes)) return false;
+        } else if (!png_.chunk(type_, pending_.data() + done, size)) {
+            return false;
+        }
         done += size;
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(start),
+                   pending_.begin() + static_cast<std::ptrdiff_t>(done));
     return true;
+}
+
+void putBigEndian32(unsigned char* out, std::uint32_t value) {
+    out[0] = static_cast<unsigned char>(value >> 24);
+    out[1] = static_cast<unsigned char>(value >> 16);
+    out[2] = static_cast<unsigned char>(value >> 8);
+    out[3] = static_cast<unsigned char>(value);
 }
 
 // How long a segment is: a function of the data's size alone. A segment
@@ -108,6 +163,8 @@ std::size_t segmentBytesFor(const rowdeflate::RowStream& stream) {
     const std::size_t least = rowdeflate::kSegmentBytes * stream.pixelBytes;
     return std::clamp(total / kSegmentsWanted, least, std::max(least, kLongestSegment));
 }
+
+namespace {
 
 // One way of encoding, tried as a whole.
 struct Compression {
@@ -127,48 +184,33 @@ rowdeflate::RowStream rowStreamOf(const PreparedImage& image, const Compression&
 
 // The rows, packed, filtered and compressed on the team's threads, as IDAT
 // chunks, then IEND. libpng is called on this thread only.
-bool writeImageData(png_structp png, const PreparedImage& image, const Compression& compression) {
+bool writeImageData(PngChunkWriter& png, const PreparedImage& image, const Compression& compression) {
     const rowdeflate::RowSource source = [&image, &compression](std::size_t first, std::size_t count,
                                                                 unsigned char* out) {
         prepareRows(image, compression.filtered, first, count, out);
     };
-    std::vector<unsigned char> pending;
-    const rowdeflate::CompressedSink sink = [png, &pending](std::span<const unsigned char> bytes) {
-        pending.insert(pending.end(), bytes.begin(), bytes.end());
-        return flushIdat(png, pending, false);
-    };
-    return rowdeflate::compressRows(rowStreamOf(image, compression), image.team, source, sink) &&
-           flushIdat(png, pending, true) && writeChunkInFrame(png, "IEND", nullptr, 0);
+    DataChunks idat(png, "IDAT");
+    const rowdeflate::CompressedSink sink = [&idat](std::span<const unsigned char> bytes) { return idat.add(bytes); };
+    return rowdeflate::compressRows(rowStreamOf(image, compression), image.team, source, sink) && idat.finish() &&
+           png.chunk("IEND", nullptr, 0);
+}
+
+PngHeader headerOf(const PreparedImage& image) {
+    return {image.canvas.width(), image.canvas.height(), image.bitDepth, image.indexed ? &image.palette : nullptr};
 }
 
 // ------------------------------------------------------------- one encode
 
-bool writePng(png_structp png, png_infop info, const PreparedImage& image, const Compression& compression,
-              ByteSink& sink) {
-    try {
-        return writeHeaderInFrame(png, info, image) && writeImageData(png, image, compression);
-    } catch (const std::bad_alloc&) {
-        sink.failure = errnoFailure(ENOMEM);
-        return false;
-    }
-}
-
 // One whole encode into `sink`.
 Status encodeOnce(const PreparedImage& image, const Compression& compression, ByteSink& sink) {
-    PngContext context{&sink, {}};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning);
-    if (!png) return errnoFailure(ENOMEM);
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return errnoFailure(ENOMEM);
+    PngChunkWriter png(sink);
+    if (!png.ready()) return errnoFailure(ENOMEM);
+    try {
+        if (png.header(headerOf(image)) && writeImageData(png, image, compression)) return {};
+    } catch (const std::bad_alloc&) {
+        sink.failure = errnoFailure(ENOMEM);
     }
-    png_set_write_fn(png, &context, onWrite, onFlush);
-    const bool ok = writePng(png, info, image, compression, sink);
-    png_destroy_write_struct(&png, &info);
-    if (ok) return {};
-    if (!sink.failure.ok()) return sink.failure;
-    return Status::failure(context.message[0] != '\0' ? context.message : "libpng failed");
+    return png.failure();
 }
 
 // ----------------------------------------------------------------- trials

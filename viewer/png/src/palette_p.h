@@ -1,6 +1,7 @@
 // The palette of a canvas, gathered on a team's threads, and the bit depth it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,11 @@ bool collectPalette(const Canvas& canvas, workteam::WorkerTeam& team, ColorTable
 inline constexpr std::int64_t kShortRunRowCost = 4;
 inline constexpr int kWorkSampleStep = 16;
 std::int64_t encodingWork(const Canvas& canvas);
+
+// The threads an encode of that much work is given, the caller's included
+// (pngout.cpp): one per kWorkPerThread, within the cores and kPngMaxWorkers.
+inline constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 19;
+std::size_t workersForWork(std::int64_t work);
 
 // The least indexed bit depth (1, 2, 4 or 8) that holds `colorCount` colours.
 int bitDepthFor(int colorCount);

@@ -14,23 +14,26 @@
 #include "palette_p.h"
 
 namespace scn {
+
+// Threads for one encode: one per kWorkPerThread of the work, but no more
+// than the process has cores to run on and kPngMaxWorkers. A thread costs
+// ~0.1 ms to make and some page faults to start, and gives back only what it
+// takes of the rest: so the heart, in long runs, gets two, and a noise-like
+// picture of the same size six.
+std::size_t pngout::workersForWork(std::int64_t work) {
+    const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
+    const auto wanted = static_cast<std::size_t>(threads);
+    return std::min({workteam::WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
+}
+
 namespace {
 
 using pngout::PreparedImage;
 
-// Threads for one encode: `asked` if not 0, else one per kWorkPerThread of
-// the canvas's encodingWork(), but no more than the process has cores to run
-// on and kPngMaxWorkers. A thread costs ~0.1 ms to make and some page faults
-// to start, and gives back only what it takes of the rest: so the heart, in
-// long runs, gets two, and a noise-like picture of the same size six.
-constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 19;
-
+// `asked` if not 0, else as many as the canvas's encodingWork() calls for.
 std::size_t workersFor(const Canvas& canvas, std::size_t asked) {
     if (asked != 0) return std::min(asked, kPngMaxWorkers);
-    const std::int64_t work = pngout::encodingWork(canvas);
-    const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
-    const auto wanted = static_cast<std::size_t>(threads);
-    return std::min({workteam::WorkerTeam::usableCores(), wanted, kPngMaxWorkers});
+    return pngout::workersForWork(pngout::encodingWork(canvas));
 }
 
 // A small canvas is encoded in memory, each trial in turn, and the smallest
@@ -59,15 +62,23 @@ Result<std::vector<unsigned char>> encodePng(const Canvas& canvas, std::size_t w
     return encoded;
 }
 
-Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name) {
+Status pngout::saveThrough(const OutputFolder& folder, const std::string& name, std::size_t workers,
+                           const std::function<Status(AtomicFile&, workteam::WorkerTeam&)>& write) {
     AtomicFile file;
     if (Status made = file.create(folder, name, ".scnplay-", 0666); !made.ok()) return made;
-    workteam::WorkerTeam team(workersFor(canvas, 0));
-    const PreparedImage image(canvas, team);
-    const Status written = writeImage(file, image);
+    workteam::WorkerTeam team(workers);
+    const Status written = write(file, team);
     team.dismiss();  // the threads end while the file is synced
     if (!written.ok()) return written;
     return file.commit(Durability::Synced);
+}
+
+Status savePng(const Canvas& canvas, const OutputFolder& folder, const std::string& name) {
+    return pngout::saveThrough(folder, name, workersFor(canvas, 0),
+                               [&canvas](AtomicFile& file, workteam::WorkerTeam& team) {
+                                   const PreparedImage image(canvas, team);
+                                   return writeImage(file, image);
+                               });
 }
 
 Status savePng(const Canvas& canvas, const std::string& path) {

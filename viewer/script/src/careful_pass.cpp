@@ -157,8 +157,8 @@ Status parseFields(const Syntax& s, std::string_view line, std::size_t wordEnd, 
         if (Status number = parseInteger(s.fields[at], tokens[at], held); !number.ok()) return number;
     }
     if (count > kHeldFields) out.coordinatesRead = static_cast<std::int32_t>(count - kHeldFields);
-    if (s.op == Op::SaveImg && out.text.empty())
-        return Status::failure("'saveimg' needs a file name, got an empty one");
+    if ((s.op == Op::SaveImg || s.op == Op::SaveAnim) && out.text.empty())
+        return Status::failure(quoted(s.word) + " needs a file name, got an empty one");
     if (const std::size_t nul = out.text.find('\0'); nul != std::string_view::npos)
         return nulInText(s, fieldsEnd + nul);
     return {};

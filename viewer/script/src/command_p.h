@@ -57,8 +57,10 @@ enum class Op {
     SetWriteMode,
     GetImage,
     PutImage,
+    Delay,
+    SaveAnim,
 };
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::PutImage) + 1;
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::SaveAnim) + 1;
 
 // The ids a getimage may keep a picture under: 0 .. kMaxImages - 1.
 inline constexpr std::int32_t kMaxImages = 1024;
@@ -143,15 +145,17 @@ std::string_view commandWord(Op op);
 // spaces; spaces before the command word and after the last integer of a
 // command without text are allowed. The text field (setfont's face, outtextxy's
 // text, saveimg's file name) is everything after the one space that follows
-// the last integer (or the command word), spaces and all, and may be empty.
+// the last integer (or the command word), spaces and all, and may be empty
+// (but for the file names of saveimg and saveanim).
 // drawpoly and fillpoly take n >= 0, then exactly 2n more integers.
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line
 // width >= 1, font height 1..kMaxFontHeight of text.h, average width >= 0,
 // line style 0..4, dash pattern 0..65535, justification 0..2, fill pattern
 // 0..12, pattern bytes 0..255, bar3d's depth >= 0, write mode 0..1, image ids
-// 0..kMaxImages - 1, putimage's op 0..4, a non-empty file name, no NUL byte in
-// a text field). Canvas sizes are checked by the replay against its limits.
+// 0..kMaxImages - 1, putimage's op 0..4, a delay of 0..kMaxFrameDelay ms, a
+// non-empty file name, no NUL byte in a text field). Canvas sizes are checked
+// by the replay against its limits.
 Status parseCommand(std::string_view line, Command& out);
 
 }  // namespace scn

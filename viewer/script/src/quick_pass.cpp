@@ -42,8 +42,9 @@ static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight
 // multiply by this constant and a shift send the command words to 64 slots,
 // each to a slot of its own, where candidateFor's switch on the length and
 // then a byte cost a word of eight letters (putpixel, setcolor, fillpoly...)
-// some twenty instructions. The constant keeps apart outtext, settextangle,
-// delay and saveanim too, the words of commands still to come.
+// some twenty instructions. Found by trying odd constants until one did; it
+// keeps apart outtext and settextangle too, the words of commands still to
+// come.
 constexpr std::uint64_t kWordSpread = 0x6699cf745a3232c1;
 constexpr std::uint8_t kNoCommand = 0xFF;
 
@@ -202,7 +203,7 @@ bool quickFields(const char* p, const char* end, Command& out) {
         out.text = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
         // A NUL byte in the text is the careful pass's to name.
         if (std::memchr(out.text.data(), '\0', out.text.size()) != nullptr) return false;
-        return op != Op::SaveImg || !out.text.empty();
+        return (op != Op::SaveImg && op != Op::SaveAnim) || !out.text.empty();
     }
 }
 

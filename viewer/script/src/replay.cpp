@@ -137,6 +137,8 @@ namespace replaying {
         break;
     case Op::GetImage: return getImage(c);
     case Op::PutImage: return putImage(c);
+    case Op::Delay: return delay(c.numbers[0]);
+    case Op::SaveAnim: return saveAnimation(c.text);
     }
     return {};
 }
@@ -166,6 +168,7 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
     if (!parsing::parseQuickly(line, command)) {
         if (const Status parsed = parsing::parseCarefully(line, command); !parsed.ok()) {
             sawSaveImg_ = sawSaveImg_ || firstWord(line) == commandWord(Op::SaveImg);
+            sawSaveAnim_ = sawSaveAnim_ || firstWord(line) == commandWord(Op::SaveAnim);
             report(number, parsed.message());
             return;
         }
@@ -175,6 +178,7 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
         reporter_.initGraphComes();
     } else if (!canvas_) {
         sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        sawSaveAnim_ = sawSaveAnim_ || command.op == Op::SaveAnim;
         reporter_.lineWithoutCanvas(number);
         return;
     }
@@ -209,7 +213,14 @@ void Replayer::updateAttention() {
 void Replayer::finish(bool wholeFile) {
     drawQueuedText();
     reporter_.finish();
-    if (wholeFile && !sawSaveImg_) reporter_.fileWarning("nothing was saved: the file has no saveimg line");
+    if (!wholeFile) return;
+    if (!options_.animation.empty()) {
+        saveAnimationAtEnd();
+    } else if (!sawSaveImg_ && !sawSaveAnim_ && (!animation_ || animation_->empty())) {
+        reporter_.fileWarning("nothing was saved: the file has no saveimg line");
+    } else {
+        warnAboutUnsavedFrames();
+    }
 }
 
 // lineto and linerel draw from the current position; moveto and moverel only move it.

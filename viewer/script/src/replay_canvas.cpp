@@ -35,6 +35,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
                                " is out of range: each side must be 1.." + std::to_string(maxSide) + ", at most " +
                                std::to_string(maxPixels) + " pixels in all");
     }
+    dropAnimation();  // its frames are of the old canvas
     canvas_.reset();  // the old canvas goes first, so two never coexist
     canvas_.emplace(width, height, kBlack);
     uniform_ = true;

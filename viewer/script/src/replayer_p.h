@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -14,6 +16,7 @@
 
 #include "core/canvas.h"
 #include "core/status.h"
+#include "png/animation.h"
 #include "raster/pattern.h"
 #include "raster/raster.h"
 #include "raster/shapes.h"
@@ -66,6 +69,7 @@ public:
     const Canvas* canvas() const { return canvas_ ? &*canvas_ : nullptr; }
     std::int64_t textWidth(std::string_view bytes);
     int textHeight() { return text().lineHeight(); }
+    std::int64_t frames() const { return animation_ ? animation_->frameCount() : 0; }
 
 private:
     Status runGuarded(const Command& c);
@@ -110,8 +114,20 @@ private:
     Status outText(const Command& c);
     void drawQueuedLines();
     Status save(std::string_view name);
+    Status delay(int ms);
+    Status saveAnimation(std::string_view name);
+    void saveAnimationAtEnd();
+    void dropAnimation();
+    void warnAboutUnsavedFrames();
+    const OutputFolder& outputFolder() const;
+    // Writes the file `name` through `write` and says what saveimg and
+    // saveanim both say of its name; the extensions that need no warning
+    // are `extensions`, the format the warning names is `format`.
+    Status saveFile(std::string_view name, std::initializer_list<std::string_view> extensions, std::string_view format,
+                    const std::function<Status(const std::string& path)>& write);
     void warnAboutSpaces(std::string_view name);
-    void warnAboutExtension(std::string_view name);
+    void warnAboutExtension(std::string_view name, std::initializer_list<std::string_view> extensions,
+                            std::string_view format);
     std::u32string decodeText(std::string_view bytes, std::string_view what);
     TextRenderer& text();
     Pen pen() const { return Pen{color_, lineWidth_, dash_}; }
@@ -119,9 +135,10 @@ private:
     Reporter reporter_;
     const ReplayOptions& options_;
     std::int64_t lineNumber_ = 0;
-    bool utf8_ = false;        // the file started with a UTF-8 byte-order mark
-    bool toldOfUtf8_ = false;  // a text that looks like UTF-8 was warned about
-    bool sawSaveImg_ = false;  // the file has a saveimg line, good or bad
+    bool utf8_ = false;         // the file started with a UTF-8 byte-order mark
+    bool toldOfUtf8_ = false;   // a text that looks like UTF-8 was warned about
+    bool sawSaveImg_ = false;   // the file has a saveimg line, good or bad
+    bool sawSaveAnim_ = false;  // the same for saveanim
 
     std::optional<Canvas> canvas_;
     // Every pixel of the canvas is background_: nothing has drawn on it
@@ -148,6 +165,10 @@ private:
     std::uint64_t attention_ = 0;      // needsCare's bits
     std::uint16_t warnedColours_ = 0;  // bit c: colour c (1..15) was warned about
     ImageStore images_;
+    // The frames delay lines took of this canvas: made at the first, so a
+    // file without delay lines costs nothing more.
+    std::optional<Animation> animation_;
+    bool framesUnsaved_ = false;  // a frame came, or grew longer, since the last saveanim
 };
 
 }  // namespace scn::replaying

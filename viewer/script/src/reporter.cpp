@@ -19,6 +19,11 @@ void Reporter::fileWarning(std::string_view message) {
     out_ << "scnplay: " << name_ << ": warning: " << message << '\n';
 }
 
+void Reporter::fileError(std::string_view message) {
+    out_ << "scnplay: " << name_ << ": " << message << '\n';
+    clean_ = false;
+}
+
 void Reporter::lineWithoutCanvas(std::int64_t line) {
     if (blamed_ != 0) {
         ++skipped_;

@@ -23,6 +23,8 @@ public:
     void warning(std::int64_t line, std::string_view message);
     // A warning about the whole file: "scnplay: NAME: warning: message".
     void fileWarning(std::string_view message);
+    // An error of the whole file, at no line: "scnplay: NAME: message".
+    void fileError(std::string_view message);
 
     // A good line that needs a canvas, and there is none.
     void lineWithoutCanvas(std::int64_t line);

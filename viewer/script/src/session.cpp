@@ -45,6 +45,8 @@ std::int64_t Session::textWidth(std::string_view text) { return state_->replayer
 
 int Session::textHeight() { return state_->replayer.textHeight(); }
 
+std::int64_t Session::frames() const { return state_->replayer.frames(); }
+
 bool Session::clean() const { return state_->replayer.clean(); }
 
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "png/animation.h"
 #include "text/text.h"
 
 #include "command_p.h"
@@ -34,6 +35,7 @@ enum class FieldRange : std::uint8_t {
     WriteMode,
     ImageId,
     ImageOp,
+    FrameDelay,
 };
 
 // The values a range allows, all within int32; the quick pass checks a
@@ -57,7 +59,8 @@ constexpr Bounds boundsOf(FieldRange range) {
     case FieldRange::PatternByte: return {0, 255};
     case FieldRange::WriteMode: return {0, 1};
     case FieldRange::ImageId: return {0, kMaxImages - 1};
-    case FieldRange::ImageOp: return {0, 4};  // ImageOp of raster/image.h
+    case FieldRange::ImageOp: return {0, 4};                  // ImageOp of raster/image.h
+    case FieldRange::FrameDelay: return {0, kMaxFrameDelay};  // png/animation.h
     }
     return {INT32_MIN, INT32_MAX};
 }
@@ -181,6 +184,8 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::SetWriteMode, "setwritemode", 1, {{{"mode", FieldRange::WriteMode}}}, {}},
     {Op::GetImage, "getimage", 5, {{{"id", FieldRange::ImageId}, {"left"}, {"top"}, {"right"}, {"bottom"}}}, {}},
     {Op::PutImage, "putimage", 4, {{{"x"}, {"y"}, {"id", FieldRange::ImageId}, {"op", FieldRange::ImageOp}}}, {}},
+    {Op::Delay, "delay", 1, {{{"ms", FieldRange::FrameDelay}}}, {}},
+    {Op::SaveAnim, "saveanim", 0, {}, "file name"},
 }};
 
 constexpr bool syntaxInOpOrder() {
@@ -207,7 +212,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
     switch (word.size()) {
     case 3: return &syntaxOf(word[0] == 'a' ? Op::Arc : Op::Bar);
     case 4: return &syntaxOf(word[0] == 'l' ? Op::Line : Op::Fill);
-    case 5: return &syntaxOf(Op::Bar3d);
+    case 5: return &syntaxOf(word[0] == 'b' ? Op::Bar3d : Op::Delay);
     case 6:
         switch (word[0]) {
         case 'c': return &syntaxOf(Op::Circle);
@@ -230,6 +235,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
         case 's': return &syntaxOf(Op::PieSlice);
         case 'w': return &syntaxOf(Op::DrawPoly);
         case 'i': return &syntaxOf(word[0] == 'g' ? Op::GetImage : Op::PutImage);
+        case 'e': return &syntaxOf(Op::SaveAnim);
         default: return &syntaxOf(Op::FillPoly);
         }
     case 9:

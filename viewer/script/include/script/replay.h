@@ -14,6 +14,7 @@
 
 namespace scn {
 
+class Animation;  // png/animation.h
 class Canvas;
 class LineReader;
 class OutputFolder;
@@ -21,13 +22,19 @@ class OutputFolder;
 // Saves the canvas under `path`; returns ok or the bare reason it failed
 // ("No space left on device"): the replay names the path itself.
 using SaveFn = std::function<Status(const Canvas& canvas, const std::string& path)>;
+// The same for the frames that delay lines took (saveanim).
+using SaveAnimationFn = std::function<Status(const Animation& animation, const std::string& path)>;
 
 struct ReplayOptions {
     // Canvas limits for initgraph; none: canvas.h's kMaxSide and kMaxPixels.
     // Values above those are held to them; the fuzzer sets them smaller.
     std::optional<int> maxSide;
     std::optional<std::int64_t> maxPixels;
-    SaveFn save;  // empty: savePng into `output`
+    SaveFn save;                    // empty: savePng into `output`
+    SaveAnimationFn saveAnimation;  // empty: Animation::save into `output`
+    // Saved once the file has ended, as a saveanim line with this name would
+    // save there (scnplay --animation NAME); empty: none.
+    std::string animation;
     // Where saveimg names lead (core/output_folder.h); null: the working
     // folder, names kept beneath it.
     std::shared_ptr<const OutputFolder> output;

@@ -52,6 +52,10 @@ public:
     std::int64_t textWidth(std::string_view text);
     // The height of a line of text in the font as set now, in pixels.
     int textHeight();
+    // The frames the delay lines took of the canvas so far (a delay that
+    // changed nothing lengthens the frame before and is not one of its
+    // own), saved or not: 0 before a good initgraph, and again after one.
+    std::int64_t frames() const;
 
     // False once an error was reported.
     bool clean() const;
