@@ -153,6 +153,22 @@ namespace replaying {
     }
 }
 
+// What replayLine and replayInChunk do with a good line, inline in both.
+[[gnu::always_inline]] inline void Replayer::replayParsed(std::int64_t number) {
+    const Command& command = command_;
+    if (needsCare(command.op) && replayWithCare(number, command)) return;
+    if (command.op == Op::InitGraph) {
+        reporter_.initGraphComes();
+    } else if (!canvas_) {
+        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        sawSaveAnim_ = sawSaveAnim_ || command.op == Op::SaveAnim;
+        reporter_.lineWithoutCanvas(number);
+        return;
+    }
+    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
+    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+}
+
 // Each message is made where it arises and only tested here: no string is
 // moved or assigned on the way of a good line.
 void Replayer::replayLine(std::int64_t number, std::string_view line) {
@@ -173,17 +189,19 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
             return;
         }
     }
-    if (needsCare(command.op) && replayWithCare(number, command)) return;
-    if (command.op == Op::InitGraph) {
-        reporter_.initGraphComes();
-    } else if (!canvas_) {
-        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
-        sawSaveAnim_ = sawSaveAnim_ || command.op == Op::SaveAnim;
-        reporter_.lineWithoutCanvas(number);
-        return;
-    }
-    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
-    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+    replayParsed(number);
+}
+
+// A line parsed into command_ may take the quick way there straight from
+// the reader's bytes. Line 1 may start with the byte-order mark, which
+// replayLine takes off.
+const char* Replayer::replayInChunk(std::int64_t number, const char* p, const char* end) {
+    if (number == 1 || end - p < static_cast<std::ptrdiff_t>(parsing::kQuickMinLine)) return nullptr;
+    const char* const lineFeed = parsing::parseQuicklyInChunk(p, end, command_);
+    if (lineFeed == nullptr) return nullptr;
+    lineNumber_ = number;
+    replayParsed(number);
+    return lineFeed;
 }
 
 // Out of line: only a line that draws over queued text, or that the write

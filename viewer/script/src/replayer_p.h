@@ -52,6 +52,11 @@ public:
         : reporter_(name, diag), options_(options) {}
 
     void replayLine(std::int64_t number, std::string_view line);
+    // replayLine for the line at `p`, still in the reader's bytes (up to
+    // `end`), when the quick pass takes it there (parseQuicklyInChunk):
+    // returns where its LF is, or nullptr, having replayed nothing, for a
+    // line left to replayLine.
+    const char* replayInChunk(std::int64_t number, const char* p, const char* end);
     void report(std::int64_t number, std::string_view message) {
         drawQueuedText();
         reporter_.error(number, message);
@@ -72,6 +77,7 @@ public:
     std::int64_t frames() const { return animation_ ? animation_->frameCount() : 0; }
 
 private:
+    void replayParsed(std::int64_t number);
     Status runGuarded(const Command& c);
     Status run(const Command& c);
     // The commands that need more than run() gives them now: those that

@@ -26,6 +26,15 @@ Session::~Session() = default;
 
 void Session::feed(std::string_view line) { state_->replayer.replayLine(++lines_, line); }
 
+bool Session::feedFrom(LineReader& lines) {
+    const std::string_view bytes = lines.unsplit();
+    const char* const lineFeed = state_->replayer.replayInChunk(lines_ + 1, bytes.data(), bytes.data() + bytes.size());
+    if (lineFeed == nullptr) return false;
+    ++lines_;
+    lines.takeLine(static_cast<std::size_t>(lineFeed - bytes.data()) + 1);
+    return true;
+}
+
 void Session::skipTooLong() {
     state_->replayer.report(++lines_, "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
 }
@@ -52,6 +61,7 @@ bool Session::clean() const { return state_->replayer.clean(); }
 ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
     Session session(std::string(name), diag, options);
     for (;;) {
+        if (session.feedFrom(lines)) continue;
         std::string_view line;
         switch (lines.next(line)) {
         case LineReader::Result::Line: session.feed(line); break;

@@ -12,6 +12,7 @@
 namespace scn {
 
 class Canvas;
+class LineReader;
 
 // The replay of one command file, fed its lines one at a time: by replay()
 // from a LineReader, and by a program that draws as it records (the
@@ -29,6 +30,12 @@ public:
     // first may start with the UTF-8 byte-order mark. Lines are numbered
     // from 1 in the order they come.
     void feed(std::string_view line);
+    // Replays the next line of `lines` straight from the bytes it has read
+    // (LineReader::unsplit()) when the parser's quick pass takes it whole
+    // there, and says whether it did; any other line is left to
+    // lines.next() and feed(). The same as feed() of that line, less the
+    // search for its end: replay() tries it before each next().
+    bool feedFrom(LineReader& lines);
     // The next line was longer than kMaxLineBytes: it is reported and skipped.
     void skipTooLong();
     // Line `line` could not be read (errno `error`): what is left to say is
