@@ -75,8 +75,9 @@ const char* skipSpaces(const char* p, const char* end) {
 constexpr std::ptrdiff_t kWordSearch = 17;
 
 // The command word at `p` and its syntax, or nullptr when it is none (which
-// the careful pass reports). Moves `p` past the word.
-const Syntax* quickWord(const char*& p, const char* end) {
+// the careful pass reports). Moves `p` past the word. Inline in both passes'
+// starts: a call of its own cost a line a tenth of its word's time.
+[[gnu::always_inline]] inline const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint64_t bytes = bytesFrom(p, end);
     std::size_t length = firstSpace(bytes);
     // A word of eight letters ends where the space, or the line, after them does.
