@@ -69,6 +69,11 @@ const char* skipSpaces(const char* p, const char* end) {
     return p;
 }
 
+// The commonest word of all, a plot's lines', and the space after it: a
+// line that starts so is a line, without the lookup of quickWord.
+constexpr std::uint64_t kLineWord = packBytes("line ");
+constexpr std::uint64_t kLineWordMask = (std::uint64_t{1} << 40) - 1;
+
 // The longest command word, and one byte more: a word is looked for no
 // further, so that in the reader's bytes, where `end` may be many lines on,
 // a line without a space costs no more than its word.
@@ -258,8 +263,13 @@ constexpr auto kChunkFields = quickFieldsTable<true>(std::make_index_sequence<kS
 [[gnu::always_inline]] inline const Syntax* startCommand(const char*& p, const char* end, Command& out) {
     p = skipSpaces(p, end);
     if (p == end) return nullptr;
-    const Syntax* s = quickWord(p, end);
-    if (s == nullptr) return nullptr;
+    const Syntax* s = nullptr;
+    if (end - p >= 8 && (loadEight(p) & kLineWordMask) == kLineWord) {
+        s = &syntaxOf(Op::Line);
+        p += 4;
+    } else if ((s = quickWord(p, end)) == nullptr) {
+        return nullptr;
+    }
     // Every field but the coordinates, which coordinatesRead tells unused:
     // most lines have none, and zeroing them would cost every line.
     out.op = s->op;
