@@ -70,26 +70,49 @@ Canvas::Canvas(int width, int height, Color background)
     if (background != 0) paintAll(background);
 }
 
-void Canvas::paintAll(Color c) {
-    // Whole rows, padding and all: one fill a band of rows.
-    const auto paintRows = [&](std::uint64_t first, std::uint64_t end) {
-        std::fill(pixels_.data() + first * stride_, pixels_.data() + end * stride_, c);
-    };
-    const std::size_t bytes = pixels_.size() * sizeof(Color);
-    const std::size_t painters =
-        std::min({bytes / kPaintAloneBytes, kMostPainters, workteam::WorkerTeam::usableCores()});
+namespace {
+
+// Calls paint(first, end) for bands of rows that cover [0, rows), of
+// rowBytes each: all at once for an area below Canvas::kPaintShareBytes,
+// else in bands of about 2 MiB (a huge page) taken by whichever of a few
+// threads is free.
+template <class Paint>
+void paintInBands(std::uint64_t rows, std::size_t rowBytes, Paint paint) {
+    const std::size_t painters = std::min(
+        {rows * rowBytes / Canvas::kPaintShareBytes, Canvas::kMostPainters, workteam::WorkerTeam::usableCores()});
     if (painters <= 1) {
-        paintRows(0, height_);
+        paint(std::uint64_t{0}, rows);
         return;
     }
-    // Bands of about 2 MiB, a huge page, taken by whichever member is free.
-    const std::uint64_t bandRows = std::max<std::uint64_t>(1, (std::size_t{2} << 20) / (stride_ * sizeof(Color)));
+    const std::uint64_t bandRows = std::max<std::uint64_t>(1, (std::size_t{2} << 20) / rowBytes);
     std::atomic<std::uint64_t> next{0};
     workteam::WorkerTeam team(painters);
     team.run([&](std::size_t) {
-        for (std::uint64_t first; (first = next.fetch_add(bandRows)) < height_;)
-            paintRows(first, std::min(first + bandRows, height_));
+        for (std::uint64_t first; (first = next.fetch_add(bandRows)) < rows;)
+            paint(first, std::min(first + bandRows, rows));
     });
+}
+
+}  // namespace
+
+void Canvas::paintAll(Color c) {
+    // Whole rows, padding and all: one fill a band of rows.
+    Color* const pixels = pixels_.data();
+    const std::uint64_t stride = stride_;
+    paintInBands(height_, stride * sizeof(Color), [&](std::uint64_t first, std::uint64_t end) {
+        std::fill(pixels + first * stride, pixels + end * stride, c);
+    });
+}
+
+void Canvas::paintBox(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, Color c) {
+    assert(x0 <= x1 && y0 <= y1 && contains(x0, y0) && contains(x1, y1));
+    Color* const corner = pixels_.data() + index(x0, y0);
+    const auto columns = static_cast<std::size_t>(x1 - x0 + 1);
+    const std::uint64_t stride = stride_;
+    paintInBands(static_cast<std::uint64_t>(y1 - y0 + 1), columns * sizeof(Color),
+                 [&](std::uint64_t first, std::uint64_t end) {
+                     for (std::uint64_t y = first; y < end; ++y) fillPixels(corner + y * stride, columns, c);
+                 });
 }
 
 CanvasPixels Canvas::pixels() const {

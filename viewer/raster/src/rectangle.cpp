@@ -116,15 +116,20 @@ void drawRectangle(Canvas& canvas, int64_t left, int64_t top, int64_t right, int
     }
 }
 
+// A bar is its box cut to the canvas, painted whole (Canvas::paintBox: a
+// large one by a few threads); a small one on the canvas row by row here,
+// inline, where most of a bar's rows are a few stores.
 void fillBar(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, Color fill) {
-    if (canvas.contains(left, top) && canvas.contains(right, bottom)) {  // no row needs the clip
-        const int64_t x0 = std::min(left, right), x1 = std::max(left, right);
-        for (int64_t y = std::min(top, bottom); y <= std::max(top, bottom); ++y) canvas.spanWithin(x0, x1, y, fill);
+    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
+    const Span columns = onAxis(std::min(left, right), std::max(left, right), canvas.width());
+    const Span rows = onAxis(std::min(top, bottom), std::max(top, bottom), canvas.height());
+    if (columns.empty() || rows.empty()) return;
+    const int64_t area = (columns.hi - columns.lo + 1) * (rows.hi - rows.lo + 1);
+    if (area * static_cast<int64_t>(sizeof(Color)) < static_cast<int64_t>(Canvas::kPaintShareBytes)) {
+        for (int64_t y = rows.lo; y <= rows.hi; ++y) canvas.spanWithin(columns.lo, columns.hi, y, fill);
         return;
     }
-    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
-    const Span rows = onAxis(std::min(top, bottom), std::max(top, bottom), canvas.height());
-    for (int64_t y = rows.lo; y <= rows.hi; ++y) canvas.span(left, right, y, fill);
+    canvas.paintBox(columns.lo, columns.hi, rows.lo, rows.hi, fill);
 }
 
 }  // namespace scn

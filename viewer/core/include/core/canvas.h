@@ -181,11 +181,15 @@ public:
     // one colour all over is painted another (a new canvas's background).
     // The kernel clears each page of a new canvas as it is first written,
     // and clearing fresh pages is most of the time a large canvas takes to
-    // paint, so one of more than kPaintAloneBytes is shared out among a few
-    // threads (kMostPainters at most, one per kPaintAloneBytes), and its
-    // pages are cleared on several processors at once.
+    // paint; painting itself goes at a processor's speed of writing memory.
+    // So this, and paintBox, share a large area out among a few threads, one
+    // per kPaintShareBytes of it and kMostPainters at most, and its pages are
+    // cleared or written on several processors at once.
     void paintAll(Color c);
-    static constexpr std::size_t kPaintAloneBytes = kOrdinaryPagesFrom;
+    // Columns x0..x1 of rows y0..y1 (x0 <= x1, y0 <= y1, all on the canvas)
+    // in colour c: a bar, as span() would paint it row by row.
+    void paintBox(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, Color c);
+    static constexpr std::size_t kPaintShareBytes = std::size_t{4} << 20;
     static constexpr std::size_t kMostPainters = 8;
 
     // Precondition: 0 <= y < height(). Unclipped: see set().
