@@ -70,21 +70,16 @@ Canvas::Canvas(int width, int height, Color background)
     if (background != 0) paintAll(background);
 }
 
-namespace {
-
-// Calls paint(first, end) for bands of rows that cover [0, rows), of
-// rowBytes each: all at once for an area below Canvas::kPaintShareBytes,
-// else in bands of about 2 MiB (a huge page) taken by whichever of a few
-// threads is free.
-template <class Paint>
-void paintInBands(std::uint64_t rows, std::size_t rowBytes, Paint paint) {
+void inRowBands(std::uint64_t rows, std::size_t rowBytes,
+                const std::function<void(std::uint64_t first, std::uint64_t end)>& paint) {
     const std::size_t painters = std::min(
         {rows * rowBytes / Canvas::kPaintShareBytes, Canvas::kMostPainters, workteam::WorkerTeam::usableCores()});
     if (painters <= 1) {
         paint(std::uint64_t{0}, rows);
         return;
     }
-    const std::uint64_t bandRows = std::max<std::uint64_t>(1, (std::size_t{2} << 20) / rowBytes);
+    const std::uint64_t bandRows =
+        std::max<std::uint64_t>(1, (std::size_t{2} << 20) / std::max<std::size_t>(rowBytes, 1));
     std::atomic<std::uint64_t> next{0};
     workteam::WorkerTeam team(painters);
     team.run([&](std::size_t) {
@@ -93,13 +88,11 @@ void paintInBands(std::uint64_t rows, std::size_t rowBytes, Paint paint) {
     });
 }
 
-}  // namespace
-
 void Canvas::paintAll(Color c) {
     // Whole rows, padding and all: one fill a band of rows.
     Color* const pixels = pixels_.data();
     const std::uint64_t stride = stride_;
-    paintInBands(height_, stride * sizeof(Color), [&](std::uint64_t first, std::uint64_t end) {
+    inRowBands(height_, stride * sizeof(Color), [&](std::uint64_t first, std::uint64_t end) {
         std::fill(pixels + first * stride, pixels + end * stride, c);
     });
 }
@@ -109,10 +102,10 @@ void Canvas::paintBox(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::in
     Color* const corner = pixels_.data() + index(x0, y0);
     const auto columns = static_cast<std::size_t>(x1 - x0 + 1);
     const std::uint64_t stride = stride_;
-    paintInBands(static_cast<std::uint64_t>(y1 - y0 + 1), columns * sizeof(Color),
-                 [&](std::uint64_t first, std::uint64_t end) {
-                     for (std::uint64_t y = first; y < end; ++y) fillPixels(corner + y * stride, columns, c);
-                 });
+    inRowBands(static_cast<std::uint64_t>(y1 - y0 + 1), columns * sizeof(Color),
+               [&](std::uint64_t first, std::uint64_t end) {
+                   for (std::uint64_t y = first; y < end; ++y) fillPixels(corner + y * stride, columns, c);
+               });
 }
 
 CanvasPixels Canvas::pixels() const {

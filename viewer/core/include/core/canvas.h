@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -107,6 +108,15 @@ private:
     std::vector<Color> pixels_;
 };
 
+// Calls paint(first, end) for bands of rows, rows first..end - 1, that
+// together are rows 0..rows - 1, each `rowBytes` of pixels to paint: at
+// once, here, for an area under Canvas::kPaintShareBytes; else on a few
+// threads (one per kPaintShareBytes, Canvas::kMostPainters at most), each
+// taking the next band of about 2 MiB as it is free. No row is in two
+// bands, so the painters never meet on a pixel.
+void inRowBands(std::uint64_t rows, std::size_t rowBytes,
+                const std::function<void(std::uint64_t first, std::uint64_t end)>& paint);
+
 class Canvas {
 public:
     // The caller checks the size against the limits above; both sides >= 1.
@@ -182,9 +192,9 @@ public:
     // The kernel clears each page of a new canvas as it is first written,
     // and clearing fresh pages is most of the time a large canvas takes to
     // paint; painting itself goes at a processor's speed of writing memory.
-    // So this, and paintBox, share a large area out among a few threads, one
-    // per kPaintShareBytes of it and kMostPainters at most, and its pages are
-    // cleared or written on several processors at once.
+    // So this, and paintBox, share a large area out among a few threads
+    // (inRowBands), and its pages are cleared or written on several
+    // processors at once.
     void paintAll(Color c);
     // Columns x0..x1 of rows y0..y1 (x0 <= x1, y0 <= y1, all on the canvas)
     // in colour c: a bar, as span() would paint it row by row.
