@@ -74,23 +74,22 @@ const char* skipSpaces(const char* p, const char* end) {
 constexpr std::uint64_t kLineWord = packBytes("line ");
 constexpr std::uint64_t kLineWordMask = (std::uint64_t{1} << 40) - 1;
 
-// The longest command word, and one byte more: a word is looked for no
-// further, so that in the reader's bytes, where `end` may be many lines on,
-// a line without a space costs no more than its word.
-constexpr std::ptrdiff_t kWordSearch = 17;
-
 // The command word at `p` and its syntax, or nullptr when it is none (which
-// the careful pass reports). Moves `p` past the word. Inline in both passes'
-// starts: a call of its own cost a line a tenth of its word's time.
+// the careful pass reports). Moves `p` past the word, which ends at the
+// first byte below '!': a space, a line's end in the reader's bytes, or a
+// tab or control byte, after which no field can follow (so no line is taken
+// that would not be taken if the word ran on). A word of more than eight
+// letters is found by a second load, never a loop over its bytes, so that in
+// the reader's bytes, where `end` may be many lines on, a line without a
+// space costs no more than its word. Inline in both passes' starts: a call
+// of its own cost a line a tenth of its word's time.
 [[gnu::always_inline]] inline const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint64_t bytes = bytesFrom(p, end);
-    std::size_t length = firstSpace(bytes);
-    // A word of eight letters ends where the space, or the line, after them does.
-    if (length == 8 && !(end - p > 8 && p[8] == ' ')) {
-        const char* q = p + std::min<std::ptrdiff_t>(end - p, 8);
-        const char* const stop = p + std::min(end - p, kWordSearch);
-        while (q != stop && *q != ' ' && *q != '\n' && *q != '\r') ++q;
-        length = static_cast<std::size_t>(q - p);
+    std::size_t length = firstWordEnd(bytes);
+    if (length == 8 && end - p > 8) {
+        length += firstWordEnd(bytesFrom(p + 8, end));
+        // Sixteen letters, floodfillsurface's, are the most a word has.
+        if (length == 16 && end - p > 16 && static_cast<unsigned char>(p[16]) > ' ') return nullptr;
     }
     const std::uint64_t head = firstBytes(bytes, length);
     const std::uint8_t op = kWordSlots[slotOf(head + length)];
