@@ -34,7 +34,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# scnplay remembers font lookups in the cache folder; it makes only its own
+# folder inside one, so this run's is made here.
 export XDG_CACHE_HOME=$work/cache
+mkdir "$XDG_CACHE_HOME"
 # Debian's ImageMagick policy holds its pixel cache to 256 MiB of memory and
 # 1 GiB of disk, which 600 frames of 640 x 480 pass, and convert then fails
 # without a word: convert is given a policy of this run's own, with room.

@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     const long long count = argc >= 3 ? std::atoll(argv[2]) : 0;
     if (argc > 4 || !kind || count < 1) {
         std::cerr << "usage: scn_workload KIND COUNT [SAVENAME]\n"
-                     "kinds: text gb2312 thin-arcs wide-arcs wide-lines ellipses sectors polygons rectangles dashes\n"
-                     "       short-lines canvas-8192 canvas-16384 dotted-poly solid-poly wide-sectors thin-sectors\n"
-                     "       ball full-canvas\n";
+                     "kinds: text gb2312 turned-text thin-arcs wide-arcs wide-lines ellipses sectors polygons\n"
+                     "       rectangles dashes short-lines canvas-8192 canvas-16384 dotted-poly solid-poly\n"
+                     "       wide-sectors thin-sectors ball full-canvas\n";
         return 2;
     }
     std::ios::sync_with_stdio(false);

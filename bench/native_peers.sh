@@ -41,8 +41,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/files" "$work/scratch"
-# scnplay remembers font lookups in the cache folder: this run's own.
+# scnplay remembers font lookups in the cache folder: this run's own, made
+# here, as the viewer makes only its own scnplay folder inside it.
 export XDG_CACHE_HOME=$work/cache
+mkdir "$XDG_CACHE_HOME"
 
 # ------------------------------------------------------------ the programs
 printf 'ours\t%s\n' "$scnplay" >"$work/programs.tsv"

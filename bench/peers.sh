@@ -47,8 +47,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/ours" "$work/peer"
 # scnplay remembers font lookups in the cache folder; a folder of this run's
-# own keeps the user's untouched and lets the first run be timed too.
+# own keeps the user's untouched and lets the first run be timed too. It
+# is made here: the viewer makes only its own scnplay folder inside it.
 export XDG_CACHE_HOME=$work/cache
+mkdir "$XDG_CACHE_HOME"
 
 # mean_seconds NAME COMMAND: hyperfine's mean wall time of COMMAND, run by sh
 # (whose own start-up hyperfine measures and takes off).
@@ -99,7 +101,7 @@ report "whole run vs convert -draw" "$(ms "$ours") vs $(ms "$peer"): ${r}x faste
   "$(verdict "$r" '>=' 15)"
 # For the record, not a target: a run whose fonts are not remembered yet (the
 # first one, or one after fontconfig's configuration changed) asks fontconfig.
-cold=$(hyperfine --style none --warmup 2 --min-runs 10 --prepare "rm -rf '$XDG_CACHE_HOME'" \
+cold=$(hyperfine --style none --warmup 2 --min-runs 10 --prepare "rm -rf '$XDG_CACHE_HOME/scnplay'" \
          --export-json "$work/heart-cold.json" "cd '$work/ours' && PATH='$build/viewer:$PATH' '$hc27dem'" \
          >"$work/heart-cold.log" 2>&1 &&
        "$python" -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"])' \

@@ -74,6 +74,26 @@ void writeText(std::ostream& out, Random& random, Workload kind, std::int64_t co
     }
 }
 
+// Lines as writeText's, each turned: outtext after a moveto for one in
+// three, settextangle before every line.
+void writeTurnedText(std::ostream& out, Random& random, std::int64_t count) {
+    const auto alphabet = hanziAlphabet(Workload::Text);
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (i == 0 || random.below(4) == 0) {
+            out << "setfont " << kHeights[random.below(kHeights.size())] << " 0 " << kFaces[random.below(kFaces.size())]
+                << '\n';
+        }
+        if (random.below(5) == 0) out << "setcolor " << random.below(0x1000000) << '\n';
+        out << "settextangle " << (random.below(4) == 0 ? 90 * random.below(4) : random.between(-359, 359)) << '\n';
+        const auto x = random.between(0, kWidth), y = random.between(0, kHeight);
+        if (random.below(3) == 0) {
+            out << "moveto " << x << ' ' << y << "\nouttext " << textLine(random, alphabet) << '\n';
+        } else {
+            out << "outtextxy " << x << ' ' << y << ' ' << textLine(random, alphabet) << '\n';
+        }
+    }
+}
+
 void maybeChangeColour(std::ostream& out, Random& random) {
     if (random.below(10) == 0) out << "setcolor " << kPalette[random.below(16)] << '\n';
 }
@@ -299,7 +319,7 @@ void writeFullCanvas(std::ostream& out, std::int64_t count) {
 }  // namespace
 
 std::optional<Workload> workloadNamed(std::string_view name) {
-    constexpr std::array<std::pair<std::string_view, Workload>, 19> kNames = {{
+    constexpr std::array<std::pair<std::string_view, Workload>, 20> kNames = {{
         {"text", Workload::Text},
         {"gb2312", Workload::Gb2312},
         {"thin-arcs", Workload::ThinArcs},
@@ -319,6 +339,7 @@ std::optional<Workload> workloadNamed(std::string_view name) {
         {"thin-sectors", Workload::ThinSectors},
         {"ball", Workload::Ball},
         {"full-canvas", Workload::FullCanvas},
+        {"turned-text", Workload::TurnedText},
     }};
     for (const auto& [n, kind] : kNames) {
         if (n == name) return kind;
@@ -357,6 +378,7 @@ void writeWorkload(std::ostream& out, Workload kind, std::int64_t count, const s
     case Workload::ThinSectors: writeSameSectors(out, kind == Workload::WideSectors ? 2 : 1, count); break;
     case Workload::Ball:
     case Workload::FullCanvas: break;
+    case Workload::TurnedText: writeTurnedText(out, random, count); break;
     }
     out << "saveimg " << saveName << '\n';
 }

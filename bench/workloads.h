@@ -20,6 +20,9 @@ namespace scn::bench {
 //             DejaVu Serif); the hanzi are 500 spread over GB2312's 3,755
 //             common ones
 //   gb2312    the same lines with hanzi from all 6,763 of GB2312
+//   turned-text the lines of text turned (settextangle): a quarter of them
+//             by a multiple of 90 degrees, the rest by any angle, some drawn
+//             with outtext from a moveto
 //   thin-arcs arcs of radius 1 to 200 with a one-pixel pen
 //   wide-arcs the same with pens 2 to 50 pixels wide
 //   wide-lines lines between any two points of the canvas, pens 1 to 50
@@ -69,6 +72,7 @@ enum class Workload {
     ThinSectors,
     Ball,
     FullCanvas,
+    TurnedText,
 };
 
 std::optional<Workload> workloadNamed(std::string_view name);

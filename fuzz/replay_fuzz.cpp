@@ -81,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxPixels = 65536;
     options.save = saveToMemory;
     options.saveAnimation = saveAnimationToMemory;
+    // Half the inputs also list each text line's fonts, which looks up lines off the canvas too.
+    if (size % 2 == 1) options.fontList = &discard;
     scn::LineReader lines{std::string_view(reinterpret_cast<const char*>(data), size)};
     scn::replay(lines, "fuzz", discard, options);
     return 0;

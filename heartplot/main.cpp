@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,36 @@ void reportRecordingFailure(bool opened) {
     if (opened && ::lstat(kCommandFile, &info) == 0 && S_ISREG(info.st_mode)) std::remove(kCommandFile);
 }
 
+// Why what is at `info` may not take the drawing, or null for a regular
+// file. The file is handed to the viewer afterwards: a FIFO would block the
+// open until some reader came, then take the commands and leave the viewer
+// waiting on it; a device would swallow them or worse.
+const char* whyInTheWay(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return nullptr;
+    return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
+// Said as the recorder says a failed open, with the reason on standard error.
+int reportInTheWay(const char* why) {
+    RECdetail_openFailed(kCommandFile);
+    std::fprintf(stderr, "hc27dem: %s: %s\n", kCommandFile, why);
+    std::fputs("hc27dem:end\n", stdout);
+    return 1;
+}
+
+// What is at the name now, links followed; stat opens nothing, so a FIFO
+// there cannot block it. Null when nothing is there, or a regular file.
+const char* whatIsInTheWay() {
+    struct stat info {};
+    return ::stat(kCommandFile, &info) == 0 ? whyInTheWay(info) : nullptr;
+}
+
+// The same for what the recorder opened, in case the name was swapped in between.
+const char* whatWasOpened() {
+    struct stat info {};
+    return RECfp != nullptr && ::fstat(::fileno(RECfp), &info) == 0 ? whyInTheWay(info) : nullptr;
+}
+
 // The signal, SIGINT or SIGQUIT, that ended the viewer, or 0 for any other
 // outcome. system() runs the command through /bin/sh. Debian's (dash 0.5.12)
 // runs it as a child of its own rather than in its place, and reports a
@@ -77,14 +108,20 @@ int interruptionOf(int status) {
 }  // namespace
 
 // Arguments are ignored. Exits 0, or 1 when the command file could not be
-// written in full, in which case the viewer is not run on it; ends by
-// SIGINT or SIGQUIT when the viewer did.
+// written in full or something other than a regular file is in its way, in
+// which case the viewer is not run on it; ends by SIGINT or SIGQUIT when
+// the viewer did.
 int main() {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is
     // reported, instead of the signal ending the program with no word.
     std::signal(SIGXFSZ, SIG_IGN);
     std::fputs("hc27dem:Begin\n", stdout);
+    if (const char* why = whatIsInTheWay()) return reportInTheWay(why);
     RECinit(kCommandFile);
+    if (const char* why = whatWasOpened()) {
+        RECend();
+        return reportInTheWay(why);
+    }
     const bool opened = RECfp != nullptr;
     recordScene();
     RECend();

@@ -8,15 +8,10 @@
 #include "graph_p.h"
 
 using hc27dem::classic::graph;
+using hc27dem::classic::movedBy;
 using hc27dem::classic::recording;
 
 namespace {
-
-// The current position moves as the viewer's does, held to +-2^62 so that no
-// run of moves overflows it.
-constexpr std::int64_t kFarthest = std::int64_t{1} << 62;
-
-std::int64_t movedBy(std::int64_t from, int by) { return std::clamp(from + by, -kFarthest, kFarthest); }
 
 int asInt(std::int64_t v) {
     return static_cast<int>(

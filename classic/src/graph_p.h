@@ -1,6 +1,7 @@
 // The classic layer's one graph: its command file, the live replay drawing it, and what the classic getters return.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -53,6 +54,13 @@ struct Graph {
     // The drawing state of a new canvas, as initgraph leaves it in the viewer.
     void resetDrawingState(int w, int h);
 };
+
+// The current position moves as the viewer's does, held to +-2^62 so that no
+// run of moves overflows it.
+inline constexpr std::int64_t kFarthestPosition = std::int64_t{1} << 62;
+inline std::int64_t movedBy(std::int64_t from, std::int64_t by) {
+    return std::clamp(from + by, -kFarthestPosition, kFarthestPosition);
+}
 
 // The one graph of the program.
 Graph& graph();

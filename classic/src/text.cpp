@@ -1,5 +1,7 @@
 // The classic layer's text: the classic fonts as faces and heights, text at a point or the current position, measures.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include <hc27dem/classic.h>
@@ -7,6 +9,7 @@
 #include "graph_p.h"
 
 using hc27dem::classic::graph;
+using hc27dem::classic::movedBy;
 using hc27dem::classic::recording;
 
 namespace {
@@ -29,11 +32,23 @@ int heightOf(int charsize) {
     return charsize >= 256 ? 2048 : 8 * charsize;
 }
 
+// The advance the viewer measures and moves outtext's position by, in
+// pixels: the text as outtextxy records it, a line break as a space.
+std::int64_t advanceOf(const char* textstring) {
+    if (textstring == nullptr) return 0;
+    std::string text(textstring);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return graph().session->textWidth(text);
+}
+
 }  // namespace
 
+// The viewer refuses a justification out of 0..2, and keeps the one it had.
 void settextjustify(int horiz, int vert) {
     if (!recording()) return;
     RECsettextjustify(horiz, vert);
+    if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) return;
     graph().justifyAcross = horiz;
     graph().justifyDown = vert;
 }
@@ -58,24 +73,29 @@ void outtextxy(int x, int y, const char* textstring) {
     if (recording()) RECouttextxy(x, y, textstring);
 }
 
-// As the classic call, horizontal text justified left moves the current position past itself.
+// As the classic call, horizontal text justified left moves the current
+// position past itself, by its textwidth, and other text leaves it. The
+// viewer's outtext moves it along the baseline whenever the text is
+// justified left, turned or not: after vertical text (turned 90 degrees, so
+// moved up by the advance) the viewer is moved back down, so that its
+// position stays getx()'s and gety()'s.
 void outtext(const char* textstring) {
     if (!recording()) return;
     auto& g = graph();
-    const bool moves = g.direction == 0 && g.justifyAcross == LEFT_TEXT;
-    const int width = moves ? textwidth(textstring) : 0;
+    const std::int64_t advance = g.justifyAcross == LEFT_TEXT ? advanceOf(textstring) : 0;
     RECouttext(textstring);
-    g.x += width;
+    if (g.direction == 0) {
+        g.x = movedBy(g.x, advance);
+        return;
+    }
+    for (std::int64_t back = advance; back > 0; back -= INT_MAX)
+        RECmoverel(0, static_cast<int>(std::min<std::int64_t>(back, INT_MAX)));
 }
 
-// Measured as outtextxy records it: a line break as a space.
 int textwidth(const char* textstring) {
-    if (!recording() || textstring == nullptr) return 0;
-    std::string text(textstring);
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    const std::int64_t width = graph().session->textWidth(text);
-    return width > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(width);
+    if (!recording()) return 0;
+    const std::int64_t width = advanceOf(textstring);
+    return width > INT_MAX ? INT_MAX : static_cast<int>(width);
 }
 
 int textheight(const char*) {

@@ -111,9 +111,9 @@ const std::vector<CallCase> callCases = {
     {"floodfill", [] { floodfill(5, 6, WHITE); }, "floodfill 5 6 16579836\n", true},
     {"bar3d", [] { bar3d(10, 20, 30, 40, 5, 1); }, "bar3d 10 20 30 40 5 1\n", true},
     {"setwritemode", [] { setwritemode(XOR_PUT); }, "setwritemode 1\n", true},
-    {"outtext", [] { outtext("abc"); }, "outtext abc\n", false},
+    {"outtext", [] { outtext("abc"); }, "outtext abc\n", true},
     {"settextstyleVertical", [] { settextstyle(SANS_SERIF_FONT, VERT_DIR, 2); },
-     "setfont 16 0 DejaVu Sans\nsettextangle 90\n", false},
+     "setfont 16 0 DejaVu Sans\nsettextangle 90\n", true},
     {"settextstyleVerticalTwice",
      [] {
          settextstyle(SANS_SERIF_FONT, VERT_DIR, 2);
@@ -121,7 +121,15 @@ const std::vector<CallCase> callCases = {
          settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 1);
      },
      "setfont 16 0 DejaVu Sans\nsettextangle 90\nsetfont 8 0 DejaVu Sans\nsetfont 8 0 DejaVu Sans\nsettextangle 0\n",
-     false},
+     true},
+    // Vertical text justified other than left: the viewer's position stays, as the classic one does.
+    {"outtextVerticalCentred",
+     [] {
+         settextstyle(SANS_SERIF_FONT, VERT_DIR, 2);
+         settextjustify(CENTER_TEXT, TOP_TEXT);
+         outtext("ab");
+     },
+     "setfont 16 0 DejaVu Sans\nsettextangle 90\nsettextjustify 1 2\nouttext ab\n", true},
     // The frames are saved by closegraph, beside the picture.
     {"delay", [] { delay(40); }, "delay 40\n", true, "saveimg t.png\nsaveanim t.apng\n"},
     {"delayHeldToItsRange", [] { delay(-1), delay(70000); }, "delay 0\ndelay 60000\n", true,
@@ -179,6 +187,42 @@ TEST_F(ClassicTest, TheGettersFollowTheCalls) {
     cleardevice();
     EXPECT_EQ(getx(), 0);
     EXPECT_EQ(gety(), 0);
+}
+
+// outtext moves getx() by textwidth for horizontal text justified left and
+// leaves it otherwise, as the classic call does; and the viewer's own
+// position, which linerel draws from, is always getx()'s and gety()'s (its
+// outtext moves up along vertical text justified left, so the layer moves
+// it back). A justification the viewer refuses changes neither.
+TEST_F(ClassicTest, OuttextMovesThePositionAsTheClassicCallAndTheViewerAlike) {
+    const struct {
+        int direction, across;
+        bool moves;
+    } cases[] = {
+        {HORIZ_DIR, LEFT_TEXT, true}, {HORIZ_DIR, CENTER_TEXT, false}, {HORIZ_DIR, RIGHT_TEXT, false},
+        {VERT_DIR, LEFT_TEXT, false}, {VERT_DIR, CENTER_TEXT, false},  {VERT_DIR, RIGHT_TEXT, false},
+        {HORIZ_DIR, 7, true},         {VERT_DIR, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction << ", across " << c.across);
+        initgraph(200, 120);
+        settextstyle(SANS_SERIF_FONT, c.direction, 3);
+        settextjustify(c.across, TOP_TEXT);
+        moveto(40, 90);
+        const int width = textwidth("Ab\nc");
+        EXPECT_GT(width, 20);
+        outtext("Ab\nc");
+        EXPECT_EQ(getx(), c.moves ? 40 + width : 40);
+        EXPECT_EQ(gety(), 90);
+        // A red line from the viewer's position: it starts where getx() and gety() say.
+        setcolor(RED);
+        linerel(0, 4);
+        EXPECT_EQ(getpixel(getx(), gety() - 2), RED);
+        EXPECT_EQ(gety(), 94);
+        closegraph();
+        const bool refused = c.across < LEFT_TEXT || c.across > RIGHT_TEXT;
+        EXPECT_EQ(said().find(" must be 0..2") != std::string::npos, refused);
+    }
 }
 
 TEST_F(ClassicTest, PaletteNumbersAreTheSixteenColoursInTheClassicOrder) {
@@ -314,6 +358,28 @@ TEST_F(ClassicTest, ASizeTheViewerRefusesLeavesNoCanvasAndIsSaidNamingTheFile) {
     EXPECT_EQ(said(),
               "scnplay: t.txt:1: canvas 0 x 10 is out of range: each side must be 1..32768, at most "
               "268435456 pixels in all\n");
+}
+
+// The live replay's messages are the viewer's: capped as scnplay caps them,
+// and summed up in one line when closegraph ends the file.
+TEST_F(ClassicTest, TheLiveReplaysMessagesAreCappedAndSummedUpAtClosegraph) {
+    initgraph(0, 10);
+    closegraph();
+    EXPECT_EQ(said(),
+              "scnplay: t.txt:1: canvas 0 x 10 is out of range: each side must be 1..32768, at most "
+              "268435456 pixels in all\n"
+              "scnplay: t.txt:1: 1 line after this failed initgraph was skipped: it needs a canvas\n"
+              "scnplay: t.txt: 2 bad lines\n");
+
+    for (int i = 0; i < 150; ++i) initgraph(0, 10);
+    closegraph();
+    const std::string text = said();
+    std::size_t shown = 0;
+    for (std::size_t at = 0; (at = text.find(" is out of range", at)) != std::string::npos; ++at) ++shown;
+    EXPECT_EQ(shown, 100u);
+    const std::string summary = "scnplay: t.txt: 151 bad lines (100 shown)\n";
+    ASSERT_GE(text.size(), summary.size());
+    EXPECT_EQ(text.substr(text.size() - summary.size()), summary);
 }
 
 // The disk fills up: the recorder says so once, and graphresult tells it.

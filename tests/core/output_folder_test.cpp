@@ -1,8 +1,11 @@
 // Output folders: where each name leads, confined or not, by the kernel's resolution and by the walk older kernels get.
 #include "core/output_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -215,6 +218,32 @@ TEST_P(OutputFolderTest, TheLongestValidNameSaves) {
         EXPECT_EQ(file.commit(scn::Durability::Unsynced).message(), "");
         EXPECT_TRUE(deep.holdsFile(leaf));
         EXPECT_EQ(folder(confinement).resolve(folders + leaf + "p").status().message(), "File name too long");
+    }
+}
+
+// A process out of file descriptors is what fails, not a folder: the bare
+// reason, not "cannot make folder '.'" for a folder that is there.
+TEST_P(OutputFolderTest, OutOfDescriptorsNoFolderIsBlamed) {
+    const OutputFolder confined = folder(Confinement::Beneath);
+    const OutputFolder anywhere = folder(Confinement::Anywhere);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit few = old;
+    few.rlim_cur = std::min<rlim_t>(old.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/", O_PATH | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    std::vector<std::string> said;
+    for (const char* name : {".", "pic.png", "sub/pic.png", "new/pic.png", "sub/new/pic.png"}) {
+        for (const OutputFolder* out : {&confined, &anywhere}) {
+            said.push_back(name + std::string(": ") + out->resolve(name, scn::MissingFolders::Make).status().message());
+        }
+    }
+    for (const int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    for (const std::string& message : said) {
+        EXPECT_NE(message.find(": Too many open files"), std::string::npos) << message;
+        EXPECT_EQ(message.find("cannot make folder"), std::string::npos) << message;
     }
 }
 

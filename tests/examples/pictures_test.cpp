@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 
@@ -19,10 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Who draws a program's picture.
+enum class Drawer {
+    Itself,   // hc27dem runs scnplay itself
+    Scnplay,  // the recorder's examples leave that to their user
+    Both,     // a classic program draws its own as it records, and scnplay draws the same for its file
+};
+
 struct Example {
     const char* name;  // the program, and the stem of its command file and picture
     std::string program;
-    bool runsTheViewer;  // hc27dem runs scnplay itself; the examples leave that to their user
+    Drawer drawer;
 };
 
 [[maybe_unused]] void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
@@ -52,9 +60,19 @@ TEST_P(Pictures, MatchWhatTheirProgramDraws) {
     const hc::test::Exit recorded = hc::test::runProgram(e.program, {}, options);
     ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
     const std::string stem = e.name;
-    if (!e.runsTheViewer) {
+    if (e.drawer == Drawer::Scnplay) {
         const hc::test::Exit drawn = hc::test::runProgram(SCNPLAY_BIN, {stem + ".txt"}, options);
         ASSERT_EQ(drawn.code, 0) << drawn.err;
+    }
+    if (e.drawer == Drawer::Both) {
+        EXPECT_EQ(recorded.err, "") << "the live replay has nothing to say";
+        const fs::path again = folder / "scnplay";
+        fs::create_directory(again);
+        const hc::test::Exit drawn =
+            hc::test::runProgram(SCNPLAY_BIN, {"--output-dir", again.string(), stem + ".txt"}, options);
+        ASSERT_EQ(drawn.code, 0) << drawn.err;
+        EXPECT_EQ(hc::test::readFileBytes(again / (stem + ".png")), hc::test::readFileBytes(folder / (stem + ".png")))
+            << "scnplay draws " << stem << ".txt otherwise than " << stem << " drew it";
     }
     const hc::test::PngFile drawn = hc::test::readPngFile(folder / (stem + ".png"));
     const fs::path keptPath = fs::path(HC_PICTURES) / (stem + ".png");
@@ -69,10 +87,12 @@ TEST_P(Pictures, MatchWhatTheirProgramDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Pictures,
-                         testing::Values(Example{"hc27dem", HC27DEM_BIN, true},
-                                         Example{"clock_face", CLOCK_FACE_BIN, false},
-                                         Example{"bar_chart", BAR_CHART_BIN, false},
-                                         Example{"pie_chart", PIE_CHART_BIN, false}),
+                         testing::Values(Example{"hc27dem", HC27DEM_BIN, Drawer::Itself},
+                                         Example{"clock_face", CLOCK_FACE_BIN, Drawer::Scnplay},
+                                         Example{"bar_chart", BAR_CHART_BIN, Drawer::Scnplay},
+                                         Example{"pie_chart", PIE_CHART_BIN, Drawer::Scnplay},
+                                         Example{"bars_3d", BARS_3D_BIN, Drawer::Both},
+                                         Example{"tiles", TILES_BIN, Drawer::Both}),
                          [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
 }  // namespace

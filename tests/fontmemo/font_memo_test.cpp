@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -230,14 +232,17 @@ TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
     FontWorld world = scn::currentFontBasics();
     FontMemo memo(path.string());
     memo.remember({"unstamped", false}, manyFonts(1, "/f"), world);
+    memo.save();
     EXPECT_FALSE(fs::exists(path)) << "a world without stamps";
     world.stamps.push_back(scn::stampOf(folder.path()));
     memo.remember({"huge", false}, manyFonts(FontMemo::kMaxCandidates + 1, "/f"), world);
+    memo.save();
     EXPECT_FALSE(fs::exists(path)) << "an answer longer than a memo may hold";
 
     // Two answers of 600 fonts each are more fonts than a memo holds: the older goes.
     memo.remember({"first", false}, manyFonts(600, "/a"), world);
     memo.remember({"second", false}, manyFonts(600, "/b"), world);
+    memo.save();
     FontWorld read;
     std::vector<FontMemo::Entry> entries;
     ASSERT_TRUE(FontMemo::parse(readFile(path), read, entries));
@@ -245,6 +250,78 @@ TEST(FontMemoFile, NeverWritesWhatItCouldNotReadBack) {
     EXPECT_EQ(entries[0].query.family, "second");
     EXPECT_NE(memo.find({"second", false}), nullptr);
     EXPECT_EQ(memo.find({"first", false}), nullptr);
+}
+
+// Every write replaces the file by a rename, so a new inode tells of one.
+ino_t inodeOf(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A file naming thousands of faces asks fontconfig thousands of times: the
+// memo is written once, at the end, with the answers used last.
+TEST(FontMemoFile, ManyAnswersAreWrittenOnceWhenTheMemoGoes) {
+    TempFolder folder{"font-memo-test"};
+    const fs::path path = folder / "font-memo";
+    writeFile(folder / "fonts.conf", "<fontconfig/>");
+    FontWorld world = scn::currentFontBasics();
+    world.stamps.push_back(scn::stampOf((folder / "fonts.conf").string()));
+    {
+        FontMemo memo(path.string());
+        for (int i = 0; i < 2000; ++i) {
+            memo.remember({"face " + std::to_string(i), false}, manyFonts(3, "/f"), world);
+            if (i % 500 == 0) {
+                ASSERT_FALSE(fs::exists(path)) << "written at answer " << i;
+            }
+        }
+    }
+    FontWorld read;
+    std::vector<FontMemo::Entry> entries;
+    ASSERT_TRUE(FontMemo::parse(readFile(path), read, entries));
+    ASSERT_EQ(entries.size(), FontMemo::kMaxQueries);
+    EXPECT_EQ(entries.front().query.family, "face 1999");
+    EXPECT_EQ(entries.back().query.family, "face " + std::to_string(2000 - FontMemo::kMaxQueries));
+
+    const ino_t written = inodeOf(path);
+    {
+        FontMemo again(path.string());
+        ASSERT_NE(again.find({"face 1999", false}), nullptr);
+        again.remember({"face 1999", false}, manyFonts(3, "/f"), world);  // the answer it holds
+    }
+    EXPECT_EQ(inodeOf(path), written) << "nothing changed, nothing written";
+    {
+        FontMemo again(path.string());
+        again.remember({"face 1999", false}, manyFonts(4, "/f"), world);
+        again.save();
+        EXPECT_NE(inodeOf(path), written) << "save() writes what changed";
+        const ino_t saved = inodeOf(path);
+        again.save();
+        EXPECT_EQ(inodeOf(path), saved) << "and only once";
+    }
+}
+
+// Fonts with every page of Unicode each take some 300 KB to write: eighty of
+// them are more than a memo may be, and such a memo is not written at all;
+// the file there stays as it was.
+TEST(FontMemoFile, AMemoPastItsSizeIsNotWritten) {
+    TempFolder folder{"font-memo-test"};
+    const fs::path path = folder / "font-memo";
+    writeFile(path, "an older memo\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    auto everything = std::make_shared<Coverage>();
+    for (std::uint32_t base = 0; base < Coverage::kCodeSpace; base += 256) {
+        ASSERT_TRUE(everything->addPage(base, {1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+    std::vector<FontCandidate> fonts = manyFonts(80, "/all/");
+    for (FontCandidate& f : fonts) f.coverage = everything;
+    FontWorld world = scn::currentFontBasics();
+    world.stamps.push_back(scn::stampOf(folder.path()));
+    ASSERT_GT(FontMemo::format(world, {{{"all", false}, fonts}}).size(), FontMemo::kMaxFileBytes);
+    {
+        FontMemo memo(path.string());
+        memo.remember({"all", false}, fonts, world);
+    }
+    EXPECT_EQ(readFile(path), "an older memo\n");
 }
 
 // ---------------------------------------------------------------- currency
@@ -288,25 +365,44 @@ TEST(FontWorldCurrency, TheEnvironmentFontconfigReadsCounts) {
     if (old != nullptr) ::setenv("FC_LANG", saved.c_str(), 1);
 }
 
+// HOME counts only when it is a folder of the effective user's own: root
+// run with another user's HOME (as after sudo -E) keeps out of it.
 TEST(FontMemoPath, FollowsTheCacheFolderRules) {
     const char* oldXdg = std::getenv("XDG_CACHE_HOME");
     const char* oldHome = std::getenv("HOME");
     const std::string xdg = oldXdg ? oldXdg : "", home = oldHome ? oldHome : "";
+    TempFolder folder{"font-memo-path"};
+    const std::string own = (folder / "own").string();
+    const std::string others = (folder / "others").string();
+    const std::string file = (folder / "file").string();
+    fs::create_directory(own);
+    fs::create_directory(others);
+    writeFile(file, "");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+    }
     const struct {
         const char* xdg;
-        const char* home;
+        std::string home;
         std::string path;
+        bool needsRoot = false;
     } cases[] = {
-        {"/c", "/h", "/c/scnplay/font-memo"},
-        {"relative", "/h", "/h/.cache/scnplay/font-memo"},
-        {nullptr, "/h", "/h/.cache/scnplay/font-memo"},
+        {"/c", own, "/c/scnplay/font-memo"},
+        {"/c", "", "/c/scnplay/font-memo"},
+        {"relative", own, own + "/.cache/scnplay/font-memo"},
+        {nullptr, own, own + "/.cache/scnplay/font-memo"},
+        {nullptr, own + "/missing", ""},
+        {nullptr, file, ""},
         {nullptr, "relative", ""},
-        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+        {nullptr, others, "", true},
     };
     for (const auto& c : cases) {
+        if (c.needsRoot && !root) continue;
         c.xdg ? ::setenv("XDG_CACHE_HOME", c.xdg, 1) : ::unsetenv("XDG_CACHE_HOME");
-        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
-        EXPECT_EQ(scn::defaultFontMemoPath(), c.path) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+        !c.home.empty() ? ::setenv("HOME", c.home.c_str(), 1) : ::unsetenv("HOME");
+        EXPECT_EQ(scn::defaultFontMemoPath(), c.path) << (c.xdg ? c.xdg : "-") << " " << c.home;
     }
     oldXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
     oldHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");

@@ -68,10 +68,15 @@ protected:
 
 TEST_F(FontMemoDrawing, RememberedAnswersDrawWhatFontconfigsDo) {
     const fs::path memo = folder / "cache/scnplay/font-memo";
+    fs::create_directory(folder / "cache");
 
-    scn::TextRenderer first(memo.string());
-    EXPECT_TRUE(samePixels(drawnWith(first), expected));
-    ASSERT_TRUE(fs::exists(memo)) << "the first run writes the memo, folders and all";
+    {
+        scn::TextRenderer first(memo.string());
+        EXPECT_TRUE(samePixels(drawnWith(first), expected));
+        EXPECT_FALSE(fs::exists(memo)) << "written once, when the renderer goes";
+    }
+    ASSERT_TRUE(fs::exists(memo)) << "the first run writes the memo, and its folder in the cache folder";
+    EXPECT_EQ(fs::status(memo.parent_path()).permissions(), fs::perms::owner_all);
     FontWorld world;
     std::vector<FontMemo::Entry> entries;
     ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
@@ -91,8 +96,10 @@ TEST_F(FontMemoDrawing, AMemoWhoseFontsAreGoneFallsBackToFontconfig) {
     for (FontCandidate& c : entries[0].answer) c.file = (folder / "gone.ttf").string();
     writeFile(memo, FontMemo::format(world, entries));
 
-    scn::TextRenderer reader(memo.string());
-    EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+    {
+        scn::TextRenderer reader(memo.string());
+        EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+    }
     ASSERT_TRUE(FontMemo::parse(readFile(memo), world, entries));
     EXPECT_NE(entries[0].answer[0].file, (folder / "gone.ttf").string()) << "fontconfig's answer replaced it";
 }
@@ -127,6 +134,7 @@ namespace {
 class MemoTrust : public FontMemoDrawing {
 protected:
     void SetUp() override {
+        fs::create_directory(folder / "cache");
         fs::remove(memo_);
         {
             scn::TextRenderer writer(memo_.string());
@@ -217,8 +225,11 @@ TEST_F(MemoTrust, AMemoIsReadOnlyWhenItIsTheUsersOwnAndWhole) {
         c.damage();
         if (!c.rewritten) lie_ = fs::is_regular_file(fs::symlink_status(memo_)) ? readFile(memo_) : lie_;
         const bool wasFifo = fs::is_fifo(fs::symlink_status(memo_));
-        scn::TextRenderer reader(memo_.string());
-        const scn::Canvas drawn = drawnWith(reader);
+        scn::Canvas drawn(1, 1, 0);
+        {
+            scn::TextRenderer reader(memo_.string());
+            drawn = drawnWith(reader);
+        }
         EXPECT_TRUE(samePixels(drawn, c.read ? serif_ : expected)) << (c.read ? "not drawn from it" : "drawn from it");
         if (c.rewritten) {
             EXPECT_TRUE(rewritten());
@@ -244,8 +255,10 @@ TEST_F(MemoTrust, AFontNamedThatIsAFifoIsPassedOverWithoutWaiting) {
     ASSERT_TRUE(FontMemo::parse(lie_, world, entries));
     for (FontCandidate& c : entries[0].answer) c.file = fifo.string();
     writeLie(world, entries);
-    scn::TextRenderer reader(memo_.string());
-    EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+    {
+        scn::TextRenderer reader(memo_.string());
+        EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+    }
     EXPECT_TRUE(rewritten());
 }
 
@@ -297,8 +310,10 @@ TEST_F(FontMemoDrawing, AWrongCoverageBitIsCheckedWithFontconfigAndMended) {
         }
         ASSERT_FALSE(wrong == honest);
         writeFile(memo, FontMemo::format(world, wrong));
-        scn::TextRenderer reader(memo.string());
-        EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+        {
+            scn::TextRenderer reader(memo.string());
+            EXPECT_TRUE(samePixels(drawnWith(reader), expected));
+        }
         std::vector<FontMemo::Entry> after;
         ASSERT_TRUE(FontMemo::parse(readFile(memo), world, after));
         EXPECT_TRUE(after == honest) << "the memo holds fontconfig's answer again";

@@ -1,9 +1,15 @@
 // End-to-end tests of hc27dem, run as a whole process beside a stand-in viewer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -176,8 +182,7 @@ TEST_F(DriverTest, MissingViewerStillGivesStatusZeroAndAFullFile) {
     expectViewerNotRun();
 }
 
-TEST_F(DriverTest, UnopenableFileSkipsTheViewerAndGivesStatusOne) {
-    // Tests run as root, so only something that is no file stops the open.
+TEST_F(DriverTest, AFolderInTheWaySkipsTheViewerAndGivesStatusOne) {
     fs::create_directory(commandFile());
     ASSERT_EQ(run(), 1);
     EXPECT_EQ(stdout_, beginBanner + openFailed + endBanner);
@@ -186,13 +191,68 @@ TEST_F(DriverTest, UnopenableFileSkipsTheViewerAndGivesStatusOne) {
     EXPECT_TRUE(fs::is_empty(commandFile()));
 }
 
-TEST_F(DriverTest, FullDiskSkipsTheViewerAndGivesStatusOne) {
-    fs::create_symlink("/dev/full", commandFile());
-    ASSERT_EQ(run(), 1);
-    EXPECT_EQ(stdout_, beginBanner + writeFailed + endBanner);
-    EXPECT_EQ(stderr_, "hc27dem: hc27dem.txt: No space left on device\n");
+// Anything but a regular file at the name is in the way: hc27dem would
+// block opening a FIFO (or, with a reader, fill it and leave the viewer
+// waiting on it), and a device would take the drawing. It is looked at
+// without being opened, said as a failed open, and left as it is. Each run
+// is given ten seconds: one that blocks ends by SIGALRM instead of hanging.
+TEST_F(DriverTest, WhatIsNoRegularFileIsInTheWayAndLeftAlone) {
+    const auto fifoAt = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", fifoAt, "not a regular file"},
+        {"a link to a FIFO",
+         [&](const fs::path& p) {
+             fifoAt(p.parent_path() / "fifo");
+             fs::create_symlink("fifo", p);
+         },
+         "not a regular file"},
+        {"a link to a device that takes anything", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         "not a regular file"},
+        {"a link to a device that is full", [](const fs::path& p) { fs::create_symlink("/dev/full", p); },
+         "not a regular file"},
+        {"a socket",
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << p;
+             ::close(fd);
+         },
+         "not a regular file"},
+        {"a link to a folder", [](const fs::path& p) { fs::create_symlink("/", p); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work());
+        fs::create_directory(work());
+        c.put(commandFile());
+        const auto type = fs::status(commandFile()).type();
+        ASSERT_EQ(run({}, nullptr, [] { ::alarm(10); }), 1);
+        EXPECT_EQ(signal_, 0);
+        EXPECT_EQ(stdout_, beginBanner + openFailed + endBanner);
+        EXPECT_EQ(stderr_, "hc27dem: hc27dem.txt: " + std::string(c.reason) + "\n");
+        expectViewerNotRun();
+        EXPECT_EQ(fs::status(commandFile()).type(), type) << "what was there stays";
+    }
+}
+
+// A reader waiting on the FIFO would let an open go through: the name is
+// looked at before the open, so the reader gets nothing.
+TEST_F(DriverTest, AFifoWithAReaderTakesNoDrawing) {
+    ASSERT_EQ(::mkfifo(commandFile().c_str(), 0644), 0);
+    const int reader = ::open(commandFile().c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(run({}, nullptr, [] { ::alarm(10); }), 1);
+    EXPECT_EQ(stderr_, "hc27dem: hc27dem.txt: not a regular file\n");
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "the FIFO was written to";
+    ::close(reader);
     expectViewerNotRun();
-    EXPECT_TRUE(fs::is_symlink(commandFile())) << "what was there, not a file this run made, stays";
 }
 
 // As under `ulimit -f 4`, with SIGXFSZ at its default action (which ends a

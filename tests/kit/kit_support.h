@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,6 +65,39 @@ inline std::vector<std::string> fencedBlocks(const std::string& markdown) {
         }
     }
     return blocks;
+}
+
+// The relative links of the Markdown files in `folder` (and beneath it) that
+// lead nowhere, as "FILE: TARGET": inline links and pictures, outside code.
+// Addresses (http:, https:, mailto:) and links within a page (#...) are
+// not checked; a link's #fragment is not either, only its file.
+inline std::vector<std::string> brokenLinks(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> broken;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".md") continue;
+        std::ifstream in(entry.path());
+        bool fenced = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("```", 0) == 0) fenced = !fenced;
+            if (fenced) continue;
+            for (std::size_t tick; (tick = line.find('`')) != std::string::npos;) {
+                const std::size_t close = line.find('`', tick + 1);
+                line.erase(tick, close == std::string::npos ? std::string::npos : close - tick + 1);
+            }
+            for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+                const std::size_t end = line.find(')', at);
+                if (end == std::string::npos) break;
+                std::string target = line.substr(at + 2, end - at - 2);
+                if (target.empty() || target[0] == '#' || target.find(':') != std::string::npos) continue;
+                target = target.substr(0, target.find('#'));
+                if (!fs::exists(entry.path().parent_path() / target)) {
+                    broken.push_back(fs::relative(entry.path(), folder).string() + ": " + target);
+                }
+            }
+        }
+    }
+    return broken;
 }
 
 // The picture docs/recorder.md's example draws, probed where each call left

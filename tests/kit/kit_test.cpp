@@ -89,9 +89,16 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
          {"bin/hc27dem", "bin/scnplay", "lib/cmake/hc27dem/hc27dem-config.cmake",
           "lib/cmake/hc27dem/hc27dem-config-version.cmake", "share/man/man1/scnplay.1.gz",
           "share/man/man1/hc27dem.1.gz", "share/doc/hc27dem/LICENSE", "share/doc/hc27dem/README.md",
-          "share/doc/hc27dem/viewer.md", "share/doc/hc27dem/recorder.md", "lib/libhc27dem-classic.so.1.0.0",
-          "lib/pkgconfig/hc27dem-classic.pc", "share/pkgconfig/hc27dem-recorder.pc"})
+          "share/doc/hc27dem/viewer.md", "share/doc/hc27dem/recorder.md", "share/doc/hc27dem/architecture.md",
+          "share/doc/hc27dem/images/hc27dem.png", "share/doc/hc27dem/images/clock_face.png",
+          "lib/libhc27dem-classic.so.1.0.0", "lib/pkgconfig/hc27dem-classic.pc", "share/pkgconfig/hc27dem-recorder.pc"})
         EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
+    // The pictures and examples the README shows are there, and every link of the installed docs leads somewhere.
+    for (const char* example : {"clock_face.cpp", "bar_chart.cpp", "pie_chart.cpp", "bars_3d.c", "tiles.c"}) {
+        EXPECT_EQ(readFile(prefix / "share/doc/hc27dem/examples" / example), readFile(source / "examples" / example))
+            << example;
+    }
+    EXPECT_EQ(hc::test::brokenLinks(prefix / "share/doc/hc27dem"), std::vector<std::string>{});
     std::vector<std::string> programs;
     for (const auto& entry : fs::directory_iterator(prefix / "bin")) programs.push_back(entry.path().filename());
     EXPECT_EQ(programs.size(), 2u) << "only hc27dem and scnplay are installed";

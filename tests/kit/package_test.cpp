@@ -32,20 +32,33 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
     const std::string deb = quotedForShell(packages[0]);
 
     const std::string contents = shellOk("dpkg-deb -c " + deb, folder.path());
-    for (const char* path :
-         {"./usr/bin/hc27dem", "./usr/bin/scnplay", "./usr/include/hc27dem/recorder.h",
-          "./usr/lib/cmake/hc27dem/hc27dem-config.cmake", "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
-          "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake", "./usr/share/pkgconfig/hc27dem-recorder.pc",
-          "./usr/share/man/man1/scnplay.1.gz", "./usr/share/man/man1/hc27dem.1.gz", "./usr/share/doc/hc27dem/LICENSE",
-          "./usr/share/doc/hc27dem/README.md", "./usr/share/doc/hc27dem/viewer.md",
-          "./usr/share/doc/hc27dem/recorder.md", "./usr/share/doc/hc27dem/copyright",
-          "./usr/share/doc/hc27dem/changelog.gz", "./usr/include/hc27dem/classic.h",
-          "./usr/lib/libhc27dem-classic.so.1.0.0", "./usr/lib/pkgconfig/hc27dem-classic.pc"})
+    for (const char* path : {"./usr/bin/hc27dem",
+                             "./usr/bin/scnplay",
+                             "./usr/include/hc27dem/recorder.h",
+                             "./usr/lib/cmake/hc27dem/hc27dem-config.cmake",
+                             "./usr/lib/cmake/hc27dem/hc27dem-config-version.cmake",
+                             "./usr/lib/cmake/hc27dem/hc27dem-targets.cmake",
+                             "./usr/share/pkgconfig/hc27dem-recorder.pc",
+                             "./usr/share/man/man1/scnplay.1.gz",
+                             "./usr/share/man/man1/hc27dem.1.gz",
+                             "./usr/share/doc/hc27dem/LICENSE",
+                             "./usr/share/doc/hc27dem/README.md",
+                             "./usr/share/doc/hc27dem/viewer.md",
+                             "./usr/share/doc/hc27dem/recorder.md",
+                             "./usr/share/doc/hc27dem/architecture.md",
+                             "./usr/share/doc/hc27dem/images/hc27dem.png",
+                             "./usr/share/doc/hc27dem/examples/clock_face.cpp",
+                             "./usr/share/doc/hc27dem/examples/tiles.c",
+                             "./usr/share/doc/hc27dem/copyright",
+                             "./usr/share/doc/hc27dem/changelog.gz",
+                             "./usr/include/hc27dem/classic.h",
+                             "./usr/lib/libhc27dem-classic.so.1.0.0",
+                             "./usr/lib/pkgconfig/hc27dem-classic.pc"})
         EXPECT_NE(contents.find(std::string(" ") + path + "\n"), std::string::npos) << path << " is missing:\n"
                                                                                     << contents;
 
     const std::string depends = shellOk("dpkg-deb -f " + deb + " Depends", folder.path());
-    for (const char* package : {"libpng16-16", "libfreetype6", "libfontconfig1", "fonts-dejavu-core",
+    for (const char* package : {"libpng16-16", "libfreetype6", "libharfbuzz0b", "libfontconfig1", "fonts-dejavu-core",
                                 "fonts-arphic-uming", "fonts-wqy-microhei"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " is not in Depends: " << depends;
     EXPECT_NE(shellOk("dpkg-deb -I " + deb, folder.path()).find(" Depends: " + depends), std::string::npos);
@@ -67,6 +80,9 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
     shellOk("dpkg-deb -e " + deb + " control", folder.path());
     EXPECT_NE(hc::test::readFile(folder / "control/shlibs").find("libhc27dem-classic 1 hc27dem"), std::string::npos);
     EXPECT_EQ(hc::test::readFile(folder / "control/triggers"), "activate-noawait ldconfig\n");
+
+    // Every link of its docs leads to a file it holds: the pictures, the examples, the other pages.
+    EXPECT_EQ(hc::test::brokenLinks(folder / "unpacked/usr/share/doc/hc27dem"), std::vector<std::string>{});
 
     // A synopsis and a description under it, and a changelog entry for this very version.
     const std::string description = shellOk("dpkg-deb -f " + deb + " Description", folder.path());

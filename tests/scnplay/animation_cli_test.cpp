@@ -55,7 +55,8 @@ TEST_F(Processes, AnimationsAreConfinedAsPicturesAre) {
               "scnplay: ball.txt:13: cannot save '../up.png': outside the output folder; --allow-any-path permits it\n"
               "scnplay: ball.txt:14: cannot save '/dev/null': outside the output folder; --allow-any-path permits it\n"
               "scnplay: ball.txt: cannot save the animation '../end.png': outside the output folder; "
-              "--allow-any-path permits it\n");
+              "--allow-any-path permits it\n"
+              "scnplay: ball.txt: 2 bad lines\n");
     EXPECT_EQ(listing(), std::vector<std::string>{"ball.txt"});
     EXPECT_FALSE(fs::exists(root_ / "up.png"));
     EXPECT_FALSE(fs::exists(root_ / "end.png"));
@@ -65,6 +66,62 @@ TEST_F(Processes, AnimationsAreConfinedAsPicturesAre) {
               std::string::npos)
         << anyPath.err;
     expectThreeFrames(root_ / "up.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Many files: saveanim lines and --animation claim their paths as saveimg
+// lines do, the first file in argument order keeping one; with --beside
+// each file's animation goes beside it.
+TEST_F(Processes, ManyFilesClaimTheirAnimationsAsTheirPictures) {
+    writeFile(work_ / "a.txt", kFrames + "saveanim ball.png\n");
+    writeFile(work_ / "b.txt", kFrames + "saveanim ball.png\n");
+    const Exit lines = scnplay({"-j", "2", "b.txt", "a.txt"});
+    EXPECT_EQ(lines.code, 1);
+    EXPECT_EQ(lines.err,
+              "scnplay: a.txt:13: cannot save 'ball.png': 'b.txt' saves the same file; --beside saves each file's "
+              "pictures beside it\n"
+              "scnplay: a.txt: 1 bad line\n");
+    EXPECT_EQ(lines.out,
+              "b.txt: ok, saved ball.png\na.txt: 1 error, nothing saved\n"
+              "2 files: 1 ok, 1 with errors, 0 unreadable; 1 picture saved\n");
+    expectThreeFrames(work_ / "ball.png");
+
+    fs::remove(work_ / "ball.png");
+    writeFile(work_ / "a.txt", kFrames);
+    writeFile(work_ / "b.txt", kFrames);
+    const Exit atEnd = scnplay({"--animation", "end.apng", "a.txt", "b.txt"});
+    EXPECT_EQ(atEnd.code, 1);
+    EXPECT_EQ(atEnd.err,
+              "scnplay: b.txt: cannot save the animation 'end.apng': 'a.txt' saves the same file; --beside saves "
+              "each file's pictures beside it\n");
+    EXPECT_EQ(atEnd.out,
+              "a.txt: ok, saved end.apng\nb.txt: 1 error, nothing saved\n"
+              "2 files: 1 ok, 1 with errors, 0 unreadable; 1 picture saved\n");
+    expectThreeFrames(work_ / "end.apng");
+
+    fs::create_directories(work_ / "x");
+    fs::create_directories(work_ / "y");
+    writeFile(work_ / "x" / "t.txt", kFrames);
+    writeFile(work_ / "y" / "t.txt", kFrames);
+    const Exit beside = scnplay({"--beside", "--animation=end.apng", "x/t.txt", "y/t.txt"});
+    EXPECT_EQ(beside.code, 0) << beside.err;
+    EXPECT_EQ(beside.err, "");
+    expectThreeFrames(work_ / "x" / "end.apng");
+    expectThreeFrames(work_ / "y" / "end.apng");
+}
+
+// --compare and --blame save nothing: no picture, no animation.
+TEST_F(Processes, CompareAndBlameWriteNoAnimation) {
+    writeFile(work_ / "a.txt", kFrames + "saveanim ball.png\nsaveimg a.png\n");
+    writeFile(work_ / "b.txt", kFrames + "saveanim ball.png\nsaveimg a.png\n");
+    const Exit compared = scnplay({"--compare", "a.txt", "b.txt"});
+    EXPECT_EQ(compared.code, 0) << compared.err;
+    const Exit blamed = scnplay({"--blame", "1,1", "a.txt"});
+    EXPECT_EQ(blamed.code, 0) << blamed.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 }  // namespace

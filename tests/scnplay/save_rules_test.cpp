@@ -86,7 +86,8 @@ TEST_F(SaveNames, EachNameSavesOrIsRefusedAsTheRulesSay) {
             const Exit exit = save(anyPath);
             if (!reason.empty()) {
                 EXPECT_EQ(exit.code, 1);
-                EXPECT_EQ(exit.err, "scnplay: cmds.txt:2: cannot save '" + c.name + "': " + reason + "\n");
+                EXPECT_EQ(exit.err, "scnplay: cmds.txt:2: cannot save '" + c.name + "': " + reason +
+                                        "\nscnplay: cmds.txt: 1 bad line\n");
                 EXPECT_EQ(snapshot(root_.path()), before) << "something was written or replaced";
                 continue;
             }
@@ -122,7 +123,8 @@ TEST_F(SaveNames, NamesAreResolvedInTheOutputFolder) {
     writeFile(work_ / "cmds.txt", "initgraph 2 2\nsaveimg pic.png\nsaveimg ../up.png\n");
     Exit exit = scnplay({"--output-dir", "out", "cmds.txt"});
     EXPECT_EQ(exit.code, 1);
-    EXPECT_EQ(exit.err, "scnplay: cmds.txt:3: cannot save '../up.png': " + kOutside + "\n");
+    EXPECT_EQ(exit.err,
+              "scnplay: cmds.txt:3: cannot save '../up.png': " + kOutside + "\nscnplay: cmds.txt: 1 bad line\n");
     EXPECT_TRUE(fs::is_regular_file(work_ / "out" / "pic.png"));
     EXPECT_FALSE(fs::exists(work_ / "up.png"));
 
@@ -147,10 +149,11 @@ TEST_F(Processes, AFileSizeLimitFailsTheSaveAndLeavesNothingBehind) {
     writeFile(work_ / "cmds.txt", lines);
     hc::test::ChildOptions options;
     options.env = {"XDG_CACHE_HOME=" + (root_ / "cache").string()};
+    fs::create_directory(root_ / "cache");
     ASSERT_EQ(scnplay({"cmds.txt"}, options).code, 0);
     const std::string older = readFile(work_ / "pic.png");
     ASSERT_GT(older.size(), 4096u);
-    fs::remove_all(root_ / "cache");  // so that the limited run writes a memo too
+    fs::remove_all(root_ / "cache/scnplay");  // so that the limited run writes a memo too
 
     writeFile(work_ / "cmds.txt", "setbkcolor 0\n" + lines);
     options.beforeExec = [] {
@@ -165,7 +168,9 @@ TEST_F(Processes, AFileSizeLimitFailsTheSaveAndLeavesNothingBehind) {
     EXPECT_EQ(exit.err,
               "scnplay: cmds.txt:1: no canvas yet: initgraph must come first\n"
               "scnplay: cmds.txt:" +
-                  saveLine + ": cannot save 'pic.png': File too large\n");
+                  saveLine +
+                  ": cannot save 'pic.png': File too large\n"
+                  "scnplay: cmds.txt: 2 bad lines\n");
     EXPECT_EQ(readFile(work_ / "pic.png"), older);
     EXPECT_EQ(listing(), (std::vector<std::string>{"cmds.txt", "pic.png"}));
     for (const auto& e : fs::recursive_directory_iterator(root_ / "cache")) {

@@ -51,7 +51,9 @@ TEST_F(SaveTargets, AnAbsoluteLinkToAFolderInsideIsFollowedLikeARelativeOne) {
     for (const bool anyPath : {false, true}) {
         SCOPED_TRACE(anyPath ? "with --allow-any-path" : "confined");
         const Exit exit = save({"pics/a.png", "twin/b.png", "pics/../c.png", "away/d.png"}, anyPath);
-        EXPECT_EQ(exit.err, anyPath ? "" : "scnplay: cmds.txt:5: cannot save 'away/d.png': " + kOutside + "\n");
+        EXPECT_EQ(exit.err, anyPath ? ""
+                                    : "scnplay: cmds.txt:5: cannot save 'away/d.png': " + kOutside +
+                                          "\nscnplay: cmds.txt: 1 bad line\n");
         EXPECT_EQ(exit.code, anyPath ? 0 : 1);
         EXPECT_TRUE(isPng(work_ / "pictures" / "a.png"));
         EXPECT_TRUE(isPng(work_ / "pictures" / "b.png"));
@@ -92,7 +94,8 @@ TEST_F(SaveTargets, ALinkIsReplacedOnlyWhenItLeadsToARegularFile) {
                   "when it leads to a regular file\n"
                   "scnplay: cmds.txt:5: cannot save 'to-own-file': '/proc/self/fd/7' is not a regular file\n"
                   "scnplay: cmds.txt:6: warning: file name 'to-regular' does not end in .png, but the file is written "
-                  "as PNG\n");
+                  "as PNG\n"
+                  "scnplay: cmds.txt: 4 bad lines, 1 warning\n");
         for (const char* kept : {"to-null", "to-fifo", "dangling", "to-own-file"}) {
             EXPECT_TRUE(fs::is_symlink(work_ / kept)) << kept;
         }
@@ -112,7 +115,8 @@ TEST_F(SaveTargets, ANameWithANulByteIsRefusedNotCutShort) {
     EXPECT_EQ(exit.code, 1);
     EXPECT_EQ(exit.err,
               "scnplay: cmds.txt:2: a NUL byte at column 18, in the file name: no text field may hold one\n"
-              "scnplay: cmds.txt:3: a NUL byte at column 10, in the file name: no text field may hold one\n");
+              "scnplay: cmds.txt:3: a NUL byte at column 10, in the file name: no text field may hold one\n"
+              "scnplay: cmds.txt: 2 bad lines\n");
     EXPECT_EQ(readFile(work_ / "notes.txt"), "notes");
     EXPECT_EQ(listing(), (std::vector<std::string>{"cmds.txt", "notes.txt"}));
 }
@@ -133,7 +137,8 @@ TEST_F(SaveTargets, MissingFoldersAreMadeBeneathTheOutputFolder) {
                                anyPath, options);
         EXPECT_EQ(exit.err, anyPath ? ""
                                     : "scnplay: cmds.txt:5: cannot save 'out-link/new/x.png': " + kOutside +
-                                          "\nscnplay: cmds.txt:6: cannot save '../up/y.png': " + kOutside + "\n");
+                                          "\nscnplay: cmds.txt:6: cannot save '../up/y.png': " + kOutside +
+                                          "\nscnplay: cmds.txt: 2 bad lines\n");
         for (const char* picture : {"frames/f0.png", "frames/f1.png", "a/b/c.png"}) {
             EXPECT_TRUE(isPng(work_ / picture)) << picture;
         }
@@ -172,7 +177,8 @@ TEST_F(SaveTargets, AFolderThatCannotBeMadeIsNamed) {
               "scnplay: cmds.txt:2: cannot save 'a/b/c.png': cannot make folder 'a/b': Permission denied\n"
               "scnplay: cmds.txt:3: cannot save 'taken/x.png': cannot make folder 'taken': a file is in the way\n"
               "scnplay: cmds.txt:4: cannot save 'gone/x.png': cannot make folder 'gone': a dangling link is in the "
-              "way\n");
+              "way\n"
+              "scnplay: cmds.txt: 3 bad lines\n");
     fs::remove(work_ / "cmds.txt");
     EXPECT_EQ(snapshot(work_), before);
     EXPECT_EQ(readFile(work_ / "taken"), "a file");

@@ -1,5 +1,6 @@
 // End-to-end tests: the built scnplay (and hc27dem running it) as processes in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,20 +59,77 @@ TEST_P(CommandLines, ExitWithTheirStatusAndMessages) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLines,
     testing::Values(
-        CommandLine{"help", {"--help"}, 0, "usage: scnplay [OPTION]... FILE\n*", ""},
+        CommandLine{"help", {"--help"}, 0, "usage: scnplay [OPTION]... FILE...\n*", ""},
         CommandLine{"version", {"--version"}, 0, "scnplay *", ""},
         CommandLine{"noArguments", {}, 2, "", "scnplay: no command file given"},
         CommandLine{"onlyOptions", {"--allow-any-path", "--"}, 2, "", "scnplay: no command file given"},
-        CommandLine{"twoFiles",
+        // Several files are replayed in one run: each missing one is said in turn.
+        CommandLine{"twoMissingFiles",
                     {"a.txt", "b.txt"},
                     2,
-                    "",
-                    "scnplay: too many arguments: give one command file, not 'a.txt' and more"},
+                    "a.txt: No such file or directory\nb.txt: No such file or directory\n"
+                    "2 files: 0 ok, 0 with errors, 2 unreadable; 0 pictures saved\n",
+                    "scnplay: a.txt: No such file or directory"},
         CommandLine{"twoFilesAfterDashDash",
                     {"--", "a.txt", "-b.txt"},
                     2,
+                    "a.txt: No such file or directory\n-b.txt: No such file or directory\n*",
+                    "scnplay: a.txt: No such file or directory"},
+        CommandLine{
+            "stdinAmongOthers", {"a.txt", "-"}, 2, "", "scnplay: standard input (-) can only be the one file of a run"},
+        CommandLine{"besideAndOutputDir",
+                    {"--beside", "--output-dir", "folder", "a.txt"},
+                    2,
                     "",
-                    "scnplay: too many arguments: give one command file, not 'a.txt' and more"},
+                    "scnplay: --beside and --output-dir both say where saves go: give one"},
+        CommandLine{"besideStdin",
+                    {"--beside", "-"},
+                    2,
+                    "",
+                    "scnplay: --beside saves beside the file: standard input (-) has no folder"},
+        CommandLine{"jobsZero",
+                    {"-j", "0", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --jobs takes a number of files at once, 1..1024, not '0'"},
+        CommandLine{"jobsWithoutNumber", {"--jobs"}, 2, "", "scnplay: --jobs needs a number: --jobs N"},
+        CommandLine{"compareOneFile",
+                    {"--compare", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --compare takes two files, REF and FILE: --compare REF FILE"},
+        CommandLine{"compareStdin",
+                    {"--compare", "a.txt", "-"},
+                    2,
+                    "",
+                    "scnplay: --compare reads its files twice: give files, not -"},
+        CommandLine{"toleranceWithoutCompare",
+                    {"--tolerance", "3", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: '--tolerance' goes with --compare"},
+        CommandLine{"toleranceTooLarge",
+                    {"--compare", "--tolerance=256", "a.txt", "b.txt"},
+                    2,
+                    "",
+                    "scnplay: --tolerance takes how much a channel may differ, 0..255, not '256'"},
+        CommandLine{"saveZero",
+                    {"--compare", "--save", "0", "a.txt", "b.txt"},
+                    2,
+                    "",
+                    "scnplay: --save takes which save to compare, from 1, not '0'"},
+        CommandLine{"blameNotAPixel",
+                    {"--blame", "12", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --blame takes a pixel as X,Y (two integers and a comma), not '12'"},
+        CommandLine{"blameTwoFiles",
+                    {"--blame", "1,2", "a.txt", "b.txt"},
+                    2,
+                    "",
+                    "scnplay: --blame takes one command file: --blame X,Y FILE"},
+        CommandLine{
+            "compareMissingFile", {"--compare", "a.txt", "b.txt"}, 2, "", "scnplay: a.txt: No such file or directory"},
         CommandLine{"optionAfterTheFile",
                     {"a.txt", "--allow-any-path"},
                     2,
@@ -115,6 +173,53 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "",
                     "scnplay: --animation needs a file name, got an empty one"},
+        CommandLine{
+            "maxErrorsWithoutCount", {"--max-errors"}, 2, "", "scnplay: --max-errors needs a count: --max-errors N"},
+        CommandLine{"maxErrorsNotACount",
+                    {"--max-errors", "ten", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --max-errors takes a count of messages, 0 for all of them, not 'ten'"},
+        CommandLine{"maxErrorsNegative",
+                    {"--max-errors=-1", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --max-errors takes a count of messages, 0 for all of them, not '-1'"},
+        CommandLine{"maxErrorsPastAnyCount",
+                    {"--max-errors=99999999999999999999", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --max-errors takes a count of messages, 0 for all of them, not '99999999999999999999'"},
+        CommandLine{"maxErrorsTwice",
+                    {"--max-errors", "3", "--max-errors=4", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --max-errors is given twice"},
+        CommandLine{"animationWithCompare",
+                    {"--animation", "a.png", "--compare", "a.txt", "b.txt"},
+                    2,
+                    "",
+                    "scnplay: --animation is for saves; --compare saves none but --diff"},
+        CommandLine{"animationWithBlame",
+                    {"--animation=a.png", "--blame", "1,2", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --animation is for saves; --blame saves nothing"},
+        CommandLine{"fontsWithCompare",
+                    {"--fonts", "--compare", "a.txt", "b.txt"},
+                    2,
+                    "",
+                    "scnplay: --fonts lists what a replay drew; --compare lists nothing"},
+        CommandLine{"fontsWithBlame",
+                    {"--blame", "1,2", "--fonts", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --fonts lists what a replay drew; --blame lists nothing"},
+        CommandLine{"maxErrorsSignedZero",
+                    {"--max-errors=-0", "a.txt"},
+                    2,
+                    "",
+                    "scnplay: --max-errors takes a count of messages, 0 for all of them, not '-0'"},
         CommandLine{"missingFile", {"missing.txt"}, 2, "", "scnplay: missing.txt: No such file or directory"},
         CommandLine{"missingFileAfterDashDash",
                     {"--", "-missing.txt"},
@@ -127,13 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Processes, UsageErrorsShowTheUsage) {
     const Exit exit = scnplay({"--verbose"});
     EXPECT_EQ(exit.err.substr(exit.err.find('\n') + 1),
-              "usage: scnplay [OPTION]... FILE (FILE - reads standard input; see --help)\n");
+              "usage: scnplay [OPTION]... FILE... (FILE - reads standard input; see --help)\n");
 }
 
 TEST_F(Processes, HelpListsEveryOption) {
     const Exit exit = scnplay({"--help"});
     for (const char* option :
-         {"\n  -  ", "--output-dir DIR", "--allow-any-path", "--animation NAME", "\n  --  ", "--help", "--version"}) {
+         {"\n  -  ", "--output-dir DIR", "--beside", "--allow-any-path", "--animation NAME", "--max-errors N",
+          "--fonts", "-j N, --jobs N", "--compare REF FILE", "--tolerance N", "--save N", "--diff NAME", "--json",
+          "--blame X,Y FILE", "\n  --  ", "--help", "--version"}) {
         EXPECT_NE(exit.out.find(option), std::string::npos) << option;
     }
 }
@@ -180,10 +287,63 @@ TEST_F(Processes, BadLinesExitOneWithMessagesAndTheRestReplays) {
     EXPECT_EQ(exit.err,
               "scnplay: cmds.txt:1: no canvas yet: initgraph must come first\n"
               "scnplay: cmds.txt:3: unknown command 'bogus'\n"
-              "scnplay: cmds.txt:6: 'circle' takes 3 numbers, got 2\n");
+              "scnplay: cmds.txt:6: 'circle' takes 3 numbers, got 2\n"
+              "scnplay: cmds.txt: 3 bad lines\n");
     const PngFile image = readPngFile(work_ / "pic.png");
     ASSERT_TRUE(image.ok()) << image.error;
     EXPECT_EQ(image.at(1, 1), 0xFCFCFCu);
+}
+
+// 150 bad lines and 120 warnings: as a compiler does, the first 100 of each
+// are printed (or as many as --max-errors says, 0 for all) and the rest
+// counted in the summary that ends the run.
+TEST_F(Processes, MessagesPastTheCapAreCountedInTheSummary) {
+    std::string lines = "initgraph 2 2\n";
+    for (int i = 0; i < 150; ++i) lines += "bogus\n";
+    for (int i = 0; i < 120; ++i) lines += "saveimg a.jpg\n";
+    writeFile(work_ / "cmds.txt", lines);
+    const struct {
+        std::vector<std::string> args;
+        std::size_t errors, warnings;
+        std::string summary;
+    } cases[] = {
+        {{"cmds.txt"}, 100, 100, "scnplay: cmds.txt: 150 bad lines (100 shown), 120 warnings (100 shown)\n"},
+        {{"--max-errors", "2", "cmds.txt"},
+         2,
+         2,
+         "scnplay: cmds.txt: 150 bad lines (2 shown), 120 warnings (2 shown)\n"},
+        {{"--max-errors=0", "cmds.txt"}, 150, 120, "scnplay: cmds.txt: 150 bad lines, 120 warnings\n"},
+        {{"--max-errors=150", "cmds.txt"}, 150, 120, "scnplay: cmds.txt: 150 bad lines, 120 warnings\n"},
+    };
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Exit exit = scnplay(c.args);
+        EXPECT_EQ(exit.code, 1);
+        EXPECT_EQ(count(exit.err, "unknown command 'bogus'"), c.errors);
+        EXPECT_EQ(count(exit.err, ": warning: file name 'a.jpg'"), c.warnings);
+        ASSERT_GE(exit.err.size(), c.summary.size());
+        EXPECT_EQ(exit.err.substr(exit.err.size() - c.summary.size()), c.summary);
+        EXPECT_EQ(count(exit.err, "\n"), c.errors + c.warnings + 1);
+    }
+}
+
+// --fonts lists, on standard output, the font files each text line was
+// drawn with; messages stay on standard error.
+TEST_F(Processes, FontsListsEachTextLinesFontFiles) {
+    writeFile(work_ / "t.txt",
+              "initgraph 60 20\nsetfont 12 0 DejaVu Sans\nouttextxy 1 1 Hi\nbogus\nouttextxy 1 1 Ho\nsaveimg t.png\n");
+    const Exit listed = scnplay({"--fonts", "t.txt"});
+    EXPECT_EQ(listed.code, 1);
+    EXPECT_EQ(listed.err, "scnplay: t.txt:4: unknown command 'bogus'\nscnplay: t.txt: 1 bad line\n");
+    EXPECT_TRUE(std::regex_match(listed.out, std::regex("t\\.txt:3: /[^,\n]*/DejaVuSans\\.ttf\n"
+                                                        "t\\.txt:5: /[^,\n]*/DejaVuSans\\.ttf\n")))
+        << listed.out;
+    EXPECT_EQ(scnplay({"t.txt"}).out, "") << "and only then";
 }
 
 TEST_F(Processes, ADashReadsStandardInputNamedStdin) {
@@ -191,7 +351,7 @@ TEST_F(Processes, ADashReadsStandardInputNamedStdin) {
     options.input = "initgraph 2 2\nbogus\nsetbkcolor 168\nsaveimg pic.png\n";
     const Exit exit = scnplay({"-"}, options);
     EXPECT_EQ(exit.code, 1);
-    EXPECT_EQ(exit.err, "scnplay: <stdin>:2: unknown command 'bogus'\n");
+    EXPECT_EQ(exit.err, "scnplay: <stdin>:2: unknown command 'bogus'\nscnplay: <stdin>: 1 bad line\n");
     const PngFile image = readPngFile(work_ / "pic.png");
     ASSERT_TRUE(image.ok()) << image.error;
     EXPECT_EQ(image.at(1, 1), 0x0000A8u);
@@ -266,6 +426,35 @@ TEST_F(Processes, SaveIntoAReadOnlyFolderKeepsTheOlderPicture) {
     EXPECT_NE(exit.err.find("'old.png'"), std::string::npos) << exit.err;
     EXPECT_EQ(readFile(work_ / "old.png"), older);
     EXPECT_EQ(listing(), (std::vector<std::string>{"first.txt", "old.png", "second.txt"}));
+}
+
+// Out of file descriptors (ulimit -n 4: the standard three and the command
+// file), neither the GBK converter nor fontconfig can open its files: the
+// messages say what failed, not that the text's bytes are bad or that
+// there are no fonts.
+TEST_F(Processes, OutOfFileDescriptorsTheMessagesSaySo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime in scnplay needs file descriptors of its own";
+#endif
+    writeFile(work_ / "t.txt",
+              "initgraph 100 50\nsetfont 20 0 \xCB\xCE\xCC\xE5\nouttextxy 2 2 \xCB\xCE ab\nsaveimg a.png\n");
+    hc::test::ChildOptions options;
+    options.beforeExec = [] {
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        const rlimit four{4, 4};
+        ::setrlimit(RLIMIT_NOFILE, &four);
+    };
+    const Exit exit = scnplay({"t.txt"}, options);
+    EXPECT_EQ(exit.code, 1);
+    for (const char* said :
+         {"scnplay: t.txt:2: warning: face name cannot be decoded: the GBK converter could not be opened: Too many "
+          "open files; each byte past ASCII is drawn as the font's missing-glyph box (said once a file)\n",
+          "scnplay: t.txt:3: no fonts found for ", ": fontconfig could not open its files: Too many open files\n",
+          "scnplay: t.txt:4: cannot save 'a.png': Too many open files\n"}) {
+        EXPECT_NE(exit.err.find(said), std::string::npos) << said << "\n" << exit.err;
+    }
+    EXPECT_EQ(exit.err.find("not GBK"), std::string::npos) << exit.err;
+    EXPECT_EQ(exit.err.find(":3: warning"), std::string::npos) << "said once a file:\n" << exit.err;
 }
 
 // ------------------------------------------------------------ the heart

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(UnknownCommands, BadLines, testing::ValuesIn(test::unkn
 INSTANTIATE_TEST_SUITE_P(NearMisses, BadLines, testing::ValuesIn(test::nearMisses()));
 INSTANTIATE_TEST_SUITE_P(Tabs, BadLines, testing::ValuesIn(test::tabs()));
 INSTANTIATE_TEST_SUITE_P(HexColours, BadLines, testing::ValuesIn(test::hexColours()));
+INSTANTIATE_TEST_SUITE_P(Commas, BadLines, testing::ValuesIn(test::commas()));
+INSTANTIATE_TEST_SUITE_P(HexIntegers, BadLines, testing::ValuesIn(test::hexIntegers()));
 INSTANTIATE_TEST_SUITE_P(FieldCounts, BadLines, testing::ValuesIn(test::fieldCounts()));
 INSTANTIATE_TEST_SUITE_P(NotIntegers, BadLines, testing::ValuesIn(test::notIntegers()));
 INSTANTIATE_TEST_SUITE_P(OutOfRange, BadLines, testing::ValuesIn(test::outOfRange()));

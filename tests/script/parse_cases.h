@@ -99,7 +99,14 @@ inline std::vector<GoodLine> goodLines() {
         GoodLine{"delay 60000", Op::Delay, {60000}, ""}, GoodLine{"  delay  -0  ", Op::Delay, {0}, ""},
         GoodLine{"saveanim ball.png", Op::SaveAnim, {}, "ball.png"},
         GoodLine{"saveanim my ball.apng", Op::SaveAnim, {}, "my ball.apng"},
-        GoodLine{"saveanim  lead.png", Op::SaveAnim, {}, " lead.png"}};
+        GoodLine{"saveanim  lead.png", Op::SaveAnim, {}, " lead.png"},
+        // Text at the current position, and turned text: any angle, taken modulo 360 when drawn.
+        GoodLine{"outtext hc27dem", Op::OutText, {}, "hc27dem"}, GoodLine{"outtext ", Op::OutText, {}, ""},
+        GoodLine{"outtext  1 2 x ", Op::OutText, {}, " 1 2 x "},
+        GoodLine{"outtext \xCB\xCE\xCC\xE5", Op::OutText, {}, "\xCB\xCE\xCC\xE5"},
+        GoodLine{"settextangle 90", Op::SetTextAngle, {90}, ""},
+        GoodLine{"settextangle -2147483648", Op::SetTextAngle, {INT32_MIN}, ""},
+        GoodLine{"settextangle 725  ", Op::SetTextAngle, {725}, ""}};
 }
 
 // drawpoly and fillpoly: n, then the point list, which Command::points holds.
@@ -186,7 +193,9 @@ inline std::vector<BadLine> nearMisses() {
     return {BadLine{"cirle 1 2 3", "unknown command 'cirle'; did you mean 'circle'?"},
             BadLine{"cirlce 1 2 3", "unknown command 'cirlce'; did you mean 'circle'?"},
             BadLine{"circles 1 2 3", "unknown command 'circles'; did you mean 'circle'?"},
-            BadLine{"outtext 1 2 hi", "unknown command 'outtext'; did you mean 'outtextxy'?"},
+            BadLine{"outtextyx 1 2 hi", "unknown command 'outtextyx'; did you mean 'outtextxy'?"},
+            BadLine{"outtex hi", "unknown command 'outtex'; did you mean 'outtext'?"},
+            BadLine{"settextangel 90", "unknown command 'settextangel'; did you mean 'settextangle'?"},
             BadLine{"setfillcolour 1", "unknown command 'setfillcolour'; did you mean 'setfillcolor'?"},
             BadLine{"Circle 1 2 3", "unknown command 'Circle'; command words are lower case: 'circle'"},
             BadLine{"SETCOLOR 1", "unknown command 'SETCOLOR'; command words are lower case: 'setcolor'"},
@@ -205,6 +214,7 @@ inline std::vector<BadLine> tabs() {
             BadLine{"line\t1 2 3 4", "a tab at column 5: fields are separated by spaces, not tabs"},
             BadLine{"setcolor 1\t", "a tab at column 11: fields are separated by spaces, not tabs"},
             BadLine{"outtextxy 1\t2 hi", "a tab at column 12: fields are separated by spaces, not tabs"},
+            BadLine{"settextangle\t90", "a tab at column 13: fields are separated by spaces, not tabs"},
             BadLine{"setfont 24\t0 Sans", "a tab at column 11: fields are separated by spaces, not tabs"},
             // A tab in the text is the text's; and no command word before it, no command.
             BadLine{"outtextxy 1 x a\tb", "'y' is not an integer: 'x'"},
@@ -233,6 +243,38 @@ inline std::vector<BadLine> hexColours() {
                 "'colour' must be a decimal colour: write 65280 for #00FF00"}};
 }
 
+// Commas between fields, as a call's arguments have them, are named instead
+// of the count or the field they spoil; a comma in a text is the text's.
+inline std::vector<BadLine> commas() {
+    return {BadLine{"line 1,2,3,4", "a comma at column 7: fields are separated by spaces, not commas"},
+            BadLine{"line 1, 2, 3, 4", "a comma at column 7: fields are separated by spaces, not commas"},
+            BadLine{"circle 10 10 5,", "a comma at column 15: fields are separated by spaces, not commas"},
+            BadLine{"outtextxy 1,2 hi", "a comma at column 12: fields are separated by spaces, not commas"},
+            BadLine{"setfont 24,0 Sans", "a comma at column 11: fields are separated by spaces, not commas"},
+            BadLine{"drawpoly 2 0,0 5,5", "a comma at column 13: fields are separated by spaces, not commas"},
+            BadLine{"outtextxy 1 x a,b", "'y' is not an integer: 'x'"},
+            BadLine{"line,1 2 3 4", "unknown command 'line,1'"},
+            // A tab is named first.
+            BadLine{"line 1,2\t3 4", "a tab at column 9: fields are separated by spaces, not tabs"}};
+}
+
+// Any other integer field written in hex: its decimal value, and the
+// field's rule when that value breaks it.
+inline std::vector<BadLine> hexIntegers() {
+    return {BadLine{"setlinestyle 4 0xFFFF 1", "'pattern' must be decimal: write 65535 for 0xFFFF"},
+            BadLine{"circle 0x10 0X1f 0", "'x' must be decimal: write 16 for 0x10"},
+            BadLine{"line -0x80000000 0 0 0", "'x1' must be decimal: write -2147483648 for -0x80000000"},
+            BadLine{"setlinestyle 4 0x10000 1", "'pattern' must be 0..65535, written in decimal: 0x10000 is 65536"},
+            BadLine{"circle 0 0 -0x5", "'r' must be >= 0, written in decimal: -0x5 is -5"},
+            BadLine{"circle 0x80000000 0 1", "'x' must be decimal, and 0x80000000 does not fit in 32 bits"},
+            BadLine{"circle -0x80000001 0 1", "'x' must be decimal, and -0x80000001 does not fit in 32 bits"},
+            BadLine{"circle 0x1FFFFFFFFFFFFFFFFFFFF 0 1",
+                    "'x' must be decimal, and 0x1FFFFFFFFFFFFFFFFFFFF does not fit in 32 bits"},
+            BadLine{"drawpoly 1 0x8 2", "'x1' must be decimal: write 8 for 0x8"},
+            BadLine{"circle 0xZZ 0 1", "'x' is not an integer: '0xZZ'"},
+            BadLine{"circle #10 0 1", "'x' is not an integer: '#10'"}};
+}
+
 inline std::vector<BadLine> fieldCounts() {
     return {
         BadLine{"circle 1 2", "'circle' takes 3 numbers, got 2"},
@@ -252,6 +294,9 @@ inline std::vector<BadLine> fieldCounts() {
         BadLine{"rectangle 1 2 3", "'rectangle' takes 4 numbers, got 3"},
         BadLine{"cleardevice 0", "'cleardevice' takes no numbers, got 1"},
         BadLine{"setlinestyle 1 2", "'setlinestyle' takes 3 numbers, got 2"},
+        BadLine{"outtext", "'outtext' takes a text, got none"},
+        BadLine{"settextangle", "'settextangle' takes 1 number, got 0"},
+        BadLine{"settextangle 90 1", "'settextangle' takes 1 number, got 2"},
         // A polygon's n says how many numbers follow it.
         BadLine{"drawpoly", "'drawpoly' takes n and then 2n numbers, got none"},
         BadLine{"drawpoly   ", "'drawpoly' takes n and then 2n numbers, got none"},
@@ -277,7 +322,7 @@ inline std::vector<BadLine> notIntegers() {
     return {BadLine{"line 12a 0 1 1", "'x1' is not an integer: '12a'"},
             BadLine{"line 1 2 3 +4", "'y2' is not an integer: '+4'"},
             BadLine{"circle 1 2 -", "'r' is not an integer: '-'"},
-            BadLine{"circle 1 2 0x10", "'r' is not an integer: '0x10'"},
+            BadLine{"circle 1 2 0x", "'r' is not an integer: '0x'"},
             BadLine{"initgraph 1e3 5", "'w' is not an integer: '1e3'"},
             BadLine{"outtextxy 1 x hi", "'y' is not an integer: 'x'"},
             BadLine{"circle 1 2 3\r", "'r' is not an integer: '3\\x0D'"},
@@ -294,7 +339,9 @@ inline std::vector<BadLine> notIntegers() {
             BadLine{"drawpoly 2 1 2 3 y", "'y2' is not an integer: 'y'"},
             BadLine{"fillpoly 3 0 0 1 1 2147483648 2", "'x3' does not fit in 32 bits: '2147483648'"},
             BadLine{"drawpoly 4294967298 1 2", "'n' does not fit in 32 bits: '4294967298'"},
-            BadLine{"putpixel 1 2 0x10", "'cr' must be a decimal colour: write 16 for 0x10"}};
+            BadLine{"putpixel 1 2 0x10", "'cr' must be a decimal colour: write 16 for 0x10"},
+            BadLine{"settextangle 90.5", "'deg' is not an integer: '90.5'"},
+            BadLine{"settextangle 4294967296", "'deg' does not fit in 32 bits: '4294967296'"}};
 }
 
 inline std::vector<BadLine> outOfRange() {

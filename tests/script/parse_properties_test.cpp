@@ -227,8 +227,6 @@ void expectListKept(const Command& quick, const Command& careful, std::string_vi
     }
 }
 
-bool hasTextField(Op op) { return op == Op::SetFont || op == Op::OutTextXY || op == Op::SaveImg || op == Op::SaveAnim; }
-
 // The quick pass over the same line still in the reader's bytes, with what
 // may come after it there: it takes the line, returning where its LF is,
 // only when the line is good, with the careful pass's Command (the point
@@ -252,7 +250,8 @@ void expectChunkPassAgrees(std::string_view line, bool quickGood, bool carefulGo
         const char* const lineFeed = parsing::parseQuicklyInChunk(bytes.data(), bytes.data() + bytes.size(), chunk);
         const std::string where = shown + " then '" + printable(ending.bytes) + "'";
         if (lineFeed == nullptr) {
-            EXPECT_FALSE(ending.lineFeed >= 0 && quickGood && !hasTextField(careful.op))
+            // A command with a text field has its text in view, empty or not.
+            EXPECT_FALSE(ending.lineFeed >= 0 && quickGood && careful.text.data() == nullptr)
                 << "the quick pass in the reader's bytes declined a line the quick pass takes " << where;
             continue;
         }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,20 +18,6 @@ namespace {
 using hc::test::recording::LineCase;
 using hc::test::recording::lineCases;
 using hc::test::recording::newWordLineCases;
-
-// The words the recorder writes whose commands the viewer does not have
-// yet: their lines wait here until it does.
-const std::set<std::string_view> kWordsToCome = {"outtext", "settextangle"};
-
-std::string_view wordOf(const LineCase& c) { return std::string_view(c.line).substr(0, c.line.find(' ')); }
-
-// The new words' lines, but for those still to come.
-std::vector<LineCase> newWordsTheViewerReads() {
-    std::vector<LineCase> cases;
-    for (const LineCase& c : newWordLineCases)
-        if (!kWordsToCome.contains(wordOf(c))) cases.push_back(c);
-    return cases;
-}
 
 // The line a parsed command stands for, from its fields alone, written as the
 // recorder writes one: the word, each integer (those past Command::numbers,
@@ -74,14 +59,14 @@ TEST_P(RecordedLineTest, ParsesIntoTheFieldsTheRecorderWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Recorder, RecordedLineTest, ::testing::ValuesIn(lineCases),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(NewWords, RecordedLineTest, ::testing::ValuesIn(newWordsTheViewerReads()),
+INSTANTIATE_TEST_SUITE_P(NewWords, RecordedLineTest, ::testing::ValuesIn(newWordLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Refused by range are the values out of the viewer's range, and no more: a
 // value in range that failed would hide a field the parser misreads.
 TEST(RecordedLines, OnlyValuesOutOfRangeAreRefused) {
     std::string refused;
-    for (const auto& cases : {lineCases, newWordsTheViewerReads()}) {
+    for (const auto& cases : {lineCases, newWordLineCases}) {
         for (const LineCase& c : cases) {
             Command command;
             const std::string_view line = std::string_view(c.line).substr(0, c.line.size() - 1);
@@ -89,17 +74,6 @@ TEST(RecordedLines, OnlyValuesOutOfRangeAreRefused) {
         }
     }
     EXPECT_EQ(refused, "setlinewidth setfontSpaces setlinestyleAllBits setfillstyleOutOfRange delayLimit ");
-}
-
-// A word still to come that the parser knows has come: its lines belong
-// with the others above, read back field by field.
-TEST(RecordedLines, TheWordsToComeAreNotCommandsYet) {
-    for (const LineCase& c : newWordLineCases) {
-        if (!kWordsToCome.contains(wordOf(c))) continue;
-        Command command;
-        const Status parsed = parseCommand(std::string_view(c.line).substr(0, c.line.size() - 1), command);
-        EXPECT_EQ(parsed.message().rfind("unknown command", 0), 0u) << c.name << ": " << parsed.message();
-    }
 }
 
 }  // namespace

@@ -147,30 +147,38 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Said{"saveanimBeforeAnyFrame", "initgraph 4 4\nsaveanim a.png\ndelay 5\nsaveanim b.png\n", "", false,
              "scnplay: t.txt:2: no frame to save yet: saveanim writes the frames that delay lines take; draw a frame, "
-             "then 'delay MS', before it\n"},
+             "then 'delay MS', before it\n" +
+                 summary("1 bad line")},
         Said{"delayAndSaveanimNeedACanvas", "delay 5\nsaveanim a.png\ninitgraph 2 2\ndelay 1\nsaveanim a.png\n", "",
              false,
              "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
-             "scnplay: t.txt:1: 1 more line before the first initgraph was skipped: it needs a canvas\n"},
+             "scnplay: t.txt:1: 1 more line before the first initgraph was skipped: it needs a canvas\n" +
+                 summary("2 bad lines")},
         Said{"anotherExtension", "initgraph 2 2\ndelay 5\nsaveanim a.gif\nsaveanim b.APNG\nsaveanim c.Png\n", "", true,
              "scnplay: t.txt:3: warning: file name 'a.gif' does not end in .png or .apng, but the file is written as "
-             "an animated PNG\n"},
+             "an animated PNG\n" +
+                 summary("no bad lines, 1 warning")},
         Said{"aLeadingSpace", "initgraph 2 2\ndelay 5\nsaveanim  a.png\n", "", true,
              "scnplay: t.txt:3: warning: file name ' a.png' starts with a space, which is part of it: one space "
-             "follows saveanim\n"},
+             "follows saveanim\n" +
+                 summary("no bad lines, 1 warning")},
         Said{"aSaveThatFails", "initgraph 2 2\ndelay 5\nsaveanim a.png\n", "refused.png", false,
              "scnplay: t.txt:3: cannot save 'a.png': Permission denied\n"
-             "scnplay: t.txt: cannot save the animation 'refused.png': Permission denied\n"},
+             "scnplay: t.txt: cannot save the animation 'refused.png': Permission denied\n" +
+                 summary("1 bad line")},
         Said{"aReasonIsShownEscaped", "initgraph 2 2\ndelay 5\nsaveanim a.png\n", "blocked.png", false,
              "scnplay: t.txt:3: cannot save 'a.png': cannot make folder '\\x1B]0;x\\x07': a file is in the way\n"
              "scnplay: t.txt: cannot save the animation 'blocked.png': cannot make folder '\\x1B]0;x\\x07': a file "
-             "is in the way\n"},
+             "is in the way\n" +
+                 summary("1 bad line")},
         Said{"framesButNoSaveanim", "initgraph 2 2\ndelay 5\n", "", true,
              "scnplay: t.txt: warning: nothing was saved: the file has delay lines but no saveanim line; add one, or "
-             "run scnplay --animation NAME\n"},
+             "run scnplay --animation NAME\n" +
+                 summary("no bad lines, 1 warning")},
         Said{"framesAndSaveimgButNoSaveanim", "initgraph 2 2\ndelay 5\nsaveimg a.png\n", "", true,
              "scnplay: t.txt: warning: the frames of the delay lines were not saved: the file has no saveanim line; "
-             "add one, or run scnplay --animation NAME\n"},
+             "add one, or run scnplay --animation NAME\n" +
+                 summary("no bad lines, 1 warning")},
         Said{"theAnimationOptionWithoutFrames", "initgraph 2 2\nsaveimg a.png\n", "a.png", false,
              "scnplay: t.txt: cannot save the animation 'a.png': no frame to save: no delay line took one (of the last "
              "canvas)\n"},
@@ -178,16 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
              "initgraph 2 2\ndelay 5\nputpixel 0 0 9\ndelay 5\ninitgraph 3 3\ndelay 5\nsaveanim a.png\ninitgraph 3 3\n",
              "", true,
              "scnplay: t.txt:5: warning: the animation's 2 frames are dropped unsaved: a new canvas starts a new "
-             "animation; put saveanim before this initgraph to keep them\n"},
+             "animation; put saveanim before this initgraph to keep them\n" +
+                 summary("no bad lines, 1 warning")},
         Said{"aFailedInitgraphKeepsTheFrames", "initgraph 2 2\ndelay 5\ninitgraph 0 0\nsaveanim a.png\n", "", false,
              "scnplay: t.txt:3: canvas 0 x 0 is out of range: each side must be 1..32768, at most 268435456 pixels in "
-             "all\n"},
+             "all\n" +
+                 summary("1 bad line")},
         Said{"aFrameThatLengthensTheLastIsStillUnsaved",
              "initgraph 2 2\ndelay 5\nsaveanim a.png\ndelay 5\n"
              "initgraph 2 2\n",
              "", true,
              "scnplay: t.txt:5: warning: the animation's 1 frame is dropped unsaved: a new canvas starts a new "
-             "animation; put saveanim before this initgraph to keep them\n"}),
+             "animation; put saveanim before this initgraph to keep them\n" +
+                 summary("no bad lines, 1 warning")}),
     [](const testing::TestParamInfo<Said>& info) { return std::string(info.param.name); });
 
 }  // namespace

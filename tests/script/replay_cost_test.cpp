@@ -149,7 +149,7 @@ TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
         allocs::largest = 0;
         const Outcome run = replayScript(c.line, *c.options);
         EXPECT_FALSE(run.good);
-        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n" + kNothingSaved);
+        EXPECT_EQ(run.diag, "scnplay: t.txt:1: " + c.message + "\n" + kNothingSaved + summary("1 bad line, 1 warning"));
         EXPECT_LT(allocs::largest.load(), std::size_t{1} << 20) << c.line;
     }
 
@@ -157,8 +157,8 @@ TEST(ReplayCost, CanvasLimitsAreCheckedBeforeAllocating) {
     ReplayOptions lavish;
     lavish.maxSide = 1 << 30;
     lavish.maxPixels = std::int64_t{1} << 40;
-    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag,
-              "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n" + kNothingSaved);
+    EXPECT_EQ(replayScript("initgraph 40000 1", lavish).diag, "scnplay: t.txt:1: canvas 40000 x 1" + fullLimits + "\n" +
+                                                                  kNothingSaved + summary("1 bad line, 1 warning"));
 
     // A rejected size keeps the canvas there was.
     const Outcome kept = replayScript("initgraph 4 4\nsetbkcolor 168\ninitgraph 65 65\nsaveimg a", small);
@@ -175,7 +175,8 @@ TEST(ReplayCost, OutOfMemoryIsAnErrorNotACrash) {
     EXPECT_FALSE(run.good);
     EXPECT_EQ(run.diag,
               "scnplay: t.txt:1: out of memory in 'initgraph'\n"
-              "scnplay: t.txt:1: 1 line after this failed initgraph was skipped: it needs a canvas\n");
+              "scnplay: t.txt:1: 1 line after this failed initgraph was skipped: it needs a canvas\n" +
+                  summary("2 bad lines"));
     ASSERT_EQ(run.saves.size(), 1u);
     EXPECT_EQ(run.saves[0].canvas.width(), 10);
 }
@@ -229,7 +230,7 @@ TEST(ReplayCost, LongLinesHoldNoMoreThanTheBound) {
               "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
               "scnplay: t.txt:4: line is longer than 1048576 bytes; skipped\n"
               "scnplay: t.txt:1: 2 more lines before the first initgraph were skipped: each needs a canvas\n" +
-                  kNothingSaved);
+                  kNothingSaved + summary("4 bad lines, 1 warning"));
     EXPECT_LE(allocs::largest.load(), kMaxLineBytes + 64);
 }
 

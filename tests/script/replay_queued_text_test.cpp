@@ -97,7 +97,7 @@ TEST(ReplayQueuedText, FailuresOfQueuedLinesComeInFileOrder) {
                             noFonts +
                             "scnplay: t.txt:6: warning: text has bytes that are not GBK; each is drawn as the font's "
                             "missing-glyph box\nscnplay: t.txt:6: " +
-                            noFonts);
+                            noFonts + summary("5 bad lines, 1 warning"));
 }
 
 }  // namespace

@@ -207,14 +207,16 @@ TEST(ReplayImages, Messages) {
     const std::string never =
         " was never taken: 'getimage 3 left top right bottom' must come first (initgraph drops every image)\n";
     const Case cases[] = {
-        {"initgraph 10 10\nputimage 0 0 3 0\nsaveimg a.png\n", "scnplay: t.txt:2: image 3" + never},
+        {"initgraph 10 10\nputimage 0 0 3 0\nsaveimg a.png\n",
+         "scnplay: t.txt:2: image 3" + never + summary("1 bad line")},
         {"initgraph 10 10\ngetimage 3 0 0 4 4\ninitgraph 10 10\nputimage 0 0 3 1\nsaveimg a.png\n",
-         "scnplay: t.txt:4: image 3" + never},
+         "scnplay: t.txt:4: image 3" + never + summary("1 bad line")},
         // Four canvases' worth in all: 400 pixels of a 10 x 10 canvas.
         {"initgraph 10 10\ngetimage 0 0 0 9 9\ngetimage 1 0 0 9 9\ngetimage 2 0 0 9 9\ngetimage 3 0 0 9 9\n"
          "getimage 4 0 0 0 0\ngetimage 3 0 0 0 0\ngetimage 4 0 0 0 0\nsaveimg a.png\n",
          "scnplay: t.txt:6: images would hold 401 pixels, past the limit of 400 (4 canvases' worth, at most "
-         "268435456); take a smaller rectangle, or reuse the id of a larger image\n"},
+         "268435456); take a smaller rectangle, or reuse the id of a larger image\n" +
+             summary("1 bad line")},
     };
     for (const Case& c : cases) {
         const Outcome run = replayScript(c.script);
@@ -244,7 +246,8 @@ TEST(ReplayColours, APaletteIndexIsWarnedOfOnceEach) {
               "scnplay: t.txt:7: warning: colour 14 is RGB 0x00000E, nearly black; if the palette's YELLOW was "
               "meant, write 16579668\n"
               "scnplay: t.txt:10: warning: colour 12 is RGB 0x00000C, nearly black; if the palette's LIGHTRED was "
-              "meant, write 16536660\n");
+              "meant, write 16536660\n" +
+                  summary("no bad lines, 5 warnings"));
     // Drawn as written all the same.
     EXPECT_EQ(replayToCanvas("initgraph 4 4\nsetcolor 4\nline 0 0 3 0").get(1, 0), 4u);
 }
@@ -259,7 +262,8 @@ TEST(ReplayColours, TheWarningComesAfterQueuedTextsMessages) {
     EXPECT_EQ(run.diag,
               "scnplay: t.txt:2: no fonts found for \"sans-serif\": fontconfig lists none\n"
               "scnplay: t.txt:3: warning: colour 9 is RGB 0x000009, nearly black; if the palette's LIGHTBLUE was "
-              "meant, write 5526780\n");
+              "meant, write 5526780\n" +
+                  summary("1 bad line, 1 warning"));
 }
 
 }  // namespace

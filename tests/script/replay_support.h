@@ -40,6 +40,9 @@ inline ReplayStatus replayFile(std::FILE* in, std::string_view name, std::ostrea
 // The warning that ends the messages of a file without any saveimg line.
 inline const std::string kNothingSaved = "scnplay: t.txt: warning: nothing was saved: the file has no saveimg line\n";
 
+// The line that ends the messages of a file with anything to say: summary("2 bad lines, 1 warning").
+inline std::string summary(std::string_view counts) { return "scnplay: t.txt: " + std::string(counts) + "\n"; }
+
 // A save that keeps nothing.
 inline Status saveNothing(const Canvas&, const std::string&) { return {}; }
 

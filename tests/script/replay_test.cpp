@@ -134,7 +134,8 @@ TEST(ReplayState, EveryCommandButInitgraphNeedsACanvas) {
         EXPECT_EQ(run.diag,
                   "scnplay: t.txt:1: no canvas yet: initgraph must come first\n"
                   "scnplay: t.txt:1: " +
-                      more + " more lines before the first initgraph were skipped: each needs a canvas\n")
+                      more + " more lines before the first initgraph were skipped: each needs a canvas\n" +
+                      summary(std::to_string(std::size(lines) + 1) + " bad lines"))
             << first;
         EXPECT_TRUE(run.saves.empty());
     }
@@ -271,7 +272,8 @@ TEST(ReplayText, InvalidGbkIsAWarningNotAnError) {
     EXPECT_TRUE(run.good);
     EXPECT_EQ(run.diag,
               "scnplay: t.txt:2: warning: text has bytes that are not GBK; "
-              "each is drawn as the font's missing-glyph box\n");
+              "each is drawn as the font's missing-glyph box\n" +
+                  summary("no bad lines, 1 warning"));
 }
 
 TEST(ReplayText, EmptyTextDrawsNothing) {
@@ -318,7 +320,8 @@ TEST(ReplayLines, BadLinesAreReportedWithTheirNumbersAndSkipped) {
               "scnplay: t.txt:8: 'c' must be a colour 0..0xFFFFFF, got 16777216\n"
               "scnplay: t.txt:9: canvas 0 x 8 is out of range: each side must be 1..32768, "
               "at most 268435456 pixels in all\n"
-              "scnplay: t.txt:11: 'saveimg' needs a file name, got an empty one\n");
+              "scnplay: t.txt:11: 'saveimg' needs a file name, got an empty one\n" +
+                  summary("6 bad lines"));
     ASSERT_EQ(run.saves.size(), 1u);
     const Canvas& canvas = run.saves[0].canvas;
     EXPECT_EQ(canvas.width(), 8);
@@ -331,7 +334,7 @@ TEST(ReplayLines, OverLongLineIsOneErrorAndTheNextLineReplays) {
         "initgraph 4 4\n" + std::string(2 * kMaxLineBytes, 'x') + "\nsetbkcolor 168\nsaveimg out.png\n";
     const Outcome run = replayScript(script);
     EXPECT_FALSE(run.good);
-    EXPECT_EQ(run.diag, "scnplay: t.txt:2: line is longer than 1048576 bytes; skipped\n");
+    EXPECT_EQ(run.diag, "scnplay: t.txt:2: line is longer than 1048576 bytes; skipped\n" + summary("1 bad line"));
     ASSERT_EQ(run.saves.size(), 1u);
     EXPECT_TRUE(everyPixelIs(run.saves[0].canvas, kBlue));
 }
@@ -351,7 +354,7 @@ TEST(ReplayLines, FileAndMemoryReplaysAgree) {
     std::ostringstream fromBytes;
     EXPECT_EQ(replayFile(file.get(), "t.txt", fromFile, options), ReplayStatus::BadLines);
     EXPECT_EQ(replayMemory(script, fromBytes, options), ReplayStatus::BadLines);
-    EXPECT_EQ(fromFile.str(), "scnplay: t.txt:4: unknown command 'bad'; did you mean 'bar'?\n");
+    EXPECT_EQ(fromFile.str(), "scnplay: t.txt:4: unknown command 'bad'; did you mean 'bar'?\n" + summary("1 bad line"));
     EXPECT_EQ(fromFile.str(), fromBytes.str());
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].pixels(), saved[1].pixels());
@@ -362,7 +365,7 @@ TEST(ReplayLines, ReadErrorIsReportedAndEndsTheReplay) {
     ASSERT_NE(folder, nullptr);
     std::ostringstream diag;
     EXPECT_EQ(replayFile(folder.get(), "dir", diag), ReplayStatus::ReadFailed);
-    EXPECT_EQ(diag.str(), "scnplay: dir:1: cannot read: Is a directory\n");
+    EXPECT_EQ(diag.str(), "scnplay: dir:1: cannot read: Is a directory\nscnplay: dir: 1 bad line\n");
 }
 
 // ------------------------------------------------------------ saving
@@ -384,7 +387,8 @@ TEST(ReplaySave, FailedSaveIsAnErrorNamingThePathAndTheReplayGoesOn) {
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(diag.str(),
               "scnplay: t.txt:2: cannot save 'full.png': No space left on device\n"
-              "scnplay: t.txt:3: cannot save '\\x1B]0;x\\x07.png': Permission denied\n");
+              "scnplay: t.txt:3: cannot save '\\x1B]0;x\\x07.png': Permission denied\n" +
+                  summary("2 bad lines"));
 }
 
 TEST(ReplaySave, SavesTheCanvasAsItIsAtThatLine) {

@@ -33,13 +33,15 @@ struct QueuedLine {
     Color color;
     TextJustify justify;
     Font font;
+    int angle = 0;
 };
 
 // A fixed scramble of lines over a 160 x 120 canvas: hanzi and Latin in
 // three faces and four heights, overlapping in different colours, some
-// across the edges and beyond them, every justification. Enough distinct
-// glyphs (some 400) that they are rendered ahead on the threads.
-std::vector<QueuedLine> scrambledLines(int count) {
+// across the edges and beyond them, every justification, and when `turned`
+// every other line at some angle. Enough distinct glyphs (some 400) that
+// they are rendered ahead on the threads.
+std::vector<QueuedLine> scrambledLines(int count, bool turned = false) {
     const std::vector<Font> fonts = {
         {12, 0, U""}, {16, 0, U"宋体"}, {24, 0, U"DejaVu Serif"}, {40, 9, U"黑体"}, {16, 20, U"DejaVu Sans"}};
     std::uint32_t seed = 12345;
@@ -59,6 +61,7 @@ std::vector<QueuedLine> scrambledLines(int count) {
         line.color = static_cast<Color>(next(0x1000000));
         line.justify = TextJustify{static_cast<JustifyAcross>(next(3)), static_cast<JustifyDown>(next(3))};
         line.font = fonts[next(static_cast<std::uint32_t>(fonts.size()))];
+        if (turned && i % 2 == 1) line.angle = static_cast<int>(next(8) == 0 ? 90 * next(4) : next(720)) - 360;
         lines.push_back(line);
     }
     return lines;
@@ -78,6 +81,7 @@ Canvas drawnOneAtATime(const std::vector<QueuedLine>& lines) {
     TextRenderer r("", 1);
     for (const QueuedLine& l : lines) {
         r.setFont(l.font.height, l.font.avgWidth, l.font.face);
+        r.setAngle(l.angle);
         EXPECT_EQ(r.draw(canvas, l.x, l.y, l.text, l.color, l.justify).message(), "");
     }
     return canvas;
@@ -90,6 +94,7 @@ struct QueuedCase {
     std::size_t linesAQueue;
     bool fontByFont = false;  // the lines of each font together: faces open while the team already renders
     int lines = 240;          // thousands make several batches of placements in a queue
+    bool turned = false;      // every other line turned
 };
 
 [[maybe_unused]] void PrintTo(const QueuedCase& c, std::ostream* os) { *os << c.name; }
@@ -101,7 +106,7 @@ class QueuedText : public testing::TestWithParam<QueuedCase> {};
 // rendered ahead before the lines that need them are drawn.
 TEST_P(QueuedText, DrawsTheSameBytesAsOneLineAtATime) {
     const QueuedCase& c = GetParam();
-    std::vector<QueuedLine> lines = scrambledLines(c.lines);
+    std::vector<QueuedLine> lines = scrambledLines(c.lines, c.turned);
     if (c.fontByFont) {
         std::stable_sort(lines.begin(), lines.end(), [](const QueuedLine& a, const QueuedLine& b) {
             return std::tie(a.font.face, a.font.height) < std::tie(b.font.face, b.font.height);
@@ -116,6 +121,7 @@ TEST_P(QueuedText, DrawsTheSameBytesAsOneLineAtATime) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const QueuedLine& l = lines[i];
         r.setFont(l.font.height, l.font.avgWidth, l.font.face);
+        r.setAngle(l.angle);
         r.queue(l.x, l.y, l.text, l.color, l.justify, static_cast<std::int64_t>(i));
         if ((i + 1) % c.linesAQueue == 0) r.drawQueued(canvas, failed);
     }
@@ -132,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Threads, QueuedText,
                                          QueuedCase{"facesOpenedWhileTheTeamRenders", 8, 0, 1000, true},
                                          QueuedCase{"batchesBlendedWhileTheNextArePlaced", 8, 0, 5000, false, 2000},
                                          QueuedCase{"glyphsDroppedWhileABatchIsBlended", 4, 768 << 10, 5000, false,
-                                                    4000}),
+                                                    4000},
+                                         QueuedCase{"turnedLines", 8, 0, 1000, false, 600, true},
+                                         QueuedCase{"turnedLinesOneThread", 1, 0, 1000, false, 600, true}),
                          [](const testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.name); });
 
 // A queued line keeps the font it was queued with, and the font set last

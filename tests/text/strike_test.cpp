@@ -30,7 +30,7 @@ TEST(Strike, FindsEveryCharacterAddedAndNoOther) {
     std::vector<char32_t> added = {U'\0', U'A', U'~', 0x7F, 0x80, 0xFFFD, 0x10FFFF};
     for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) added.push_back(c);
     for (char32_t c = 0x20000; c < 0x20000 + (1u << 16); c += 1u << 12) added.push_back(c);
-    Strike strike(1, FontSize{24, 0}, 7);
+    Strike strike(1, FontSize{24, 0}, 0, 7);
     for (const char32_t c : added) {
         ASSERT_EQ(strike.find(c), -1) << std::hex << static_cast<std::uint32_t>(c);
         const std::int64_t n = strike.add(c, glyphNumbered(static_cast<std::uint32_t>(c)));
@@ -57,14 +57,18 @@ TEST(StrikeSet, KeepsTheMostRecentStrikes) {
     Strike& first = set.strikeFor(1, FontSize{12, 0});
     const std::uint64_t firstSerial = first.serial();
     EXPECT_EQ(&set.strikeFor(1, FontSize{12, 0}), &first);
-    EXPECT_NE(set.strikeFor(1, FontSize{12, 5}).serial(), firstSerial);  // the width counts
-    EXPECT_NE(set.strikeFor(2, FontSize{12, 0}).serial(), firstSerial);  // and so does the choice
+    EXPECT_NE(set.strikeFor(1, FontSize{12, 5}).serial(), firstSerial);      // the width counts
+    EXPECT_NE(set.strikeFor(2, FontSize{12, 0}).serial(), firstSerial);      // and so does the choice
+    EXPECT_NE(set.strikeFor(1, FontSize{12, 0}, 90).serial(), firstSerial);  // and the angle
+    EXPECT_EQ(set.strikeFor(1, FontSize{12, 0}, 90).angle(), 90);
     for (int h = 13; h < 13 + static_cast<int>(StrikeSet::kMaxStrikes); ++h) set.strikeFor(1, FontSize{h, 0});
     const Strike& again = set.strikeFor(1, FontSize{12, 0});
     EXPECT_NE(again.serial(), firstSerial) << "the least recently used strike went";
     EXPECT_EQ(again.glyphCount(), 0u);
 }
 
+// Room is made between lines, never while one is laid out: numbers given
+// out stay the glyphs' own, past the limit if need be, until the next line.
 TEST(StrikeSet, PastItsGlyphLimitDropsOtherStrikesThenRenewsTheOneInUse) {
     StrikeSet set;
     Strike& other = set.strikeFor(1, FontSize{12, 0});
@@ -72,25 +76,47 @@ TEST(StrikeSet, PastItsGlyphLimitDropsOtherStrikesThenRenewsTheOneInUse) {
     Strike& busy = set.strikeFor(2, FontSize{12, 0});
     const std::uint64_t serial = busy.serial();
     char32_t c = 0x100;
-    while (busy.glyphCount() + 1 < StrikeSet::kMaxGlyphs) set.add(busy, c++, glyphNumbered(2));
-    EXPECT_EQ(other.find(U'x'), 0) << "at the limit, nothing dropped yet";
+    while (busy.glyphCount() + 2 < StrikeSet::kMaxGlyphs) set.add(busy, c++, glyphNumbered(2));
+    set.makeRoom(busy, 0);
+    EXPECT_EQ(other.find(U'x'), 0) << "within the limit, nothing dropped";
 
-    set.add(busy, c++, glyphNumbered(3));  // one past: the other strike goes
+    set.makeRoom(busy, 1);  // a line of one character may add two glyphs: the other strike goes
     EXPECT_EQ(busy.serial(), serial);
-    EXPECT_EQ(busy.glyphCount(), StrikeSet::kMaxGlyphs);
+    EXPECT_EQ(busy.glyphCount(), StrikeSet::kMaxGlyphs - 2);
     EXPECT_EQ(set.strikeFor(1, FontSize{12, 0}).glyphCount(), 0u) << "made anew";
 
-    set.add(busy, c++, glyphNumbered(4));  // the strike alone is full: its glyphs go
-    EXPECT_NE(busy.serial(), serial) << "its glyphs were numbered anew";
-    EXPECT_EQ(busy.glyphCount(), 1u);
+    set.add(busy, c++, glyphNumbered(3));
+    set.add(busy, c++, glyphNumbered(3));
+    set.add(busy, c++, glyphNumbered(4));  // past the limit, within a line
+    EXPECT_EQ(busy.serial(), serial);
     EXPECT_EQ(busy.at(busy.find(c - 1)).ref.glyph, 4u);
+    EXPECT_EQ(busy.at(busy.find(0x100)).ref.glyph, 2u);
+
+    set.makeRoom(busy, 1);  // the strike alone is full: its glyphs go
+    EXPECT_NE(busy.serial(), serial) << "its glyphs were numbered anew";
+    EXPECT_EQ(busy.glyphCount(), 0u);
     EXPECT_EQ(busy.find(0x100), -1);
+}
+
+TEST(Strike, KeepsGlyphsShapedInPlaceOfCharactersByFaceAndIndex) {
+    Strike strike(1, FontSize{24, 0}, 0, 7);
+    const std::int64_t a = strike.add(U'f', glyphNumbered(70));
+    StrikeGlyph ligature;
+    ligature.ref = scn::GlyphRef{3, 70};  // the same index in another face
+    EXPECT_EQ(strike.findShaped(ligature.ref), -1);
+    const std::int64_t shaped = strike.addShaped(ligature);
+    EXPECT_NE(shaped, a);
+    EXPECT_EQ(strike.findShaped(scn::GlyphRef{3, 70}), shaped);
+    EXPECT_EQ(strike.findShaped(scn::GlyphRef{0, 70}), -1) << "by face too";
+    EXPECT_EQ(strike.find(U'f'), a);
+    strike.reset(8);
+    EXPECT_EQ(strike.findShaped(scn::GlyphRef{3, 70}), -1);
 }
 
 std::vector<PlacedGlyph> placedGlyphs(std::size_t n) {
     std::vector<PlacedGlyph> placed;
     for (std::size_t i = 0; i < n; ++i)
-        placed.push_back(PlacedGlyph{static_cast<std::uint32_t>(i), 1000 * static_cast<std::int64_t>(i)});
+        placed.push_back(PlacedGlyph{static_cast<std::uint32_t>(i), 0, 1000 * static_cast<std::int64_t>(i)});
     return placed;
 }
 
@@ -101,10 +127,11 @@ TEST(ShapedLines, KeepsALineSeenTwiceAndFindsItByStrikeAndText) {
     const ShapedLines::Found second = shapes.find(5, text);
     EXPECT_EQ(second.glyphs, nullptr);
     ASSERT_TRUE(second.keepIt);
-    shapes.keep(5, text, placedGlyphs(text.size()));
+    shapes.keep(5, text, placedGlyphs(text.size()), 9000);
 
     const ShapedLines::Found kept = shapes.find(5, text);
     ASSERT_NE(kept.glyphs, nullptr);
+    EXPECT_EQ(kept.pen, 9000);
     EXPECT_EQ(kept.glyphs->size(), text.size());
     EXPECT_EQ((*kept.glyphs)[3].pen, 3000);
     EXPECT_EQ(shapes.find(6, text).glyphs, nullptr) << "another strike";
@@ -121,10 +148,10 @@ TEST(ShapedLines, KeepsNoLongLineAndAtMostItsCharacters) {
 
     const std::u32string line(ShapedLines::kMaxLineLength, U'y');
     const std::size_t fit = ShapedLines::kMaxCharacters / line.size();
-    for (std::uint64_t strike = 1; strike <= fit; ++strike) shapes.keep(strike, line, placedGlyphs(line.size()));
+    for (std::uint64_t strike = 1; strike <= fit; ++strike) shapes.keep(strike, line, placedGlyphs(line.size()), 0);
     EXPECT_NE(shapes.find(1, line).glyphs, nullptr);
     EXPECT_NE(shapes.find(fit, line).glyphs, nullptr);
-    shapes.keep(fit + 1, line, placedGlyphs(line.size()));  // one too many: all go, then it is kept
+    shapes.keep(fit + 1, line, placedGlyphs(line.size()), 0);  // one too many: all go, then it is kept
     EXPECT_EQ(shapes.find(1, line).glyphs, nullptr);
     EXPECT_NE(shapes.find(fit + 1, line).glyphs, nullptr);
 }

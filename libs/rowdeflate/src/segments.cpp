@@ -78,6 +78,14 @@ public:
             const std::size_t index = written_ % slots_.size();
             Slot& slot = slots_[index];
             if (slot.done) {
+                // A segment compressed ahead of those before it was given
+                // a budget of what had been sent then: the whole stream's is
+                // checked here.
+                if (sent_.load(std::memory_order_relaxed) + slot.size > stream_.outputBudget) {
+                    stopped_ = true;
+                    changed_.notify();
+                    break;
+                }
                 adler = adler32Combine(adler, slot.adler, slot.length);
                 const std::span<const unsigned char> bytes(memory_.slot(index), slot.size);
                 lock.unlock();

@@ -126,6 +126,11 @@ enum COLORS {
     "%s"                                                                                       \
     "\xA3\xA9\n"
 
+// Says on standard output that the command file `name` could not be opened:
+// what RECinit says, and what a caller says that refuses the name before
+// RECinit would open it (hc27dem, when no regular file is there).
+HC27DEM_REC_FN void RECdetail_openFailed(const char* name) { printf(HC27DEM_REC_OPEN_FAILED, name); }
+
 // Reports a failed write or close once per file, keeping its errno.
 HC27DEM_REC_FN void RECdetail_writeFailed(int error) {
     if (RECerr) return;
@@ -219,7 +224,7 @@ HC27DEM_REC_FN void RECinit(const char* fn) {
     if (RECfp == HC27DEM_REC_NULL) {
         RECerr = true;
         RECerrno = errno;
-        printf(HC27DEM_REC_OPEN_FAILED, RECfn);
+        RECdetail_openFailed(RECfn);
     }
 }
 

@@ -1,4 +1,4 @@
-// Files: whole writes, small reads and folder names.
+// Files: whole writes, small reads, folder names and whether a descriptor is free.
 #include "core/files.h"
 
 #include <fcntl.h>
@@ -50,6 +50,16 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// The cheapest open there is: a path descriptor of the root, at once closed.
+int descriptorShortage() {
+    const int fd = ::open("/", O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    return errno == EMFILE || errno == ENFILE ? errno : 0;
 }
 
 }  // namespace scn

@@ -20,10 +20,14 @@ Status failureFor(int error) {
     return errnoFailure(error);
 }
 
+// The process ran out of what every open needs: no folder is at fault.
+bool outOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
 // What a walk that failed says: with MissingFolders::Make, which folder of
 // the name it could not have, and why; else the bare reason, as ever.
 Status failureOf(const FolderWalk& walk, std::string_view path, MissingFolders missing) {
-    if (missing == MissingFolders::Fail || walk.error == EXDEV || walk.error == ELOOP || walk.error == ENAMETOOLONG) {
+    if (missing == MissingFolders::Fail || walk.error == EXDEV || walk.error == ELOOP || walk.error == ENAMETOOLONG ||
+        outOfResources(walk.error)) {
         return failureFor(walk.error);
     }
     const std::string_view folder = path.substr(0, walk.prefix);

@@ -1,8 +1,13 @@
-// The font memo: the answers it holds, when it rewrites its file, and where the file lives; fonts' coverage by page.
+// The font memo: the answers it holds, when it rewrites its file (once, at the end), and where the file lives;
+// fonts' coverage by page.
 #include "fontmemo/font_memo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -48,8 +53,10 @@ const std::vector<FontCandidate>* FontMemo::find(const FontQuery& query) const {
     return nullptr;
 }
 
-// What parse would refuse is never written: an answer too long to keep is
-// left out, and the oldest answers go while the file would be too large.
+// What parse would refuse is never kept: an answer too long to keep is left
+// out. Nothing is written here: a file naming thousands of faces asks
+// fontconfig thousands of times, and one write at the end (save) costs what
+// one answer's does.
 void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answer, const FontWorld& world) {
     if (!mayWrite_ || answer.size() > kMaxCandidates || world.stamps.empty() || world.stamps.size() > kMaxStamps) {
         return;
@@ -64,12 +71,28 @@ void FontMemo::remember(const FontQuery& query, std::vector<FontCandidate> answe
     std::erase_if(entries_, [&](const Entry& e) { return e.query == query; });
     if (entries_.size() == kMaxQueries) entries_.pop_back();
     entries_.insert(entries_.begin(), Entry{query, std::move(answer)});
-    std::string text = format(world_, entries_);
-    while (entries_.size() > 1 && (text.size() > kMaxFileBytes || fontCount() > kMaxFonts)) {
-        entries_.pop_back();
-        text = format(world_, entries_);
+    changed_ = true;
+}
+
+// The oldest answers go while they name more fonts than a memo may; a memo
+// that would still be larger than kMaxFileBytes is not written at all,
+// rather than formatted again and again to find what fits.
+void FontMemo::save() {
+    if (!changed_) return;
+    changed_ = false;
+    while (entries_.size() > 1 && fontCount() > kMaxFonts) entries_.pop_back();
+    if (fontCount() > kMaxFonts) return;
+    const std::string text = format(world_, entries_);
+    if (text.size() <= kMaxFileBytes) write(text);
+}
+
+// A destructor may not throw: a memo that cannot be formatted for want of
+// memory is lost, which costs only time.
+FontMemo::~FontMemo() {
+    try {
+        save();
+    } catch (const std::bad_alloc&) {
     }
-    if (text.size() <= kMaxFileBytes && fontCount() <= kMaxFonts) write(text);
 }
 
 std::size_t FontMemo::fontCount() const {
@@ -84,12 +107,19 @@ std::size_t FontMemo::fontCount() const {
 // own and renames it into place, so a reader sees one whole file or another.
 void FontMemo::write(const std::string& text) const { writeMemoFile(path_, text); }
 
+// A HOME that is missing, or another user's (root run with a user's HOME,
+// as sudo -E leaves it), gives no memo: nothing is read from it, and
+// nothing is made in it.
 std::string defaultFontMemoPath() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/scnplay/font-memo";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/scnplay/font-memo";
-    return {};
+    struct stat info {};
+    if (home == nullptr || home[0] != '/' || ::stat(home, &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+        return {};
+    }
+    return std::string(home) + "/.cache/scnplay/font-memo";
 }
 
 }  // namespace scn

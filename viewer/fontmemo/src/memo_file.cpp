@@ -21,12 +21,15 @@ bool ownedAndPrivate(const struct stat& info) {
 
 std::string leafOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// mkdir -p, private to the user: the memo says which fonts they use.
-void makeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos) return;
-    }
+// The memo's own folder, private to the user (the memo says which fonts
+// they use), made only inside a folder that is already theirs: never a
+// home, a cache folder or anything above, and never in another user's,
+// as root with that user's HOME would.
+void makeOwnFolder(const std::string& folder) {
+    const UniqueFd above(::open(folderOf(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!above || ::fstat(above.get(), &info) != 0 || info.st_uid != ::geteuid()) return;
+    ::mkdirat(above.get(), leafOf(folder).c_str(), 0700);
 }
 
 // The folder, opened into `out` when it is Trusted. Everything after is
@@ -58,9 +61,13 @@ MemoFileState readMemoFile(const std::string& path, std::size_t maxBytes, std::s
 
 void writeMemoFile(const std::string& path, std::string_view text) {
     const std::string folderPath = folderOf(path);
-    makeFolders(folderPath);
     ResolvedName where;
-    if (openFolder(folderPath, where.folder) != MemoFileState::Trusted) return;
+    MemoFileState folder = openFolder(folderPath, where.folder);
+    if (folder == MemoFileState::Missing) {
+        makeOwnFolder(folderPath);
+        folder = openFolder(folderPath, where.folder);
+    }
+    if (folder != MemoFileState::Trusted) return;
     where.leaf = leafOf(path);
     AtomicFile file;
     if (!file.create(std::move(where), ".font-memo-", 0600).ok() || !file.write(text).ok()) return;

@@ -20,10 +20,12 @@ enum class MemoFileState {
 // blocking, so a link, a FIFO or a device there is refused, never waited on.
 MemoFileState readMemoFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
-// Writes `text` as the memo at `path` through a temporary file, making its
-// folders (mode 0700) as needed, if its folder is the user's own and writable
-// by no one else. A failure (a full disk, a file-size limit) leaves nothing
-// behind and is not reported: a lost memo costs only time.
+// Writes `text` as the memo at `path` through a temporary file if its folder
+// is the user's own and writable by no one else. A missing folder is made
+// (mode 0700) only when the folder above it exists and belongs to the user;
+// nothing above it is ever made. A failure (no such folder, a full disk, a
+// file-size limit) leaves nothing behind and is not reported: a lost memo
+// costs only time.
 void writeMemoFile(const std::string& path, std::string_view text);
 
 }  // namespace scn

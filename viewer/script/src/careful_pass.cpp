@@ -31,6 +31,13 @@ Status tabBetweenFields(std::size_t at) {
     return Status::failure("a tab at column " + std::to_string(at + 1) + ": fields are separated by spaces, not tabs");
 }
 
+// The same for a comma, as in "line 1,2,3,4": the count it spoils ("takes 4
+// numbers, got 1") would not say why.
+Status commaBetweenFields(std::size_t at) {
+    return Status::failure("a comma at column " + std::to_string(at + 1) +
+                           ": fields are separated by spaces, not commas");
+}
+
 namespace {
 
 std::size_t skipSpaces(std::string_view line, std::size_t pos) {
@@ -97,15 +104,38 @@ std::optional<Status> hexAdvice(const Field& field, std::string_view token) {
                            " for " + printable(token));
 }
 
+// Any other integer written as 0x..., as C source would: its decimal value,
+// and the field's rule when that value breaks it.
+std::optional<Status> hexIntegerAdvice(const Field& field, std::string_view token) {
+    const bool negative = token.starts_with('-');
+    std::string_view digits = token.substr(negative ? 1 : 0);
+    if (!digits.starts_with("0x") && !digits.starts_with("0X")) return std::nullopt;
+    digits.remove_prefix(2);
+    std::uint64_t magnitude = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, 16);
+    if (digits.empty() || ptr != digits.data() + digits.size()) return std::nullopt;
+    const std::string written = printable(token);
+    constexpr std::uint64_t kLargestMagnitude = std::uint64_t{1} << 31;  // -2^31 fits, +2^31 does not
+    if (ec != std::errc{} || magnitude > kLargestMagnitude || (!negative && magnitude == kLargestMagnitude)) {
+        return Status::failure(quoted(field.name) + " must be decimal, and " + written + " does not fit in 32 bits");
+    }
+    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (value < field.bounds.least || value > field.bounds.most) {
+        return Status::failure(quoted(field.name) + " must " + rangeRule(field) + ", written in decimal: " + written +
+                               " is " + std::to_string(value));
+    }
+    return Status::failure(quoted(field.name) + " must be decimal: write " + std::to_string(value) + " for " + written);
+}
+
 Status parseInteger(const Field& field, std::string_view token, std::int32_t& value) {
     const char* end = token.data() + token.size();
     const auto [ptr, ec] = std::from_chars(token.data(), end, value);
     if (ec == std::errc::result_out_of_range && ptr == end)
         return Status::failure(quoted(field.name) + " does not fit in 32 bits: " + quoted(token));
     if (ec != std::errc{} || ptr != end) {
-        if (field.range == FieldRange::Colour || field.range == FieldRange::PatternByte) {
-            if (std::optional<Status> advice = hexAdvice(field, token)) return std::move(*advice);
-        }
+        const bool hexHasItsOwnAdvice = field.range == FieldRange::Colour || field.range == FieldRange::PatternByte;
+        std::optional<Status> advice = hexHasItsOwnAdvice ? hexAdvice(field, token) : hexIntegerAdvice(field, token);
+        if (advice) return std::move(*advice);
         return Status::failure(quoted(field.name) + " is not an integer: " + quoted(token));
     }
     return checkRange(field, value);
@@ -220,6 +250,7 @@ Status parsePointList(const Syntax& s, std::string_view line, std::size_t pos, C
         s->pointList ? parsePointList(*s, line, wordEnd, out) : parseFields(*s, line, wordEnd, out, fieldsEnd);
     if (!parsed.ok()) {
         if (const std::size_t tab = line.find('\t'); tab < fieldsEnd) return tabBetweenFields(tab);
+        if (const std::size_t comma = line.find(',', wordEnd); comma < fieldsEnd) return commaBetweenFields(comma);
     }
     return parsed;
 }

@@ -59,8 +59,10 @@ enum class Op {
     PutImage,
     Delay,
     SaveAnim,
+    OutText,
+    SetTextAngle,
 };
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::SaveAnim) + 1;
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::SetTextAngle) + 1;
 
 // The ids a getimage may keep a picture under: 0 .. kMaxImages - 1.
 inline constexpr std::int32_t kMaxImages = 1024;
@@ -144,9 +146,10 @@ std::string_view commandWord(Op op);
 // decimal int32 with an optional leading minus, separated by one or more
 // spaces; spaces before the command word and after the last integer of a
 // command without text are allowed. The text field (setfont's face, outtextxy's
-// text, saveimg's file name) is everything after the one space that follows
-// the last integer (or the command word), spaces and all, and may be empty
-// (but for the file names of saveimg and saveanim).
+// and outtext's text, saveimg's and saveanim's file names) is everything
+// after the one space that follows the last integer (or the command word),
+// spaces and all, and may be empty (but for the file names of saveimg and
+// saveanim).
 // drawpoly and fillpoly take n >= 0, then exactly 2n more integers.
 // Checked here: the number of fields, that each is an integer, and every range
 // that does not depend on the canvas (colours 0..0xFFFFFF, radii >= 0, line

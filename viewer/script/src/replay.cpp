@@ -7,6 +7,7 @@
 #include "raster/fill.h"
 #include "raster/pattern.h"
 #include "script/line_reader.h"
+#include "script/paint_watch.h"
 
 #include "passes_p.h"
 #include "replayer_p.h"
@@ -27,8 +28,10 @@ std::string_view firstWord(std::string_view line) {
 // Op's bit is among the replay's attention bits (replayer_p.h), which every
 // line tests.
 constexpr std::uint64_t kOnlySetText =
-    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
-    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify));
+    (std::uint64_t{1} << static_cast<int>(Op::OutTextXY)) | (std::uint64_t{1} << static_cast<int>(Op::OutText)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetFont)) | (std::uint64_t{1} << static_cast<int>(Op::SetColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextAngle));
 static_assert(kOpCount <= 64);
 
 bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
@@ -90,6 +93,8 @@ namespace replaying {
     case Op::Fill: floodFill(canvas, c.numbers[0], c.numbers[1], colour(2), colour(3)); break;
     case Op::SetFont: return setFont(c);
     case Op::OutTextXY: return outText(c);
+    case Op::OutText: return outTextHere(c);
+    case Op::SetTextAngle: setTextAngle(c.numbers[0]); break;
     case Op::SaveImg: return save(c.text);
     case Op::PutPixel: putPixel(canvas, c.numbers[0], c.numbers[1], colour(2)); break;
     case Op::MoveTo: moveTo(canvas, {c.numbers[0], c.numbers[1]}, false); break;
@@ -153,10 +158,16 @@ namespace replaying {
     }
 }
 
-// What replayLine and replayInChunk do with a good line, inline in both.
+// What replayLine and replayInChunk do with a good line, inline in both;
+// the watched instantiation tells the watcher too.
+template <bool Watched>
 [[gnu::always_inline]] inline void Replayer::replayParsed(std::int64_t number) {
     const Command& command = command_;
-    if (needsCare(command.op) && replayWithCare(number, command)) return;
+    [[maybe_unused]] const Point from = position_;
+    if (needsCare(command.op) && replayWithCare(number, command)) {
+        if constexpr (Watched) tellWatcher(number, command, from, false);
+        return;
+    }
     if (command.op == Op::InitGraph) {
         reporter_.initGraphComes();
     } else if (!canvas_) {
@@ -165,13 +176,18 @@ namespace replaying {
         reporter_.lineWithoutCanvas(number);
         return;
     }
+    [[maybe_unused]] const std::uint64_t canvasesMade = canvasesMade_;
     if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
     if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+    if constexpr (Watched) tellWatcher(number, command, from, canvasesMade != canvasesMade_);
 }
 
 // Each message is made where it arises and only tested here: no string is
-// moved or assigned on the way of a good line.
+// moved or assigned on the way of a good line. The watched instantiation
+// tells the watcher too; the plain one is the same code without it.
+template <bool Watched>
 void Replayer::replayLine(std::int64_t number, std::string_view line) {
+    if constexpr (Watched) options_.watcher->lineRead(number, line);
     if (number == 1 && line.starts_with(kByteOrderMark)) {
         line.remove_prefix(kByteOrderMark.size());
         utf8_ = true;
@@ -189,19 +205,33 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
             return;
         }
     }
-    replayParsed(number);
+    replayParsed<Watched>(number);
 }
 
+template void Replayer::replayLine<false>(std::int64_t number, std::string_view line);
+template void Replayer::replayLine<true>(std::int64_t number, std::string_view line);
+
 // A line parsed into command_ may take the quick way there straight from
-// the reader's bytes. Line 1 may start with the byte-order mark, which
-// replayLine takes off.
+// the reader's bytes, in a plain replay (a watched one is told each line
+// as read). Line 1 may start with the byte-order mark, which replayLine
+// takes off.
 const char* Replayer::replayInChunk(std::int64_t number, const char* p, const char* end) {
     if (number == 1 || end - p < static_cast<std::ptrdiff_t>(parsing::kQuickMinLine)) return nullptr;
     const char* const lineFeed = parsing::parseQuicklyInChunk(p, end, command_);
     if (lineFeed == nullptr) return nullptr;
     lineNumber_ = number;
-    replayParsed(number);
+    replayParsed<false>(number);
     return lineFeed;
+}
+
+// Text is drawn as soon as it is queued, so that its pixels are its line's.
+void Replayer::tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas) {
+    if (!canvas_) return;
+    PaintWatcher& watcher = *options_.watcher;
+    if (command.op == Op::OutTextXY || command.op == Op::OutText) drawQueuedText();
+    if (madeCanvas) watcher.canvasMade(number, *canvas_);
+    else if (command.op == Op::SaveImg) watcher.saved(number, *canvas_, command.text);
+    else if (command.op != Op::InitGraph) watcher.painted(number, *canvas_, reachOf(command, from));
 }
 
 // Out of line: only a line that draws over queued text, or that the write
@@ -228,10 +258,9 @@ void Replayer::updateAttention() {
         carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0) | (uniform_ ? kEveryOp & ~kKeepUniform : 0);
 }
 
-void Replayer::finish(bool wholeFile) {
+void Replayer::finish() {
     drawQueuedText();
     reporter_.finish();
-    if (!wholeFile) return;
     if (!options_.animation.empty()) {
         saveAnimationAtEnd();
     } else if (!sawSaveImg_ && !sawSaveAnim_ && (!animation_ || animation_->empty())) {
@@ -239,6 +268,14 @@ void Replayer::finish(bool wholeFile) {
     } else {
         warnAboutUnsavedFrames();
     }
+    reporter_.summarize();
+}
+
+void Replayer::finishAfterReadError(std::int64_t number, std::string_view message) {
+    drawQueuedText();
+    reporter_.finish();
+    reporter_.readError(number, message);
+    reporter_.summarize();
 }
 
 // lineto and linerel draw from the current position; moveto and moverel only move it.

@@ -39,6 +39,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     canvas_.reset();  // the old canvas goes first, so two never coexist
     canvas_.emplace(width, height, kBlack);
     uniform_ = true;
+    ++canvasesMade_;
     background_ = kBlack;
     color_ = kWhite;
     fillColor_ = kWhite;
@@ -46,6 +47,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     dash_ = kSolidDash;
     position_ = {};
     justify_ = {};
+    textAngle_ = 0;
     fillPattern_ = kSolidPattern;
     userPattern_ = kSolidRows;
     writeMode_ = WriteMode::Copy;
@@ -55,7 +57,10 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     // not free: a wider pen on a curve lying far off the canvas could reach
     // pixels that the capped one does not.
     maxLineWidth_ = static_cast<int>(ceilSqrt(std::int64_t{width} * width + std::int64_t{height} * height));
-    if (text_) text_->setFont(kDefaultFontHeight, 0, {});
+    if (text_) {
+        text_->setFont(kDefaultFontHeight, 0, {});
+        text_->setAngle(0);
+    }
     return {};
 }
 

@@ -24,9 +24,13 @@ Session::Session(std::string name, std::ostream& diag, ReplayOptions options)
 
 Session::~Session() = default;
 
-void Session::feed(std::string_view line) { state_->replayer.replayLine(++lines_, line); }
+void Session::feed(std::string_view line) {
+    if (state_->options.watcher) state_->replayer.replayLine<true>(++lines_, line);
+    else state_->replayer.replayLine<false>(++lines_, line);
+}
 
-bool Session::feedFrom(LineReader& lines) {
+// Inline in the plain feedEach, its one caller.
+inline bool Session::feedFrom(LineReader& lines) {
     const std::string_view bytes = lines.unsplit();
     const char* const lineFeed = state_->replayer.replayInChunk(lines_ + 1, bytes.data(), bytes.data() + bytes.size());
     if (lineFeed == nullptr) return false;
@@ -40,11 +44,10 @@ void Session::skipTooLong() {
 }
 
 void Session::readFailed(std::int64_t line, int error) {
-    state_->replayer.finish(false);
-    state_->replayer.report(line, "cannot read: " + std::generic_category().message(error));
+    state_->replayer.finishAfterReadError(line, "cannot read: " + std::generic_category().message(error));
 }
 
-void Session::finish() { state_->replayer.finish(true); }
+void Session::finish() { state_->replayer.finish(); }
 
 void Session::flushText() { state_->replayer.drawQueuedText(); }
 
@@ -58,22 +61,44 @@ std::int64_t Session::frames() const { return state_->replayer.frames(); }
 
 bool Session::clean() const { return state_->replayer.clean(); }
 
-ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
-    Session session(std::string(name), diag, options);
+ReplayCounts Session::counts() const { return state_->replayer.counts(); }
+
+// Each instantiation a function of its own: inlined side by side into
+// feedAll, the plain loop took one instruction more a line.
+template <bool Watched>
+[[gnu::noinline]] ReplayStatus Session::feedEach(LineReader& lines) {
+    replaying::Replayer& replayer = state_->replayer;
     for (;;) {
-        if (session.feedFrom(lines)) continue;
+        if constexpr (!Watched) {
+            if (feedFrom(lines)) continue;
+        }
         std::string_view line;
         switch (lines.next(line)) {
-        case LineReader::Result::Line: session.feed(line); break;
-        case LineReader::Result::TooLong: session.skipTooLong(); break;
+        case LineReader::Result::Line: replayer.replayLine<Watched>(++lines_, line); break;
+        case LineReader::Result::TooLong: skipTooLong(); break;
         case LineReader::Result::ReadError:
-            session.readFailed(lines.lineNumber(), lines.readError());
+            readFailed(lines.lineNumber(), lines.readError());
             return ReplayStatus::ReadFailed;
-        case LineReader::Result::End:
-            session.finish();
-            return session.clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
+        case LineReader::Result::End: finish(); return clean() ? ReplayStatus::Clean : ReplayStatus::BadLines;
         }
     }
+}
+
+ReplayStatus Session::feedAll(LineReader& lines) {
+    return state_->options.watcher ? feedEach<true>(lines) : feedEach<false>(lines);
+}
+
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options) {
+    Session session(std::string(name), diag, options);
+    return session.feedAll(lines);
+}
+
+ReplayStatus replay(LineReader& lines, std::string_view name, std::ostream& diag, const ReplayOptions& options,
+                    ReplayCounts& counts) {
+    Session session(std::string(name), diag, options);
+    const ReplayStatus status = session.feedAll(lines);
+    counts = session.counts();
+    return status;
 }
 
 }  // namespace scn

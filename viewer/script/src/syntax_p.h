@@ -186,6 +186,8 @@ constexpr std::array<Syntax, kOpCount> kSyntax{{
     {Op::PutImage, "putimage", 4, {{{"x"}, {"y"}, {"id", FieldRange::ImageId}, {"op", FieldRange::ImageOp}}}, {}},
     {Op::Delay, "delay", 1, {{{"ms", FieldRange::FrameDelay}}}, {}},
     {Op::SaveAnim, "saveanim", 0, {}, "file name"},
+    {Op::OutText, "outtext", 0, {}, "text"},
+    {Op::SetTextAngle, "settextangle", 1, {{{"deg"}}}, {}},
 }};
 
 constexpr bool syntaxInOpOrder() {
@@ -226,6 +228,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
         case 'a': return &syntaxOf(Op::SaveImg);
         case 'o': return &syntaxOf(Op::MoveRel);
         case 'i': return &syntaxOf(Op::LineRel);
+        case 'u': return &syntaxOf(Op::OutText);
         default: return &syntaxOf(Op::Ellipse);
         }
     case 8:
@@ -250,6 +253,7 @@ constexpr const Syntax* candidateFor(std::string_view word) {
     case 12:
         switch (word[3]) {
         case 'w': return &syntaxOf(Op::SetWriteMode);
+        case 't': return &syntaxOf(Op::SetTextAngle);
         case 'f': return &syntaxOf(word[7] == 'c' ? Op::SetFillColor : Op::SetFillStyle);
         default: return &syntaxOf(word[7] == 'w' ? Op::SetLineWidth : Op::SetLineStyle);
         }

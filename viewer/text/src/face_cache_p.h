@@ -13,6 +13,7 @@
 #include "core/status.h"
 
 #include "freetype_p.h"
+#include "harfbuzz_p.h"
 #include "mapped_file_p.h"
 
 namespace scn {
@@ -35,8 +36,17 @@ struct GlyphRef {
 struct SizedFace {
     FtSizeHandle size;
     FT_Fixed xScale = 0;        // font units to 1/64 pixel, horizontally
+    FT_Fixed yScale = 0;        // and vertically
     std::int64_t ascender = 0;  // whole pixels above the baseline
     std::int64_t inkRight = 0;  // no glyph reaches further right of its pen
+    // No glyph's ink lies further than this across plus this down from its
+    // pen, however it is turned: the reach of a turned glyph.
+    std::int64_t inkReach = 0;
+    // The face at this size for HarfBuzz, made when first shaped with
+    // (FaceCache::shapingFont); its positions are in 1/65536 pixel shifted
+    // right by shapingShift, which only sizes beyond 32,767 pixels an em need.
+    mutable HbFontHandle shaping;
+    mutable int shapingShift = 0;
 };
 
 // Every font file the renderer opened, each numbered in the order it was
@@ -92,16 +102,33 @@ public:
     // The face with `size` active, ready to measure or render glyphs at it.
     FT_Face activated(std::uint32_t face, const SizedFace& size);
 
-    // The kerning between two glyphs of one face, in 1/65536 pixel (0 when
-    // the face has none).
-    std::int64_t kerning(std::uint32_t face, std::uint32_t left, std::uint32_t right, const SizedFace& size) const;
+    // The face at `size` as HarfBuzz shapes with it, made on first use
+    // over the same mapped bytes; null when HarfBuzz cannot read the face.
+    hb_font_t* shapingFont(std::uint32_t face, const SizedFace& size);
+
+    // HarfBuzz's plan for shaping with the face as `script` in `language`,
+    // left to right, made once and shared by every thread that shapes with
+    // it; and the glyphs that such shaping may change or move: every glyph
+    // that a GSUB or GPOS lookup of the plan reads, and the glyphs GDEF
+    // calls marks. Shaping leaves a run of none of them, of characters it
+    // takes as they are (isPlainCharacter, shaper_p.h), as its characters'
+    // own glyphs at their own advances. The glyphs are none (null) when
+    // the face may be shaped by tables that this does not read (kern, and
+    // Apple's morx, mort, kerx and trak): its runs are all shaped. Needs
+    // shapingFont to have been made for the face; kept per face, script
+    // and language.
+    struct ShapingPlan {
+        hb_shape_plan_t* plan = nullptr;
+        const hb_set_t* shapedGlyphs = nullptr;
+    };
+    ShapingPlan shapingPlan(std::uint32_t face, hb_script_t script, hb_language_t language);
 
     // Drops every size once kMaxSizes are kept, so that no size is dropped
     // while a line that uses it is being drawn; true when it did.
     bool dropSizesIfMany();
 
 private:
-    // The face is done before the bytes it reads from are unmapped.
+    // The faces are done before the bytes they read from are unmapped.
     struct OpenFace {
         MappedFile bytes;
         FtFaceHandle face;
@@ -109,6 +136,16 @@ private:
         int index = 0;
         FT_Size activeSize = nullptr;
         FT_Long averageWidthUnits = 0;  // 0: not measured yet
+        HbFaceHandle shapingFace;       // made when first shaped with
+        struct Plan {
+            hb_script_t script;
+            hb_language_t language;
+            HbShapePlanHandle plan;
+            HbSetHandle shapedGlyphs;  // null: othersShape
+        };
+        std::vector<Plan> plans;   // by script and language, as shapingPlan() was asked
+        bool othersShape = false;  // the face has tables that shapingPlan() does not read
+        bool tablesLookedAt = false;
     };
     struct SizeKey {
         std::uint32_t face;

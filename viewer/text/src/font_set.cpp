@@ -4,15 +4,32 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/files.h"
+
 namespace scn {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Fontconfig opens its configuration and the fonts with descriptors of its
+// own and says nothing to its caller when it cannot: a process out of file
+// descriptors seems to have no fonts at all, unless it is said so.
+std::string descriptorShortageSaid() {
+    const int error = descriptorShortage();
+    return error != 0 ? ": " + errnoFailure(error).message() : std::string();
+}
+
 Status noUsableFont(const FontQuery& query, std::size_t listed) {
-    if (listed == 0) return Status::failure("no fonts found for \"" + query.family + "\": fontconfig lists none");
+    const std::string shortage = descriptorShortageSaid();
+    if (listed == 0) {
+        if (!shortage.empty()) {
+            return Status::failure("no fonts found for \"" + query.family + "\": fontconfig could not open its files" +
+                                   shortage);
+        }
+        return Status::failure("no fonts found for \"" + query.family + "\": fontconfig lists none");
+    }
     return Status::failure("no usable font for \"" + query.family + "\": none of " + std::to_string(listed) +
-                           " font files opened");
+                           " font files opened" + shortage);
 }
 
 }  // namespace

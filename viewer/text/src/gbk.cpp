@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "core/files.h"
 #include "text/decode.h"
 
 namespace scn {
@@ -11,10 +12,14 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // One converter per thread, opened on first use and closed at thread exit:
-// opening costs far more than a short label's conversion.
+// opening costs far more than a short label's conversion. glibc remembers a
+// module it failed to load, so one that did not open is not tried again.
 class Gb18030Converter {
 public:
-    Gb18030Converter() : cd_(iconv_open("UTF-32LE", "GB18030")) {}
+    Gb18030Converter() : cd_(iconv_open("UTF-32LE", "GB18030")) {
+        // glibc says EINVAL also when no descriptor was free to load the module with.
+        if (!ok()) error_ = descriptorShortage() != 0 ? descriptorShortage() : errno;
+    }
     ~Gb18030Converter() {
         if (ok()) iconv_close(cd_);
     }
@@ -23,9 +28,11 @@ public:
 
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t get() const { return cd_; }
+    int error() const { return error_; }  // why it did not open
 
 private:
     iconv_t cd_;
+    int error_ = 0;
 };
 
 // UTF-32LE bytes to code points, whatever the host's byte order.
@@ -43,16 +50,17 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
-// Without a GB18030 converter (a libc without gconv modules) ASCII still reads
-// right and everything else is marked as undecodable.
-DecodedText decodeAsciiOnly(std::string_view bytes) {
+// Without a GB18030 converter (a libc without gconv modules, no descriptor
+// free to load one) ASCII still reads right and everything else is U+FFFD;
+// the bytes are not called invalid, as nothing judged them.
+DecodedText decodeAsciiOnly(std::string_view bytes, int converterError) {
     DecodedText out;
     out.text.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         out.text.push_back(b < 0x80 ? b : kReplacement);
-        if (b >= 0x80) out.hadInvalidBytes = true;
     }
+    out.converterError = converterError;
     return out;
 }
 
@@ -100,7 +108,7 @@ DecodedText decodeGbk(std::string_view bytes) {
     // GB18030 keeps ASCII as it is: most labels never need the converter.
     if (isAscii(bytes)) return {std::u32string(bytes.begin(), bytes.end()), false};
     thread_local Gb18030Converter converter;
-    if (!converter.ok()) return decodeAsciiOnly(bytes);
+    if (!converter.ok()) return decodeAsciiOnly(bytes, converter.error());
     return decodeWithIconv(converter.get(), bytes);
 }
 

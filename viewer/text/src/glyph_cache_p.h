@@ -8,19 +8,20 @@
 
 namespace scn {
 
-// One glyph of one face at one size: all that drawing it again needs.
+// One glyph of one face at one size and turn: all that drawing it again needs.
 struct GlyphKey {
     std::uint32_t face = 0;    // the renderer's number for an opened font file
     std::uint32_t glyph = 0;   // the glyph index within that face
     std::uint16_t height = 0;  // line height in pixels
     std::uint16_t avgWidth = 0;
+    std::uint16_t angle = 0;  // degrees counter-clockwise, 0 to 359
     bool operator==(const GlyphKey&) const = default;
 };
 
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const {
         const std::uint64_t a = (std::uint64_t{k.face} << 32) | k.glyph;
-        const std::uint64_t b = (std::uint64_t{k.height} << 16) | k.avgWidth;
+        const std::uint64_t b = (std::uint64_t{k.angle} << 32) | (std::uint64_t{k.height} << 16) | k.avgWidth;
         return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ULL ^ b);
     }
 };

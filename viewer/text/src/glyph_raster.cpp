@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ink_runs_p.h"
+#include "turn_p.h"
 
 namespace scn {
 namespace {
@@ -47,13 +48,17 @@ void keepCoverage(const FT_GlyphSlot slot, Glyph& out) {
 
 }  // namespace
 
-Result<Glyph> renderGlyph(FT_Face face, FT_UInt index) {
+Result<Glyph> renderGlyph(FT_Face face, FT_UInt index, int angle) {
     if (const FT_Error e = FT_Load_Glyph(face, index, kLoadFlags); e != 0) {
         return Status::failure("cannot load glyph " + std::to_string(index) + ": " + freetypeError(e));
     }
     FT_GlyphSlot slot = face->glyph;
     Glyph out;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return out;  // colour bitmaps and the like
+    if (angle != 0) {
+        const FT_Matrix matrix = outlineMatrix(turnOf(angle));
+        FT_Outline_Transform(&slot->outline, &matrix);
+    }
     const auto [w, h] = pixelExtent(slot->outline);
     if (w <= 0 || h <= 0) return out;  // blank, like a space
     if (w > GlyphRasteriser::kMaxGlyphPixels / h) {
@@ -73,16 +78,16 @@ std::int64_t GlyphRasteriser::advance(GlyphRef ref, const SizedFace& size) {
     return std::max<FT_Fixed>(advance, 0);
 }
 
-Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize, PlacedInk* placed) {
+Status GlyphRasteriser::imageOf(StrikeGlyph& g, FontSize fontSize, int angle, PlacedInk* placed) {
     if (g.imageGeneration == cache_.generation()) {
         cache_.markUsed(*g.image);
         return {};
     }
-    const GlyphKey key = keyOf(g.ref, fontSize);
+    const GlyphKey key = keyOf(g.ref, fontSize, angle);
     Status status;
     g.image = cache_.find(key);
     if (g.image == nullptr) {
-        Result<Glyph> rendered = renderGlyph(faces_.activated(g.ref.face, *g.sized), g.ref.glyph);
+        Result<Glyph> rendered = renderGlyph(faces_.activated(g.ref.face, *g.sized), g.ref.glyph, angle);
         // One that fails is kept blank, so that it fails once.
         if (!rendered.ok()) status = std::move(rendered).status();
         Glyph fresh = rendered.ok() ? std::move(rendered).value() : Glyph{};

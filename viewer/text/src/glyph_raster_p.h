@@ -33,16 +33,16 @@ public:
     // line's layout is the same wherever it starts.
     std::int64_t advance(GlyphRef ref, const SizedFace& size);
 
-    // The cache's key for a glyph at a size.
-    static GlyphKey keyOf(GlyphRef ref, FontSize size) {
+    // The cache's key for a glyph at a size and turn.
+    static GlyphKey keyOf(GlyphRef ref, FontSize size, int angle) {
         return GlyphKey{ref.face, ref.glyph, static_cast<std::uint16_t>(size.height),
-                        static_cast<std::uint16_t>(size.avgWidth)};
+                        static_cast<std::uint16_t>(size.avgWidth), static_cast<std::uint16_t>(angle)};
     }
 
-    // True when imageOf(g, size) would have to render the glyph: the cache
-    // does not hold it.
-    bool mustRender(const StrikeGlyph& g, FontSize size) const {
-        return g.imageGeneration != cache_.generation() && !cache_.contains(keyOf(g.ref, size));
+    // True when imageOf(g, size, angle) would have to render the glyph: the
+    // cache does not hold it.
+    bool mustRender(const StrikeGlyph& g, FontSize size, int angle) const {
+        return g.imageGeneration != cache_.generation() && !cache_.contains(keyOf(g.ref, size, angle));
     }
 
     // Keeps a glyph that renderGlyph made (on another thread, say), as
@@ -52,21 +52,23 @@ public:
     // The bytes the cache keeps at most.
     std::size_t cacheLimit() const { return cache_.limit(); }
 
-    // The rendered glyph into `g.view`, rendered once and then kept: one that
-    // fails to render stays blank, the failure returned that once. The view
-    // stays valid while the cache keeps the glyph, which g notes, so that
-    // asking again costs a compare until the cache drops glyphs. Keeping a
-    // glyph just rendered blends `placed` first if it would drop any.
-    Status imageOf(StrikeGlyph& g, FontSize fontSize, PlacedInk* placed = nullptr);
+    // The rendered glyph, turned by `angle` degrees, into `g.view`, rendered
+    // once and then kept: one that fails to render stays blank, the failure
+    // returned that once. The view stays valid while the cache keeps the
+    // glyph, which g notes, so that asking again costs a compare until the
+    // cache drops glyphs (g is of a strike of one angle). Keeping a glyph
+    // just rendered blends `placed` first if it would drop any.
+    Status imageOf(StrikeGlyph& g, FontSize fontSize, int angle = 0, PlacedInk* placed = nullptr);
 
 private:
     FaceCache& faces_;
     GlyphCache cache_;
 };
 
-// Renders glyph `index` of `face` (its size active) as runs of ink; a glyph
-// without an outline is blank. Touches only the face, so that faces of their
-// own let several threads render at once.
-Result<Glyph> renderGlyph(FT_Face face, FT_UInt index);
+// Renders glyph `index` of `face` (its size active) as runs of ink, its
+// outline turned by `angle` degrees counter-clockwise about its origin
+// after hinting; a glyph without an outline is blank. Touches only the
+// face, so that faces of their own let several threads render at once.
+Result<Glyph> renderGlyph(FT_Face face, FT_UInt index, int angle = 0);
 
 }  // namespace scn

@@ -31,7 +31,7 @@ void renderWith(FaceCache& faces, std::uint32_t face, GlyphOrder& order) {
     const FontSize size{order.key.height, order.key.avgWidth};
     const Result<const SizedFace*> sized = faces.sized(face, size);
     if (!sized.ok()) return;
-    Result<Glyph> rendered = renderGlyph(faces.activated(face, *sized.value()), order.key.glyph);
+    Result<Glyph> rendered = renderGlyph(faces.activated(face, *sized.value()), order.key.glyph, order.key.angle);
     order.rendered = rendered.ok();
     if (rendered.ok()) order.glyph = std::move(rendered).value();
 }
@@ -142,7 +142,8 @@ void GlyphTeam::renderOn(Member& member, Stream& stream, GlyphOrder& order) {
     if (number >= 0) renderWith(member.faces, static_cast<std::uint32_t>(number), order);
 }
 
-void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore) {
+void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore,
+                       const std::function<void(std::size_t)>& then) {
     prepareMembers();
     Stream stream(faces, orders);
     team().run([&](std::size_t m) {
@@ -169,6 +170,7 @@ void GlyphTeam::render(FaceCache& faces, std::vector<GlyphOrder>& orders, const 
                 order->glyph = Glyph{};
             }
         }
+        if (then) then(m);
     });
 }
 

@@ -59,8 +59,10 @@ public:
     // caller's thread calls orderMore(), which may add orders (within the
     // room reserved in `orders`, never moving them) and use `faces`, until
     // it returns false, while the other threads render what it has added so
-    // far; then it renders alongside them.
-    void render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore);
+    // far; then it renders alongside them. Once no order is left, each
+    // thread calls then(member), if given, for work that orderMore set up.
+    void render(FaceCache& faces, std::vector<GlyphOrder>& orders, const std::function<bool()>& orderMore,
+                const std::function<void(std::size_t member)>& then = {});
 
     // Calls job(m) on every thread of the team, m = 0 on the caller's, and
     // returns when all have returned; the job shares its work out itself.

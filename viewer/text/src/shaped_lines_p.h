@@ -11,19 +11,23 @@
 
 namespace scn {
 
-// One glyph of a shaped line: its number in the strike, and the pen where
-// it is drawn, in 1/65536 pixel from the line's start (kerning included).
+// One glyph of a shaped line: its number in the strike, how many whole
+// pixels it is raised above the baseline (a mark's place), and the pen
+// where it is drawn, in 1/65536 pixel from the line's start (kerning and
+// the shaper's offset included).
 struct PlacedGlyph {
     std::uint32_t glyph;
+    std::int32_t rise;
     std::int64_t pen;
 };
 
 // A line is kept the second time it is seen in a strike (so a file of lines
 // that never repeat keeps none of them): its glyphs then go to any place
-// without looking up a character or a kerning pair again.
+// without looking up a character or shaping it again.
 //
 // Limits: lines of at most kMaxLineLength characters, kMaxCharacters in all
-// (some 20 bytes each: 1.3 MiB), all dropped at once when full; the last
+// (some 28 bytes each, counting the glyphs where shaping made more: 1.8 MiB),
+// all dropped at once when full; the last
 // kSightings lines seen once are remembered as 64-bit hashes.
 class ShapedLines {
 public:
@@ -33,14 +37,15 @@ public:
 
     struct Found {
         const std::vector<PlacedGlyph>* glyphs = nullptr;  // the line as kept, if it is
+        std::int64_t pen = 0;                              // and where its pen ends, in 1/65536 pixel
         bool keepIt = false;                               // not kept, but seen before: worth keeping once shaped
     };
 
     // The line `text` as shaped in the strike of serial `strike`.
     Found find(std::uint64_t strike, std::u32string_view text);
 
-    // Keeps the whole line's glyphs, as found() asked.
-    void keep(std::uint64_t strike, std::u32string_view text, std::vector<PlacedGlyph> glyphs);
+    // Keeps the whole line's glyphs and the pen's end, as found() asked.
+    void keep(std::uint64_t strike, std::u32string_view text, std::vector<PlacedGlyph> glyphs, std::int64_t pen);
 
     void clear();
 
@@ -49,6 +54,7 @@ private:
         std::uint64_t strike;
         std::u32string text;
         std::vector<PlacedGlyph> glyphs;
+        std::int64_t pen;
     };
     static std::uint64_t hashOf(std::uint64_t strike, std::u32string_view text);
 

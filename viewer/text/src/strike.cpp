@@ -35,6 +35,13 @@ std::int64_t Strike::add(char32_t c, const StrikeGlyph& glyph) {
     return index;
 }
 
+std::int64_t Strike::addShaped(const StrikeGlyph& glyph) {
+    const auto index = static_cast<std::uint32_t>(glyphs_.size());
+    glyphs_.push_back(glyph);
+    shaped_.emplace(shapedKey(glyph.ref), index);
+    return index;
+}
+
 void Strike::reset(std::uint64_t serial) {
     serial_ = serial;
     ascii_.fill(kNone);
@@ -42,11 +49,12 @@ void Strike::reset(std::uint64_t serial) {
     slotBits_ = 0;
     beyondAscii_ = 0;
     glyphs_.clear();
+    shaped_.clear();
 }
 
-Strike& StrikeSet::strikeFor(std::uint64_t choice, FontSize size) {
+Strike& StrikeSet::strikeFor(std::uint64_t choice, FontSize size, int angle) {
     const auto found = std::find_if(strikes_.begin(), strikes_.end(),
-                                    [&](const std::unique_ptr<Strike>& s) { return s->is(choice, size); });
+                                    [&](const std::unique_ptr<Strike>& s) { return s->is(choice, size, angle); });
     if (found != strikes_.end()) {
         std::rotate(strikes_.begin(), found, found + 1);
         return *strikes_.front();
@@ -55,21 +63,21 @@ Strike& StrikeSet::strikeFor(std::uint64_t choice, FontSize size) {
         glyphs_ -= strikes_.back()->glyphCount();
         strikes_.pop_back();
     }
-    strikes_.insert(strikes_.begin(), std::make_unique<Strike>(choice, size, ++serials_));
+    strikes_.insert(strikes_.begin(), std::make_unique<Strike>(choice, size, angle, ++serials_));
     return *strikes_.front();
 }
 
-std::int64_t StrikeSet::add(Strike& strike, char32_t c, const StrikeGlyph& glyph) {
-    if (glyphs_ >= kMaxGlyphs) {
+void StrikeSet::makeRoom(Strike& strike, std::size_t characters) {
+    // A line adds at most a glyph for each character and one shaped from it.
+    const std::size_t most = 2 * characters;
+    if (glyphs_ + most > kMaxGlyphs) {
         std::erase_if(strikes_, [&](const std::unique_ptr<Strike>& s) { return s.get() != &strike; });
         glyphs_ = strike.glyphCount();
     }
-    if (glyphs_ >= kMaxGlyphs) {
+    if (glyphs_ + most > kMaxGlyphs) {
         strike.reset(++serials_);
         glyphs_ = 0;
     }
-    ++glyphs_;
-    return strike.add(c, glyph);
 }
 
 void StrikeSet::clear() {

@@ -2,6 +2,7 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "text_impl_p.h"
@@ -13,6 +14,7 @@ using textline::justifiedTop;
 using textline::Line;
 using textline::mayTouch;
 using textline::mayTouchRows;
+using textline::roundToPixel;
 
 // The face as set, asking for Chinese when the text has Chinese characters.
 Result<FontChoice*> TextRenderer::Impl::chooseFonts(std::u32string_view text) {
@@ -22,7 +24,7 @@ Result<FontChoice*> TextRenderer::Impl::chooseFonts(std::u32string_view text) {
 }
 
 // FreeType started, the fonts for `text` chosen, its primary face sized and
-// its strike found.
+// its strike found, with room for the line's glyphs.
 Result<TextRenderer::Impl::Prepared> TextRenderer::Impl::prepare(std::u32string_view text) {
     if (Status s = faces.start(); !s.ok()) return s;
     // Here only, so that no size in use during a line goes; the strikes
@@ -35,26 +37,9 @@ Result<TextRenderer::Impl::Prepared> TextRenderer::Impl::prepare(std::u32string_
     if (!choice.ok()) return std::move(choice).status();
     Result<const SizedFace*> primary = faces.sized((*choice)->primary, size);
     if (!primary.ok()) return std::move(primary).status();
-    return Prepared{*choice, *primary, &strikes.strikeFor((*choice)->serial, size)};
-}
-
-// How far the pen goes over `text`, kerning included, in whole pixels; no
-// glyph is rendered for it.
-Status TextRenderer::Impl::measureLine(const Prepared& p, std::u32string_view text, std::int64_t& advance) {
-    Line line;
-    for (const char32_t c : text) {
-        Status why;
-        const std::int64_t number = glyphOf(*p.strike, *p.choice, c, why);
-        if (number < 0) {
-            line.skip(std::move(why));
-            continue;
-        }
-        const StrikeGlyph& g = p.strike->at(number);
-        line.kern(faces, g.ref, *g.sized);
-        line.advance(g.ref, g.advance);
-    }
-    advance = line.penX(line.pen());
-    return line.result();
+    Strike& strike = strikes.strikeFor((*choice)->serial, size, angle);
+    strikes.makeRoom(strike, text.size());
+    return Prepared{*choice, *primary, &strike};
 }
 
 // The number of c's glyph in the strike, looked up the first time; -1 when
@@ -70,78 +55,67 @@ std::int64_t TextRenderer::Impl::glyphOf(Strike& strike, FontChoice& choice, cha
     StrikeGlyph g;
     g.ref = ref;
     g.sized = *sized;
-    g.advance = glyphs.advance(ref, *g.sized);
+    g.advance = nominalAdvance(ref, *g.sized);
+    g.script = scriptOf(c);
+    g.mark = isMark(c, g.script);
+    g.plainCharacter = isPlainCharacter(c);
     return strikes.add(strike, c, g);
 }
 
-// Draws the glyph unless it lies left of the canvas, rendering it the first
+// Draws the glyph with its pen at (penX, baseline), rendering it the first
 // time; false once the line's ink is spent.
-bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX) {
-    if (penX + g.sized->inkRight <= 0) return true;
-    line.note(glyphs.imageOf(g, size, placing));
-    return line.blit(g.view, penX);
+bool TextRenderer::Impl::drawGlyph(Line& line, StrikeGlyph& g, std::int64_t penX, std::int64_t baseline,
+                                   int glyphAngle) {
+    line.note(glyphs.imageOf(g, size, glyphAngle, placing));
+    return line.blit(g.view, penX, baseline);
 }
 
-// Looks each character up, draws it and, when `keep`, keeps the line's
-// shape if the whole line was laid out without a fault.
-Status TextRenderer::Impl::drawAndShape(Line& line, Strike& strike, FontChoice& choice, std::u32string_view text,
-                                        bool keep) {
-    const std::uint64_t serial = strike.serial();
-    std::vector<PlacedGlyph> placed;
-    bool whole = true;
-    for (const char32_t c : text) {
-        Status why;
-        const std::int64_t number = glyphOf(strike, choice, c, why);
-        if (number < 0) {
-            line.skip(std::move(why));
-            keep = false;
-            continue;
-        }
-        StrikeGlyph& g = strike.at(number);
-        line.kern(faces, g.ref, *g.sized);
-        const std::int64_t penX = line.penX(line.pen());
-        if (line.pastTheRightEdge(penX) || !drawGlyph(line, g, penX)) {
-            whole = false;
-            break;
-        }
-        if (keep) placed.push_back(PlacedGlyph{static_cast<std::uint32_t>(number), line.pen()});
-        line.advance(g.ref, g.advance);
-    }
-    // A strike that had to forget its glyphs during the line renumbered them.
-    if (keep && whole && !line.heldBack() && strike.serial() == serial) {
-        shapes.keep(serial, text, std::move(placed));
-    }
-    return line.result();
-}
-
-Status TextRenderer::Impl::drawShaped(Line& line, Strike& strike, const std::vector<PlacedGlyph>& placed) {
+// Draws a line's glyphs where its layout put them, up to the right edge;
+// those left of the canvas are not rendered.
+Status TextRenderer::Impl::drawPlaced(Line& line, Strike& strike, const std::vector<PlacedGlyph>& placed) {
     for (const PlacedGlyph& p : placed) {
         const std::int64_t penX = line.penX(p.pen);
-        if (line.pastTheRightEdge(penX) || !drawGlyph(line, strike.at(p.glyph), penX)) break;
+        if (line.pastTheRightEdge(penX)) break;
+        StrikeGlyph& g = strike.at(p.glyph);
+        if (penX + g.sized->inkRight <= 0) continue;
+        if (!drawGlyph(line, g, penX, line.baseline() - p.rise, 0)) break;
     }
     return line.result();
 }
 
 Status TextRenderer::Impl::drawLine(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text,
-                                    Color color, TextJustify justify) {
+                                    Color color, TextJustify justify, TextNotes* notes) {
+    if (angle != 0) return drawTurnedLine(canvas, x, y, text, color, justify, notes);
     y = justifiedTop(y, size.height, justify.down);
-    if (!mayTouchRows(canvas, y, size.height, text)) return {};
-    if (justify.across == JustifyAcross::Left && !mayTouch(canvas, x, y, size.height, text)) return {};
+    const bool left = justify.across == JustifyAcross::Left;
+    if (!mayTouchRows(canvas, y, size.height, text) || (left && !mayTouch(canvas, x, y, size.height, text))) {
+        noteUnlaidLine(text, notes);
+        return {};
+    }
     const Result<Prepared> prepared = prepare(text);
     if (!prepared.ok()) return prepared.status();
     const Prepared& p = *prepared;
-    Status measured;
-    if (justify.across != JustifyAcross::Left) {
-        std::int64_t advance = 0;
-        measured = measureLine(p, text, advance);
-        x = justifiedLeft(x, advance, justify.across);
-        if (!mayTouch(canvas, x, y, size.height, text)) return measured;
-    }
-    Line line(canvas, color, x, y + p.primary->ascender, placing);
     const ShapedLines::Found shaped = shapes.find(p.strike->serial(), text);
-    Status drawn = shaped.glyphs != nullptr ? drawShaped(line, *p.strike, *shaped.glyphs)
-                                            : drawAndShape(line, *p.strike, *p.choice, text, shaped.keepIt);
-    return measured.ok() ? drawn : measured;
+    LaidOut laid;
+    laid.pen = shaped.pen;
+    // A line is laid out from its own start where it is left-justified, so
+    // that what lies past the right edge is not laid out at all; a line
+    // placed by its advance is laid out whole first.
+    if (shaped.glyphs == nullptr) {
+        laid = left ? layOut(p, text, x, canvas.width()) : layOut(p, text, 0, std::numeric_limits<std::int64_t>::max());
+    }
+    const std::vector<PlacedGlyph>& placed = shaped.glyphs != nullptr ? *shaped.glyphs : laidOut;
+    Status drawn;
+    if (!left) x = justifiedLeft(x, roundToPixel(laid.pen), justify.across);
+    if (left || mayTouch(canvas, x, y, size.height, text)) {
+        Line line(canvas, color, x, y + p.primary->ascender, placing);
+        drawn = drawPlaced(line, *p.strike, placed);
+    }
+    if (shaped.keepIt && laid.whole && !laid.heldBack && !laid.missing && laid.problem.ok()) {
+        shapes.keep(p.strike->serial(), text, laidOut, laid.pen);
+    }
+    noteLine(p, text, laid.missing, notes);
+    return laid.problem.ok() ? drawn : std::move(laid.problem);
 }
 
 TextRenderer::TextRenderer() : TextRenderer(std::string()) {}
@@ -156,9 +130,13 @@ void TextRenderer::setFont(int height, int avgWidth, std::u32string face) {
     impl_->faceQuery = mapFace(face, U"");
 }
 
+void TextRenderer::setAngle(int degrees) { impl_->angle = (degrees % 360 + 360) % 360; }
+
+void TextRenderer::listFonts(bool on) { impl_->listingFonts = on; }
+
 Status TextRenderer::draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text, Color color,
-                          TextJustify justify) {
-    return impl_->drawLine(canvas, x, y, text, color, justify);
+                          TextJustify justify, TextNotes* notes) {
+    return impl_->drawLine(canvas, x, y, text, color, justify, notes);
 }
 
 Status TextRenderer::measure(std::u32string_view text, std::int64_t& advance) {

@@ -1,4 +1,4 @@
-// One line of text as its glyphs go onto the canvas: where it starts, its pen, its ink budget (private to text).
+// One line of text as its glyphs go onto the canvas: where it starts, its baseline, its ink budget (private to text).
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include "glyph_cache_p.h"
 
 #include "blit_p.h"
-#include "face_cache_p.h"
 #include "placed_ink_p.h"
 
 namespace scn::textline {
@@ -43,6 +42,13 @@ inline bool mayTouch(const Canvas& canvas, std::int64_t x, std::int64_t y, int h
     return mayTouchRows(canvas, y, height, text) && x < canvas.width() && x >= -kFarAway;
 }
 
+// A turned line may reach the canvas from any side; from further than this
+// it cannot, and the sums that place its glyphs stay far from overflow.
+inline bool mayTouchTurned(const Canvas& canvas, std::int64_t x, std::int64_t y, std::u32string_view text) {
+    return !text.empty() && x >= -kFarAway && y >= -kFarAway && x <= canvas.width() + kFarAway &&
+           y <= canvas.height() + kFarAway;
+}
+
 // The top of a line's box whose point (x, y) is its bottom, centre or top.
 inline std::int64_t justifiedTop(std::int64_t y, int height, JustifyDown down) {
     switch (down) {
@@ -63,10 +69,10 @@ inline std::int64_t justifiedLeft(std::int64_t x, std::int64_t advance, JustifyA
     return x;
 }
 
-// One line of text as its glyphs go onto the canvas: the pen (kept from the
-// line's start, so that a shaped line fits any start), the glyph before it,
-// the ink left to spend and the first thing that went wrong. A line without
-// a canvas only measures: its pen goes the same way and nothing is drawn.
+// One line of text as its glyphs go onto the canvas: where it starts, its
+// baseline, the ink left to spend and the first thing that went wrong. The
+// pens come from the line's layout (line_layout.cpp), kept from the line's
+// start, so that a shaped line fits any start.
 class Line {
 public:
     // `placed`: where the glyphs go to be blended later; null to blend each now.
@@ -76,55 +82,25 @@ public:
           color_(color),
           x_(x),
           baseline_(baseline),
-          inkBudget_(std::max(kMinInkBudget, std::int64_t{canvas.width()} * canvas.height() * kInkPassesPerPixel)),
-          // However long the text, negative kerning cannot run the pen
-          // further than this left of the canvas (|x| <= 2^40 keeps it far
-          // from overflow).
-          lowestPen_(-(kFarAway + x) * kFixedOne) {}
+          inkBudget_(std::max(kMinInkBudget, std::int64_t{canvas.width()} * canvas.height() * kInkPassesPerPixel)) {}
 
-    // A line that measures, its pen starting at 0.
-    Line() : color_(0), x_(0), baseline_(0), inkBudget_(0), lowestPen_(-kFarAway * kFixedOne) {}
-
-    // Kerning applies between neighbours from one face only.
-    void kern(const FaceCache& faces, GlyphRef next, const SizedFace& size) {
-        if (!hasPrevious_ || previous_.face != next.face) return;
-        pen_ += faces.kerning(next.face, previous_.glyph, next.glyph, size);
-        if (pen_ < lowestPen_) {
-            pen_ = lowestPen_;
-            heldBack_ = true;
-        }
-    }
-
-    std::int64_t pen() const { return pen_; }
     std::int64_t penX(std::int64_t pen) const { return x_ + roundToPixel(pen); }
+    std::int64_t baseline() const { return baseline_; }
     bool pastTheRightEdge(std::int64_t penX) const { return penX >= canvas_->width(); }
-    // True once kerning held the pen back: the pens are then not the line's own.
-    bool heldBack() const { return heldBack_; }
 
-    // False once the line has spent its ink: the rest of it is cut.
-    bool blit(const GlyphView& g, std::int64_t penX) {
+    // Blends the glyph with its pen at (penX, baseline). False once the
+    // line has spent its ink: the rest of it is cut.
+    bool blit(const GlyphView& g, std::int64_t penX, std::int64_t baseline) {
         if (placed_ != nullptr) {
-            placed_->add(InkPlacement{g, penX, baseline_, color_});
-            inkBudget_ -= inkOnCanvas(*canvas_, g, penX, baseline_);
+            placed_->add(InkPlacement{g, penX, baseline, color_});
+            inkBudget_ -= inkOnCanvas(*canvas_, g, penX, baseline);
         } else {
-            inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline_, color_);
+            inkBudget_ -= blitGlyph(*canvas_, g, penX, baseline, color_);
         }
         if (inkBudget_ >= 0) return true;
         problem_ = Status::failure("text cut short: its glyphs pile up over more than " +
                                    std::to_string(kInkPassesPerPixel) + " times the canvas");
         return false;
-    }
-
-    void advance(GlyphRef drawn, std::int64_t by) {
-        pen_ += by;
-        previous_ = drawn;
-        hasPrevious_ = true;
-    }
-
-    // A character that could not be sized: nothing is drawn and nothing kerns against it.
-    void skip(Status why) {
-        note(std::move(why));
-        hasPrevious_ = false;
     }
 
     void note(Status s) {
@@ -139,11 +115,6 @@ private:
     const std::int64_t x_;
     const std::int64_t baseline_;
     std::int64_t inkBudget_;
-    const std::int64_t lowestPen_;
-    std::int64_t pen_ = 0;  // 1/65536 pixel right of x
-    GlyphRef previous_{};
-    bool hasPrevious_ = false;
-    bool heldBack_ = false;
     Status problem_;
 };
 

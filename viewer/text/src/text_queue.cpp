@@ -1,5 +1,6 @@
 // The text renderer's queue: lines kept until something else is drawn, their glyphs rendered ahead on several threads.
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -11,20 +12,32 @@ namespace scn {
 using textline::justifiedTop;
 using textline::mayTouch;
 using textline::mayTouchRows;
+using textline::mayTouchTurned;
 using textqueue::GlyphOrders;
 using textqueue::LineFont;
 using textqueue::QueuedLine;
 
-// Adds to `ahead` the glyphs of a queued line that drawing it would render,
-// each once, while their bitmaps fit in the bytes left. A strike glyph is
-// looked at once a go: the same character again costs a compare.
-void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, GlyphOrders& ahead) {
+// False when drawing the queued line (in the font as set) cannot touch the
+// canvas, as drawLine judges it before laying the line out. A turned line
+// may reach the canvas from anywhere near it.
+bool TextRenderer::Impl::mayDraw(const Canvas& canvas, const QueuedLine& q) const {
+    if (angle != 0) return mayTouchTurned(canvas, q.x, q.y, q.text);
     const std::int64_t top = justifiedTop(q.y, size.height, q.justify.down);
-    if (!mayTouchRows(canvas, top, size.height, q.text)) return;
-    if (q.justify.across == JustifyAcross::Left && !mayTouch(canvas, q.x, top, size.height, q.text)) return;
+    if (!mayTouchRows(canvas, top, size.height, q.text)) return false;
+    return q.justify.across != JustifyAcross::Left || mayTouch(canvas, q.x, top, size.height, q.text);
+}
+
+// Adds to `ahead` the glyphs of queued line `line` that drawing it would
+// render, each once, while their bitmaps fit in the bytes left, and its
+// runs that need HarfBuzz to the runs to shape ahead. A strike glyph is
+// looked at once a go: the same character again costs a compare.
+void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, std::size_t line, GlyphOrders& ahead) {
+    if (!mayDraw(canvas, q)) return;
     const Result<Prepared> prepared = prepare(q.text);
     if (!prepared.ok()) return;
     const Prepared& p = *prepared;
+    const bool fromItsStart = angle == 0 && q.justify.across == JustifyAcross::Left;
+    orderShapes(p, line, q.text, fromItsStart ? std::optional<std::int64_t>(q.x) : std::nullopt, canvas.width());
     const std::size_t charge =
         std::size_t(size.height) * std::size_t(std::max(size.height, 2 * size.avgWidth)) + GlyphCache::kEntryCharge;
     for (const char32_t c : q.text) {
@@ -33,8 +46,8 @@ void TextRenderer::Impl::orderGlyphs(const Canvas& canvas, const QueuedLine& q, 
         if (number < 0) continue;
         StrikeGlyph& g = p.strike->at(number);
         if (g.orderedIn == ahead.go) continue;
-        if (glyphs.mustRender(g, size)) {
-            const GlyphKey key = GlyphRasteriser::keyOf(g.ref, size);
+        if (glyphs.mustRender(g, size, angle)) {
+            const GlyphKey key = GlyphRasteriser::keyOf(g.ref, size, angle);
             if (!ahead.keys.contains(key)) {
                 // The team reads the orders while more come: they never move.
                 if (charge > ahead.bytes || ahead.orders.size() == ahead.orders.capacity()) return;
@@ -63,9 +76,12 @@ std::size_t orderRoom(const std::vector<QueuedLine>& lines, std::size_t bytes) {
 // glyphs of one go stay within a quarter of the cache, so that keeping them
 // drops none of them again: what is drawn is the same, rendered ahead or not.
 // Once there are enough to wake the threads, they render the glyphs ordered
-// while the rest of the lines are looked up here.
+// while the rest of the lines are looked up here. The runs the lines will
+// shape are found in the same look, and shaped on the threads once no glyph
+// is left to render (ShapesAhead).
 void TextRenderer::Impl::renderAhead(const Canvas& canvas, const std::vector<QueuedLine>& lines,
                                      const std::vector<LineFont>& lineFonts) {
+    shapesAhead.clear();
     if (team.threads() < 2 || !faces.start().ok()) return;
     GlyphOrders ahead;
     ahead.bytes = glyphs.cacheLimit() / 4;
@@ -74,27 +90,33 @@ void TextRenderer::Impl::renderAhead(const Canvas& canvas, const std::vector<Que
     std::size_t next = 0;
     const auto orderLine = [&] {
         if (next == lines.size()) return false;
-        const QueuedLine& q = lines[next++];
-        use(lineFonts[q.font]);
-        orderGlyphs(canvas, q, ahead);
+        const std::size_t line = next++;
+        use(lineFonts[lines[line].font]);
+        orderGlyphs(canvas, lines[line], line, ahead);
         return true;
     };
     while (!team.worthIt(ahead.orders.size()) && orderLine()) {
     }
-    if (!team.worthIt(ahead.orders.size())) return;
-    team.render(faces, ahead.orders, orderLine);
-    for (GlyphOrder& o : ahead.orders) {
-        if (o.rendered) glyphs.keep(o.key, std::move(o.glyph));
+    shapesAhead.prepare(team.threads());
+    const auto shape = [&](std::size_t member) { shapesAhead.shapeOn(member, shaper); };
+    if (team.worthIt(ahead.orders.size())) {
+        team.render(faces, ahead.orders, orderLine, shape);
+        for (GlyphOrder& o : ahead.orders) {
+            if (o.rendered) glyphs.keep(o.key, std::move(o.glyph));
+        }
+    } else if (shapesAhead.size() >= ShapesAhead::kMinRuns) {
+        team.share(shape);
+    } else {
+        shapesAhead.clear();
     }
+    shapingAhead = shapesAhead.size() > 0;
 }
 
 void TextRenderer::queue(std::int64_t x, std::int64_t y, std::u32string text, Color color, TextJustify justify,
                          std::int64_t tag) {
     Impl& m = *impl_;
-    const LineFont* last = m.queuedFonts.empty() ? nullptr : &m.queuedFonts.back();
-    if (last == nullptr || !(last->size == m.size && last->query == m.faceQuery)) {
-        m.queuedFonts.push_back(LineFont{m.size, m.faceQuery});
-    }
+    const LineFont font{m.size, m.faceQuery, m.angle};
+    if (m.queuedFonts.empty() || !(m.queuedFonts.back() == font)) m.queuedFonts.push_back(font);
     m.queuedCharacters += text.size();
     m.queued.push_back(QueuedLine{x, y, std::move(text), color, justify, m.queuedFonts.size() - 1, tag});
 }
@@ -105,7 +127,8 @@ bool TextRenderer::queueFull() const {
 
 bool TextRenderer::queueEmpty() const { return impl_->queued.empty(); }
 
-void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int64_t, Status)>& failed) {
+void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int64_t, Status)>& failed,
+                              const std::function<void(std::int64_t, const TextNotes&)>& noted) {
     Impl& m = *impl_;
     // Taken out first, so that however the drawing ends no line is drawn twice.
     const std::vector<QueuedLine> lines = std::exchange(m.queued, {});
@@ -119,8 +142,10 @@ void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int6
         ~Restore() {
             m.use(font);
             m.placing = nullptr;
+            m.shapingAhead = false;
+            m.shapesAhead.clear();
         }
-    } restore{m, LineFont{m.size, m.faceQuery}};
+    } restore{m, LineFont{m.size, m.faceQuery, m.angle}};
     m.renderAhead(canvas, lines, fonts);
     PlacedInk placed(canvas, m.team);
     if (m.team.threads() > 1) m.placing = &placed;
@@ -129,11 +154,15 @@ void TextRenderer::drawQueued(Canvas& canvas, const std::function<void(std::int6
     // batch before while this thread places the next.
     const auto placeBatch = [&] {
         while (next < lines.size() && !(m.placing != nullptr && placed.batchFull())) {
+            m.aheadLine = next;
             const QueuedLine& q = lines[next++];
             m.use(fonts[q.font]);
-            if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify); !s.ok()) {
+            TextNotes notes;
+            if (Status s = m.drawLine(canvas, q.x, q.y, q.text, q.color, q.justify, noted ? &notes : nullptr);
+                !s.ok()) {
                 failed(q.tag, std::move(s));
             }
+            if (!notes.empty()) noted(q.tag, notes);
         }
     };
     placeBatch();

@@ -32,4 +32,9 @@ bool readSmallFile(int fd, const struct stat& info, std::size_t maxBytes, std::s
 // The folder part of `path`: "." for a bare name, "/" for a name in the root.
 std::string folderOf(const std::string& path);
 
+// 0 when the process can open one more file; else why not (EMFILE, ENFILE).
+// Libraries that open files of their own do not always say so when that
+// fails: iconv_open reports EINVAL, fontconfig lists no fonts.
+int descriptorShortage();
+
 }  // namespace scn

@@ -127,7 +127,14 @@ struct FontCandidate {
 // those paths, is not noticed when it appears; deleting the memo file makes
 // the next run ask fontconfig again. The file holds at most kMaxQueries
 // answers, of at most kMaxFonts fonts in all; anything malformed or over a
-// limit is ignored as a whole, and nothing over a limit is written.
+// limit is ignored as a whole, and nothing over a limit is written: the
+// oldest answers are dropped to keep within kMaxFonts, and a memo whose text
+// would still be over kMaxFileBytes is not written at all.
+//
+// Writes: at most one a memo's life, when save() is called or the memo
+// goes, however many answers were remembered; none when nothing changed.
+// The file's folder is made (0700) only inside a folder that already
+// belongs to the user; nothing above it is ever made.
 //
 // Memory: reading holds the file's text, each font's path and coverage once
 // (about half the bytes of their hex), and the answers' lists, at most
@@ -146,14 +153,22 @@ public:
     // Reads `path` if it holds answers for the world as it is now; an empty
     // path makes a memo that neither reads nor writes.
     explicit FontMemo(std::string path);
+    // Saves what changed.
+    ~FontMemo();
+    FontMemo(const FontMemo&) = delete;
+    FontMemo& operator=(const FontMemo&) = delete;
 
     // The remembered answer for the query, or null.
     const std::vector<FontCandidate>* find(const FontQuery& query) const;
 
     // Records an answer fontconfig gave in `world`; answers from another
-    // world are forgotten. Rewrites the file (a temporary file and a rename);
-    // a failure to write changes nothing but the time the next run takes.
+    // world are forgotten. Nothing is written until save().
     void remember(const FontQuery& query, std::vector<FontCandidate> answer, const FontWorld& world);
+
+    // Rewrites the file (a temporary file and a rename) if an answer was
+    // remembered since the last save; a failure to write changes nothing but
+    // the time the next run takes.
+    void save();
 
     // The file's text for these answers, and back; parse returns false for
     // anything malformed, a checksum that does not match and a world without
@@ -174,12 +189,15 @@ private:
 
     std::string path_;
     bool mayWrite_ = false;  // false too for a memo or folder that is not the user's own
+    bool changed_ = false;   // remembered since the last save
     FontWorld world_;
     std::vector<Entry> entries_;  // most recently remembered first
 };
 
-// $XDG_CACHE_HOME/scnplay/font-memo, else $HOME/.cache/scnplay/font-memo,
-// else empty (no memo). Relative XDG_CACHE_HOME is ignored, as the XDG rules say.
+// $XDG_CACHE_HOME/scnplay/font-memo, else $HOME/.cache/scnplay/font-memo
+// when HOME is a folder that belongs to the effective user, else empty (no
+// memo). Relative XDG_CACHE_HOME is ignored, as the XDG rules say. Only the
+// scnplay folder may be made, inside a cache folder that already exists.
 std::string defaultFontMemoPath();
 
 }  // namespace scn

@@ -30,23 +30,19 @@ public:
     // first may start with the UTF-8 byte-order mark. Lines are numbered
     // from 1 in the order they come.
     void feed(std::string_view line);
-    // Replays the next line of `lines` straight from the bytes it has read
-    // (LineReader::unsplit()) when the parser's quick pass takes it whole
-    // there, and says whether it did; any other line is left to
-    // lines.next() and feed(). The same as feed() of that line, less the
-    // search for its end: replay() tries it before each next().
-    bool feedFrom(LineReader& lines);
+    // Feeds every line of `lines` and finishes, as replay() does (replay.h).
+    ReplayStatus feedAll(LineReader& lines);
     // The next line was longer than kMaxLineBytes: it is reported and skipped.
     void skipTooLong();
     // Line `line` could not be read (errno `error`): what is left to say is
-    // said, then that; nothing is fed after it.
+    // said, then that, then the summary line; nothing is fed after it.
     void readFailed(std::int64_t line, int error);
     // The file has ended: the lines skipped for want of a canvas are
-    // reported, and a file that saved nothing is warned about. Nothing is
-    // fed after it.
+    // reported, a file that saved nothing is warned about, and the summary
+    // line ends the messages (replay.h). Nothing is fed after it.
     void finish();
 
-    // Draws the text lines still queued (outtextxy lines are drawn a queue
+    // Draws the text lines still queued (outtextxy and outtext lines are drawn a queue
     // at a time), so that canvas() shows everything fed so far.
     void flushText();
     // The canvas as the lines fed so far left it, text queued aside; null
@@ -66,10 +62,24 @@ public:
 
     // False once an error was reported.
     bool clean() const;
+    // What was found so far, printed or past the cap.
+    ReplayCounts counts() const;
     // How many lines were fed or skipped.
     std::int64_t lines() const { return lines_; }
 
 private:
+    // The loop of feedAll, one instantiation for a plain replay and one for
+    // a watched one (ReplayOptions::watcher), so that the plain one pays
+    // nothing for the watcher.
+    template <bool Watched>
+    ReplayStatus feedEach(LineReader& lines);
+    // Replays the next line of `lines` straight from the bytes it has read
+    // (LineReader::unsplit()) when the parser's quick pass takes it whole
+    // there, and says whether it did; any other line is left to
+    // lines.next(). The same as feeding that line, less the search for its
+    // end: the plain feedEach tries it before each next().
+    bool feedFrom(LineReader& lines);
+
     struct State;
     std::unique_ptr<State> state_;
     std::int64_t lines_ = 0;

@@ -9,10 +9,15 @@ namespace scn {
 struct DecodedText {
     std::u32string text;
     bool hadInvalidBytes = false;  // each invalid byte became U+FFFD
+    // Not 0: the errno of the converter that could not be opened (EMFILE when
+    // the process is out of file descriptors); every byte past ASCII then
+    // became U+FFFD, whatever it was, and hadInvalidBytes says nothing.
+    int converterError = 0;
 };
 
 // Decodes GBK bytes as GB18030, its superset. Each byte that does not start a
 // complete, valid sequence becomes U+FFFD and decoding goes on at the next byte.
+// The converter (iconv's) is opened on a thread's first text past ASCII.
 DecodedText decodeGbk(std::string_view bytes);
 
 // Decodes UTF-8 bytes the same way: each byte that does not start a complete,
