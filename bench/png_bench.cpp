@@ -55,7 +55,8 @@ const std::optional<scn::Canvas>& noiseCanvas() {
 // The same picture with a few pixels of fresh colours along the top row, just
 // enough to pass 256 colours, so the encoder has to write RGB.
 scn::Canvas pastIndexedLimit(scn::Canvas canvas) {
-    std::unordered_set<scn::Color> colours(canvas.pixels().begin(), canvas.pixels().end());
+    const scn::CanvasPixels pixels = canvas.pixels();
+    std::unordered_set<scn::Color> colours(pixels.begin(), pixels.end());
     scn::Color fresh = 0x010203;
     for (int x = 0; colours.size() <= 256 && x < canvas.width(); ++x) {
         while (colours.count(fresh) != 0) ++fresh;
@@ -79,7 +80,8 @@ void encode(benchmark::State& state, const scn::Canvas& canvas) {
         benchmark::DoNotOptimize(png->data());
         bytes = png->size();
     }
-    const std::unordered_set<scn::Color> colours(canvas.pixels().begin(), canvas.pixels().end());
+    const scn::CanvasPixels pixels = canvas.pixels();
+    const std::unordered_set<scn::Color> colours(pixels.begin(), pixels.end());
     state.SetItemsProcessed(state.iterations() * canvas.width() * canvas.height());
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["colours"] = static_cast<double>(colours.size());

@@ -8,7 +8,10 @@
 namespace animtest {
 namespace {
 
-std::vector<Color> pixelsOf(const Canvas& canvas) { return {canvas.pixels().begin(), canvas.pixels().end()}; }
+std::vector<Color> pixelsOf(const Canvas& canvas) {
+    const scn::CanvasPixels pixels = canvas.pixels();
+    return {pixels.begin(), pixels.end()};
+}
 
 void fill(Canvas& canvas, Color c) {
     for (int y = 0; y < canvas.height(); ++y) canvas.span(0, canvas.width() - 1, y, c);

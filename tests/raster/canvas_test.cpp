@@ -36,11 +36,12 @@ TEST(Canvas, ReplaceChangesExactlyThePixelsOfThatColour) {
 }
 
 TEST(Canvas, LargeAndSmallCanvasesHoldTheirPixels) {
-    // 1024 x 512 is exactly 2 MiB, the smallest canvas placed on huge pages.
+    // 1024 x 512 is just over 2 MiB with its rows' padding, the smallest canvas placed on huge pages.
     const std::pair<int, int> sizes[] = {{1023, 512}, {1024, 512}, {1024, 768}, {2049, 1025}};
     for (const auto& [w, h] : sizes) {
         Canvas c(w, h, kPaper);
-        ASSERT_TRUE(std::all_of(c.pixels().begin(), c.pixels().end(), [](Color p) { return p == kPaper; }));
+        const scn::CanvasPixels painted = c.pixels();
+        ASSERT_TRUE(std::all_of(painted.begin(), painted.end(), [](Color p) { return p == kPaper; }));
         c.set(0, 0, kInk);
         c.set(w - 1, h - 1, kFill);
         Canvas copy = c;
@@ -55,6 +56,27 @@ TEST(Canvas, LargeAndSmallCanvasesHoldTheirPixels) {
     }
 }
 
+// A canvas painted whole takes the colour on every pixel: one small enough
+// for one thread, one on huge pages, one on ordinary pages painted by one
+// thread, one shared among several; rows of widths with and without their
+// padding; painted again over drawing.
+TEST(Canvas, PaintAllPaintsEveryPixelAtEverySize) {
+    const std::pair<int, int> sizes[] = {{37, 5}, {1024, 768}, {2049, 2048}, {4096, 2100}};
+    for (const auto& [w, h] : sizes) {
+        Canvas c(w, h, 0);
+        c.paintAll(kPaper);
+        {
+            const scn::CanvasPixels pixels = c.pixels();
+            ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Color p) { return p == kPaper; })) << w;
+        }
+        c.set(w - 1, h - 1, kInk);
+        c.span(0, w / 2, h / 2, kFill);
+        c.paintAll(kInk);
+        const scn::CanvasPixels pixels = c.pixels();
+        ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Color p) { return p == kInk; })) << w;
+    }
+}
+
 // A black canvas is left as its memory comes; that memory must be cleared
 // however it was used before, by a canvas of the same size drawn on and
 // freed, whose blocks the allocator would hand out again.
@@ -66,7 +88,8 @@ TEST(Canvas, ABlackCanvasIsBlackWhateverItsMemoryHeldBefore) {
                 for (int y = 0; y < h; ++y) used.span(0, w - 1, y, kInk);
             }
             const Canvas fresh(w, h, 0);
-            ASSERT_TRUE(std::all_of(fresh.pixels().begin(), fresh.pixels().end(), [](Color p) { return p == 0; }))
+            const scn::CanvasPixels pixels = fresh.pixels();
+            ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Color p) { return p == 0; }))
                 << w << " x " << h << ", round " << round;
         }
     }

@@ -66,6 +66,32 @@ TEST(Ellipse, MatchesTheDigitalEllipse) {
         }
 }
 
+// An ellipse over more than 8 MiB of canvas has its rows shared out among
+// threads: the same digital ellipse, wholly on the canvas and cut by its
+// sides; a wide pen's fill under its band the same.
+TEST(Ellipse, LargeOnesSharedAmongThreadsAreTheDigitalEllipse) {
+    constexpr int kW = 2100, kH = 1500;
+    const struct {
+        int64_t cx, cy, rx, ry;
+    } cases[] = {{1050, 750, 1000, 700}, {-200, 700, 1100, 900}, {1000, 1400, 1040, 650}};
+    for (const auto& e : cases) {
+        const Canvas thin =
+            drawn(kW, kH, [&](Canvas& k) { scn::fillEllipse(k, e.cx, e.cy, e.rx, e.ry, kFill, ink()); });
+        expectThinFilledEllipse(thin, e.cx, e.cy, e.rx, e.ry);
+        if (testing::Test::HasFatalFailure()) return;
+        const Pen wide{kFill, 5};
+        const Canvas filled =
+            drawn(kW, kH, [&](Canvas& k) { scn::fillEllipse(k, e.cx, e.cy, e.rx, e.ry, kFill, wide); });
+        const Canvas expected = drawn(kW, kH, [&](Canvas& k) {
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (inDigitalEllipse(x - e.cx, y - e.cy, e.rx, e.ry)) k.set(x, y, kFill);
+            scn::drawEllipseArc(k, e.cx, e.cy, 0, 360, e.rx, e.ry, wide);
+        });
+        ASSERT_EQ(filled.pixels(), expected.pixels()) << e.cx << "," << e.cy << " " << e.rx << " x " << e.ry;
+    }
+}
+
 // Radii of everyday size work in 64 bits, larger ones in 128: just either
 // side of the switch, (2rx + 1)(2ry + 1) below and above 2^31, and where 64
 // bits would overflow, the product above 2^32, and for rows so far from the

@@ -151,6 +151,27 @@ TEST(FloodFill, MatchesABreadthFirstFillOnRandomCanvases) {
     }
 }
 
+// Wide canvases with few walls: the stretches of a row are long, and are
+// measured eight pixels at a time, up to walls at every place within and
+// across those eight, and up to the canvas's sides.
+TEST(FloodFill, MatchesABreadthFirstFillOverLongStretches) {
+    std::mt19937_64 rng(22);
+    for (int i = 0; i < 400; ++i) {
+        const int w = 1 + static_cast<int>(rng() % 200), h = 1 + static_cast<int>(rng() % 24);
+        const int walls = 1 + static_cast<int>(rng() % 4);  // in a hundred pixels
+        Canvas c(w, h, kWhite);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (static_cast<int>(rng() % 100) < walls) c.set(x, y, kBlue);
+        const int64_t x = static_cast<int64_t>(rng() % w), y = static_cast<int64_t>(rng() % h);
+        const Color target = c.get(x, y);
+        Canvas expected = c;
+        const int64_t want = referenceFloodFill(expected, x, y, target, kRed);
+        ASSERT_EQ(scn::floodFill(c, x, y, target, kRed), want) << "case " << i;
+        ASSERT_EQ(c.pixels(), expected.pixels()) << "case " << i;
+    }
+}
+
 // ------------------------------------------------------------ to a border, and with a pattern
 
 scn::test::ReferencePattern referenceOf(const scn::FillStyle& style) {

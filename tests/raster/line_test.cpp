@@ -1,4 +1,5 @@
 // Lines, thin and wide: exact pixels, the rule column by column, the clip, huge coordinates and the capsule.
+#include "line_steps_p.h"
 #include "raster/raster.h"
 #include "raster_checks.h"
 #include "support/reference_raster.h"
@@ -129,6 +130,46 @@ TEST(Line, WholeOnCanvasMatchesTheClippedPath) {
     for (int i = 0; i < 300; ++i) {
         check(200, 150, x(rng), y(rng), x(rng), y(rng));
         if (HasFatalFailure()) return;
+    }
+}
+
+// A line on the canvas takes its steps' minor offsets from one multiply
+// (walkWithin): exact while n e < 2^47, which the longest lines a canvas
+// holds come closest to. Every numerator of the shortest lines, and the top
+// of the range, where n is largest, with a sample below it, of the longest.
+TEST(Line, StepsFromOneMultiplyAreExactUpToTheLongestLines) {
+    auto check = [](int64_t da, uint64_t n) {
+        const uint64_t r = scn::raster_detail::stepReciprocal(da);
+        return (n * r) >> 47 == n / static_cast<uint64_t>(2 * da);
+    };
+    for (int64_t da = 1; da <= 200; ++da)
+        for (uint64_t n = 0; n <= static_cast<uint64_t>(2 * da * da + da); ++n)
+            ASSERT_TRUE(check(da, n)) << "da " << da << ", n " << n;
+    std::mt19937_64 rng(47);
+    for (int64_t da = scn::kMaxSide - 1; da > scn::kMaxSide - 40; --da) {
+        const auto most = static_cast<uint64_t>(2 * da * da + da);
+        for (uint64_t n = most - static_cast<uint64_t>(4 * da); n <= most; ++n)
+            ASSERT_TRUE(check(da, n)) << "da " << da << ", n " << n;
+        std::uniform_int_distribution<uint64_t> any(0, most);
+        for (int i = 0; i < 20000; ++i) {
+            const uint64_t n = any(rng);
+            ASSERT_TRUE(check(da, n)) << "da " << da << ", n " << n;
+        }
+    }
+}
+
+// The longest lines a canvas holds, both ends on it, along each axis.
+TEST(Line, LongestLinesOnTheCanvasFollowTheRule) {
+    constexpr int kLong = scn::kMaxSide;
+    constexpr int kShort = 40;
+    std::mt19937_64 rng(15);
+    std::uniform_int_distribution<int64_t> across(0, kShort - 1);
+    for (int i = 0; i < 12; ++i) {
+        const int64_t b1 = across(rng), b2 = across(rng);
+        const Canvas wide = drawn(kLong, kShort, [&](Canvas& k) { scn::drawLine(k, 0, b1, kLong - 1, b2, ink()); });
+        ASSERT_EQ(inked(wide), referenceLinePixels(0, b1, kLong - 1, b2, kLong, kShort)) << b1 << " to " << b2;
+        const Canvas tall = drawn(kShort, kLong, [&](Canvas& k) { scn::drawLine(k, b1, kLong - 1, b2, 0, ink()); });
+        ASSERT_EQ(inked(tall), referenceLinePixels(b1, kLong - 1, b2, 0, kShort, kLong)) << b1 << " to " << b2;
     }
 }
 

@@ -31,6 +31,24 @@ Canvas referenceFill(int w, int h, const std::vector<Point>& points) {
     return drawn(w, h, [&](Canvas& k) { scn::test::referenceFillPolygon(k, verticesOf(points), kFill); });
 }
 
+// A polygon over more than 8 MiB of canvas has its rows shared out in
+// bands among threads, each band's crossings made at its first row: the
+// same inside, on the canvas and cut by its sides, convex or crossing itself.
+TEST(FillPolygon, LargeOnesSharedAmongThreadsFollowTheReference) {
+    constexpr int kW = 2100, kH = 1400;
+    std::mt19937_64 rng(60);
+    std::uniform_int_distribution<int64_t> x(-300, kW + 300), y(-300, kH + 300);
+    const std::vector<std::vector<Point>> fixed = {{{0, 0}, {kW - 1, 0}, {kW - 1, kH - 1}, {0, kH - 1}},
+                                                   {{1050, -400}, {2500, 1300}, {-100, 1600}}};
+    for (int i = 0; i < 8; ++i) {
+        std::vector<Point> points = i < 2 ? fixed[static_cast<std::size_t>(i)] : std::vector<Point>(3 + i);
+        if (i >= 2)
+            for (Point& p : points) p = {x(rng), y(rng)};
+        const Canvas c = drawn(kW, kH, [&](Canvas& k) { scn::fillPolygon(k, points, kFill, kNoOutline); });
+        ASSERT_EQ(c.pixels(), referenceFill(kW, kH, points).pixels()) << "case " << i;
+    }
+}
+
 TEST(FillPolygon, ExactPixels) {
     struct Case {
         std::vector<Point> points;

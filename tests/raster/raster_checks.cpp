@@ -26,8 +26,9 @@ std::vector<char> paperReachable(const Canvas& c, int x, int y) {
     constexpr Color kReached = 0x123456;  // a colour none of these tests draws
     Canvas marked = c;
     scn::test::referenceFloodFill(marked, x, y, kPaper, kReached);
-    std::vector<char> reached(marked.pixels().size());
-    for (std::size_t i = 0; i < reached.size(); ++i) reached[i] = marked.pixels()[i] == kReached;
+    const scn::CanvasPixels pixels = marked.pixels();
+    std::vector<char> reached(pixels.size());
+    for (std::size_t i = 0; i < reached.size(); ++i) reached[i] = pixels[i] == kReached;
     return reached;
 }
 

@@ -139,6 +139,21 @@ TEST(Rectangle, OnTheCanvasIsItsFourSides) {
     }
 }
 
+// Sides far off the canvas, cut to it: a thin pen's dashes still count
+// from each side's own end, and a wide pen's rows are still its sides'.
+TEST(Rectangle, FarCornersCutToTheCanvasAreStillItsFourSides) {
+    std::mt19937_64 rng(53);
+    std::uniform_int_distribution<int64_t> far(kMin32, kMax32), near(-5, 45);
+    for (int i = 0; i < 200; ++i) {
+        const int64_t l = i % 2 ? far(rng) : near(rng), t = i % 3 ? far(rng) : near(rng);
+        const int64_t r = near(rng), b = i % 5 ? near(rng) : far(rng);
+        const Pen pen{kInk, i % 4 == 0 ? 2 + i % 7 : 1, static_cast<std::uint16_t>(i % 3 ? rng() : 0xFFFF)};
+        const Canvas rect = drawn(40, 30, [&](Canvas& k) { scn::drawRectangle(k, l, t, r, b, pen); });
+        ASSERT_EQ(rect.pixels(), fourSides(l, t, r, b, pen).pixels())
+            << l << "," << t << " " << r << "," << b << " width " << pen.width << " dash " << pen.dash;
+    }
+}
+
 TEST(Rectangle, HugeCornersDrawOnlyTheVisibleSides) {
     const Canvas c = drawn(6, 4, [](Canvas& k) { scn::drawRectangle(k, 2, 1, kMax32, kMax32, ink()); });
     EXPECT_EQ(picture(c), (Picture{"......", "..####", "..#...", "..#..."}));

@@ -195,6 +195,44 @@ std::thread startSomeThreads(std::function<void()> body) {
     return std::thread(std::move(body));
 }
 
+// A stream given a budget stops once its output passes it, as soon as a
+// block of a segment does, sending no more than a block past the budget;
+// with a budget it keeps to, it is the same bytes, on any team.
+TEST(Segments, AStreamStopsOnceItsOutputPassesItsBudget) {
+    const Bytes data = randomBytes(1025 * 400, 23, 64);  // noise: its output is most of its size
+    const Layout how{1025, 1, 32 * 1024, 1};
+    const Bytes whole = compressRows(data, how);
+    for (const std::size_t workers : {std::size_t{1}, std::size_t{4}}) {
+        workteam::WorkerTeam team(workers);
+        for (const std::size_t budget : {std::size_t{0}, std::size_t{2000}, whole.size() / 2, whole.size() * 9 / 10}) {
+            rowdeflate::RowStream stream = streamOf(data, how);
+            stream.outputBudget = budget;
+            std::size_t sent = 0;
+            const rowdeflate::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* out) {
+                std::memcpy(out, data.data() + first * how.stride, count * how.stride);
+            };
+            const rowdeflate::CompressedSink sink = [&](std::span<const unsigned char> bytes) {
+                sent += bytes.size();
+                return true;
+            };
+            EXPECT_FALSE(rowdeflate::compressRows(stream, team, source, sink)) << budget << ", " << workers;
+            EXPECT_LE(sent, budget + 2 * 32 * 1024) << budget << ", " << workers;
+        }
+        rowdeflate::RowStream stream = streamOf(data, how);
+        stream.outputBudget = whole.size();
+        Bytes out;
+        const rowdeflate::RowSource source = [&](std::size_t first, std::size_t count, unsigned char* to) {
+            std::memcpy(to, data.data() + first * how.stride, count * how.stride);
+        };
+        const rowdeflate::CompressedSink sink = [&](std::span<const unsigned char> bytes) {
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            return true;
+        };
+        EXPECT_TRUE(rowdeflate::compressRows(stream, team, source, sink)) << workers;
+        EXPECT_EQ(out, whole) << workers;
+    }
+}
+
 TEST(Segments, ThreadsThatCannotBeMadeChangeNothing) {
     const Bytes data = drawingAndNoise();
     const Layout how{1025, 1, 8192, 8};

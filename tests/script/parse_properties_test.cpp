@@ -227,6 +227,49 @@ void expectListKept(const Command& quick, const Command& careful, std::string_vi
     }
 }
 
+// The quick pass over the same line still in the reader's bytes, with what
+// may come after it there: it takes the line, returning where its LF is,
+// only when the line is good, with the careful pass's Command (the point
+// list the same bytes of the line), and it takes every line the quick pass
+// takes but those with a text field. Without an LF before the bytes end,
+// or with a CR not right before one, it takes nothing.
+void expectChunkPassAgrees(std::string_view line, bool quickGood, bool carefulGood, const Command& careful,
+                           const std::string& shown) {
+    if (line.find_first_of("\r\n") != std::string_view::npos) return;  // the reader would cut it otherwise
+    struct Ending {
+        std::string_view bytes;
+        std::ptrdiff_t lineFeed;  // from the end of the line; -1 for none
+    };
+    constexpr Ending kEndings[] = {
+        {"\n", 0}, {"\nline 1 2 3 4\n", 0}, {"\r\nsetcolor 5\n", 1}, {"\n\n", 0}, {"", -1}, {"\r", -1}, {"\rx\n", -1},
+        {" ", -1}, {"\r\r\n", -1}};
+    for (const Ending& ending : kEndings) {
+        const std::string bytes = std::string(line) + std::string(ending.bytes);
+        if (bytes.size() < parsing::kQuickMinLine) continue;
+        Command chunk;
+        const char* const lineFeed = parsing::parseQuicklyInChunk(bytes.data(), bytes.data() + bytes.size(), chunk);
+        const std::string where = shown + " then '" + printable(ending.bytes) + "'";
+        if (lineFeed == nullptr) {
+            // A command with a text field has its text in view, empty or not.
+            EXPECT_FALSE(ending.lineFeed >= 0 && quickGood && careful.text.data() == nullptr)
+                << "the quick pass in the reader's bytes declined a line the quick pass takes " << where;
+            continue;
+        }
+        const auto lineSize = static_cast<std::ptrdiff_t>(line.size());
+        EXPECT_EQ(lineFeed - bytes.data(), lineSize + ending.lineFeed) << where;
+        EXPECT_TRUE(carefulGood) << "the quick pass in the reader's bytes took a bad line " << where;
+        if (!carefulGood) continue;
+        EXPECT_EQ(chunk.op, careful.op) << where;
+        EXPECT_EQ(chunk.numbers, careful.numbers) << where;
+        EXPECT_TRUE(chunk.text.empty()) << where;
+        EXPECT_EQ(chunk.points.empty() ? 0 : chunk.points.data() - bytes.data(),
+                  careful.points.empty() ? 0 : careful.points.data() - line.data())
+            << where;
+        EXPECT_EQ(chunk.points.size(), careful.points.size()) << where;
+        expectListKept(chunk, careful, careful.points, where);
+    }
+}
+
 // What the two passes made of one line: how many of them found it good.
 enum class Verdict { BothBad, OnlyCareful, Both };
 
@@ -240,6 +283,7 @@ Verdict expectPassesAgree(std::string_view bytes) {
     const bool quickGood = parsing::parseQuickly(line, quick);
     const bool carefulGood = parsing::parseCarefully(line, careful).ok();
     const std::string shown = "'" + printable(line, 80) + "'";
+    expectChunkPassAgrees(line, quickGood, carefulGood, careful, shown);
     if (quickGood) {
         EXPECT_TRUE(carefulGood) << "the quick pass took a bad line " << shown;
         EXPECT_EQ(quick.op, careful.op) << shown;

@@ -98,7 +98,8 @@ inline Canvas replayToCanvas(const std::string& script) {
 }
 
 inline bool everyPixelIs(const Canvas& canvas, Color c) {
-    return std::all_of(canvas.pixels().begin(), canvas.pixels().end(), [c](Color p) { return p == c; });
+    const CanvasPixels pixels = canvas.pixels();
+    return std::all_of(pixels.begin(), pixels.end(), [c](Color p) { return p == c; });
 }
 
 }  // namespace scn::test

@@ -57,6 +57,43 @@ TEST(ReplayState, InitgraphAgainStartsAfresh) {
     EXPECT_EQ(canvas.get(0, 0), 0u);
 }
 
+// A canvas nothing has drawn on since initgraph or cleardevice is painted
+// whole by setbkcolor (the replay does not read it): the lines that only set
+// state or read the canvas leave it so, and any that draws ends it, the
+// queued text of outtextxy included.
+TEST(ReplayState, SetBkColorPaintsACanvasOfItsBackgroundAlone) {
+    const std::string kept[] = {
+        "setbkcolor 43008\nsetbkcolor 168",
+        "setcolor 11010048\nsetfillcolor 43008\nsetlinewidth 3\nsetlinestyle 1 0 1\nsettextjustify 1 1\n"
+        "setfillstyle 2 43008\nsetfillpattern 1 2 3 4 5 6 7 8 43008\nsetwritemode 1\nmoveto 2 2\nmoverel 1 1\n"
+        "setbkcolor 168",
+        "getimage 0 0 0 3 3\ncleardevice\nsetbkcolor 168",
+        "setbkcolor 43008\nsetcolor 11010048\nline 0 0 4 3\ncleardevice\nsetbkcolor 168",
+        "putpixel 1 1 0\nsetbkcolor 168",  // black on black: still all background
+    };
+    for (const std::string& lines : kept)
+        EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 5 4\n" + lines), kBlue)) << lines;
+    struct Drawn {
+        std::string lines;
+        int x, y;
+        Color colour;
+        Color corner;  // pixel (0, 3)'s
+    };
+    const Drawn drawn[] = {
+        {"putpixel 1 1 11010048\nsetbkcolor 168", 1, 1, kRed, kBlue},
+        {"setcolor 11010048\nline 0 2 4 2\nsetbkcolor 168", 3, 2, kRed, kBlue},
+        {"setfillcolor 11010048\nbar 1 1 2 2\nsetbkcolor 43008\nsetbkcolor 168", 2, 2, kRed, kBlue},
+        {"setbkcolor 43008\ngetimage 0 0 0 1 1\nsetbkcolor 0\nputimage 3 2 0 0\nsetbkcolor 168", 4, 3, kGreen, kBlue},
+        {"setbkcolor 43008\nfill 0 0 43008 11010048\nsetbkcolor 168", 4, 0, kRed, kRed},
+    };
+    for (const Drawn& d : drawn) {
+        const Canvas canvas = replayToCanvas("initgraph 5 4\n" + d.lines);
+        EXPECT_EQ(canvas.get(d.x, d.y), d.colour) << d.lines;
+        EXPECT_EQ(canvas.get(0, 3), d.corner) << d.lines;
+    }
+    EXPECT_FALSE(everyPixelIs(replayToCanvas("initgraph 40 20\nouttextxy 0 0 Ww\nsetbkcolor 168"), kBlue));
+}
+
 TEST(ReplayState, SetBkColorRepaintsOnlyOldBackgroundPixels) {
     EXPECT_TRUE(everyPixelIs(replayToCanvas("initgraph 5 4\nsetbkcolor 168"), kBlue));
 

@@ -1,6 +1,7 @@
 // Tests of the replay a line at a time (script/session.h): what it reads back between lines, and that it is replay().
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -8,7 +9,9 @@
 
 #include "core/canvas.h"
 #include "png/animation.h"
+#include "script/line_reader.h"
 #include "script/replay_support.h"
+#include "script/script_support.h"
 #include "script/session.h"
 
 namespace scn {
@@ -136,6 +139,90 @@ TEST(Session, FedAFileLineByLineItIsTheReplayOfTheFile) {
     ASSERT_EQ(replayed.size(), 1u);
     EXPECT_EQ(fed[0].pixels(), replayed[0].pixels());
     EXPECT_EQ(fed[0].get(0, 19), kWhite);
+}
+
+// A file of many chunks (kReadChunkBytes each), replay()ed from the disk
+// and from memory, says and draws what a session fed its lines one by one
+// does: good lines of every kind taken from the reader's bytes, and around
+// them what those bytes must leave to the reader (bad lines, comments,
+// blank lines, CR LF ends, a CR inside a line, text, lines that straddle
+// two chunks, a last line without its LF).
+TEST(Session, AFileOfManyChunksIsTheReplayOfItsLines) {
+    std::mt19937_64 rng(64);
+    const std::vector<std::string> kinds = {"line %a %b %c %d",
+                                            "circle %a %b %s",
+                                            "bar %a %b %c %d",
+                                            "putpixel %a %b 11010048",
+                                            "setcolor %k",
+                                            "fillpoly 3 %a %b %c %d %b %a",
+                                            "drawpoly 2 %a %b %c %d",
+                                            "setfillpattern 1 2 3 4 5 6 7 %s 43008",
+                                            "rectangle %a %b %c %d",
+                                            "lineto %a %b",
+                                            "setfillcolor %k",
+                                            "arc %a %b 10 %c %s",
+                                            "moveto %a %b",
+                                            "setlinestyle 1 0 %s",
+                                            "cirle %a",
+                                            "line %a %b %c",
+                                            "# a comment %a",
+                                            "",
+                                            "   ",
+                                            "bar %a %b\r%c %d",
+                                            "outtextxy %a %b text",
+                                            "setcolor %k   ",
+                                            "  line %a %b %c %d",
+                                            "line %a %b %c 99999999999"};
+    std::uniform_int_distribution<int> coordinate(-5, 45), small(0, 9), kind(0, static_cast<int>(kinds.size()) - 1);
+    std::vector<std::string> lines = {"initgraph 40 30", "setbkcolor 16579836"};
+    for (int i = 0; i < 24000; ++i) {
+        std::string made;
+        for (const char* c = kinds[static_cast<std::size_t>(kind(rng))].c_str(); *c != '\0'; ++c) {
+            if (*c != '%') {
+                made += *c;
+                continue;
+            }
+            ++c;
+            if (*c == 'k') made += std::to_string(std::uniform_int_distribution<int>(0, 0xFFFFFF)(rng));
+            else if (*c == 's') made += std::to_string(small(rng));
+            else made += std::to_string(coordinate(rng));
+        }
+        lines.push_back(made);
+        if (i % 5000 == 4999) lines.push_back("saveimg p" + std::to_string(i) + ".png");
+    }
+    std::string file;
+    for (std::size_t i = 0; i < lines.size(); ++i) file += lines[i] + (i % 7 == 3 ? "\r\n" : "\n");
+    file += "line 0 0 39 29";  // no LF
+    lines.push_back("line 0 0 39 29");
+    ASSERT_GT(file.size(), 4 * kReadChunkBytes);
+
+    struct Run {
+        std::ostringstream diag;
+        std::vector<Canvas> saved;
+        ReplayOptions options() {
+            ReplayOptions o = keepingNothing();
+            o.save = [this](const Canvas& canvas, const std::string&) {
+                saved.push_back(canvas);
+                return Status{};
+            };
+            return o;
+        }
+    };
+    Run fromDisk, fromMemory, fed;
+    const test::FilePtr onDisk = test::fileHolding(file);
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(test::replayFile(onDisk.get(), "t.txt", fromDisk.diag, fromDisk.options()), ReplayStatus::BadLines);
+    EXPECT_EQ(test::replayMemory(file, fromMemory.diag, fromMemory.options()), ReplayStatus::BadLines);
+    Session session("t.txt", fed.diag, fed.options());
+    for (const std::string& line : lines) session.feed(line);
+    session.finish();
+    EXPECT_NE(fed.diag.str().find("unknown command 'cirle'"), std::string::npos);
+    for (const Run* run : {&fromDisk, &fromMemory}) {
+        EXPECT_EQ(run->diag.str(), fed.diag.str());
+        ASSERT_EQ(run->saved.size(), fed.saved.size());
+        for (std::size_t i = 0; i < fed.saved.size(); ++i)
+            EXPECT_EQ(run->saved[i].pixels(), fed.saved[i].pixels()) << i;
+    }
 }
 
 }  // namespace

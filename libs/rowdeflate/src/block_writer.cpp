@@ -117,6 +117,7 @@ void ZlibEncoder::endBlock(bool last, std::size_t rawEnd) {
         const bool useFixed = cost.fixed <= cost.dynamic;
         writeCoded(last, dynamic, useFixed, std::min(cost.dynamic, cost.fixed));
     }
+    if (out_.size() > budget_) throw OverBudget{};
     startNextBlock(rawEnd);
 }
 

@@ -69,11 +69,19 @@ std::size_t ZlibEncoder::segmentOutputBound(std::size_t bytes) {
     return bytes + 5 * pieces + blocks + 8;
 }
 
-void ZlibEncoder::compressSegment(std::size_t historyBytes, bool last) {
+// Past its budget, the segment's output is of no use: the parse is left
+// from the block that went past it, by the one exception endBlock throws.
+bool ZlibEncoder::compressSegment(std::size_t historyBytes, bool last, std::size_t budget) {
     keepReachableHistory(historyBytes);
     startSegment();
-    parse(history_, filled_);
-    endSegment(last);
+    budget_ = budget;
+    try {
+        parse(history_, filled_);
+        endSegment(last);
+    } catch (const OverBudget&) {
+        return false;
+    }
+    return true;
 }
 
 // Only the last kWindow bytes before the segment can be reached.

@@ -2,6 +2,7 @@
 #include <rowdeflate/rowdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -77,10 +78,19 @@ public:
             const std::size_t index = written_ % slots_.size();
             Slot& slot = slots_[index];
             if (slot.done) {
+                // A segment compressed ahead of those before it was given
+                // a budget of what had been sent then: the whole stream's is
+                // checked here.
+                if (sent_.load(std::memory_order_relaxed) + slot.size > stream_.outputBudget) {
+                    stopped_ = true;
+                    changed_.notify();
+                    break;
+                }
                 adler = adler32Combine(adler, slot.adler, slot.length);
                 const std::span<const unsigned char> bytes(memory_.slot(index), slot.size);
                 lock.unlock();
                 const bool ok = sink(bytes);
+                sent_.fetch_add(slot.size, std::memory_order_relaxed);
                 lock.lock();
                 // Only now may the slot be taken again.
                 slot.done = false;
@@ -133,7 +143,12 @@ private:
         const std::size_t k = claimed_++;
         const std::size_t index = k % slots_.size();
         lock.unlock();
-        const std::uint64_t length = compressSegment(k, encoder, lastDone_[member]);
+        std::uint64_t length = 0;
+        if (!compressSegment(k, encoder, lastDone_[member], length)) {  // past the budget: of no use
+            stopWith(nullptr);
+            lock.lock();
+            return true;
+        }
         // The slot is this member's until it is marked done.
         const std::vector<unsigned char>& out = encoder.output();
         if (out.size() > memory_.slotBytes()) throw std::logic_error("segment output past its bound");
@@ -149,10 +164,12 @@ private:
     }
 
     // Prepares segment k, the rows before it that hold its window too, in
-    // the encoder's buffer and compresses it there. Returns its length. If
-    // the encoder's last segment was k - 1, the window's rows are the end of
-    // it, still in the encoder's buffer: only the segment's own are made.
-    std::uint64_t compressSegment(std::size_t k, ZlibEncoder& encoder, std::size_t& lastDone) const {
+    // the encoder's buffer and compresses it there, its length into
+    // `length`. False once its output, with what was sent before it, passes
+    // the stream's budget. If the encoder's last segment was k - 1, the
+    // window's rows are the end of it, still in the encoder's buffer: only
+    // the segment's own are made.
+    bool compressSegment(std::size_t k, ZlibEncoder& encoder, std::size_t& lastDone, std::uint64_t& length) const {
         const std::size_t stride = stream_.stride;
         const std::size_t first = k * perSegment_;
         const std::size_t count = std::min(perSegment_, stream_.rows - first);
@@ -161,9 +178,12 @@ private:
         lastDone = kNone;  // until this one is done: the buffer is being changed
         unsigned char* space = encoder.segmentSpace((before + count) * stride, kept * stride).data();
         source_(first - before + kept, before - kept + count, space + kept * stride);
-        encoder.compressSegment(before * stride, k + 1 == segments_);
+        const std::size_t sent = sent_.load(std::memory_order_relaxed);
+        const std::size_t budget = stream_.outputBudget > sent ? stream_.outputBudget - sent : 0;
+        if (!encoder.compressSegment(before * stride, k + 1 == segments_, budget)) return false;
         lastDone = k;
-        return std::uint64_t{count} * stride;
+        length = std::uint64_t{count} * stride;
+        return true;
     }
 
     static constexpr std::size_t kNone = SIZE_MAX;
@@ -180,6 +200,9 @@ private:
     std::vector<std::size_t> lastDone_;  // per member, the segment its encoder holds, or kNone
     std::size_t claimed_ = 0;
     std::size_t written_ = 0;
+    // Bytes of the stream's that are the sink's: the header and (to come,
+    // but sure) the checksum, then each segment's as it is written.
+    std::atomic<std::size_t> sent_{6};
     bool stopped_ = false;
     std::exception_ptr error_;
 };

@@ -81,7 +81,9 @@ public:
     // Throws std::length_error if `bytes` is more than the storage was made
     // for, std::logic_error if `kept` is more than the encoder was given.
     std::span<unsigned char> segmentSpace(std::size_t bytes, std::size_t kept = 0);
-    void compressSegment(std::size_t historyBytes, bool last);
+    // Compresses the segment; false, its output unfinished, once a block
+    // has taken that output past `budget` bytes.
+    bool compressSegment(std::size_t historyBytes, bool last, std::size_t budget = SIZE_MAX);
 
     // Makes room for the output of segments of up to `segmentBytes`, so that
     // the thread that compresses them need allocate nothing: threads
@@ -159,6 +161,8 @@ private:
     bool chainsBuilt_ = false;        // head_ and prev_ hold the window's positions
     std::int32_t* recent_ = nullptr;  // for noise-like blocks: per 4-byte hash, the latest position
     bool recentCleared_ = false;      // recent_ holds only positions of the bytes in the buffer
+    std::size_t budget_ = SIZE_MAX;   // compressSegment's, for this segment's output
+    struct OverBudget {};             // thrown by endBlock, caught by compressSegment
     Symbol* symbols_ = nullptr;       // kBlockSymbols of room
     std::size_t symbolCount_ = 0;
     std::array<std::uint32_t, kLitLenCodes> litFreq_{};

@@ -6,11 +6,23 @@
 #include "picture_p.h"
 
 namespace scn::comparing {
+namespace {
+
+// The canvas's pixels, row after row, into `out`: from its rows, which its
+// memory keeps apart by a row's padding (core/canvas.h).
+void copyPixels(const Canvas& canvas, std::vector<Color>& out) {
+    const auto width = static_cast<std::size_t>(canvas.width());
+    out.resize(width * static_cast<std::size_t>(canvas.height()));
+    for (int y = 0; y < canvas.height(); ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * width, canvas.row(y), width * sizeof(Color));
+}
+
+}  // namespace
 
 void PaintRecord::canvasMade(std::int64_t number, const Canvas& canvas) {
     now_.width = canvas.width();
     now_.height = canvas.height();
-    now_.pixels.assign(canvas.pixels().begin(), canvas.pixels().end());
+    copyPixels(canvas, now_.pixels);
     now_.lines.assign(now_.pixels.size(), lineId(number));
 }
 
@@ -82,7 +94,7 @@ void PaintRecord::saved(std::int64_t number, const Canvas& canvas, std::string_v
     Picture picture;
     picture.width = canvas.width();
     picture.height = canvas.height();
-    picture.pixels.assign(canvas.pixels().begin(), canvas.pixels().end());
+    copyPixels(canvas, picture.pixels);
     picture.lines = now_.lines;
     chosen_ = std::move(picture);
     saveLine_ = number;
@@ -92,7 +104,12 @@ void PaintRecord::saved(std::int64_t number, const Canvas& canvas, std::string_v
 std::int64_t PaintRecord::strayPixels(const Canvas& canvas) const {
     if (canvas.width() != now_.width || canvas.height() != now_.height) return canvas.width() * canvas.height();
     std::int64_t stray = 0;
-    for (std::size_t i = 0; i < now_.pixels.size(); ++i) stray += canvas.pixels()[i] != now_.pixels[i];
+    const auto width = static_cast<std::size_t>(now_.width);
+    for (int y = 0; y < now_.height; ++y) {
+        const Color* const row = canvas.row(y);
+        const Color* const kept = now_.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x) stray += row[x] != kept[x];
+    }
     return stray;
 }
 

@@ -4,9 +4,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
+
+#include <workteam/worker_team.h>
 
 namespace scn {
 namespace {
@@ -40,8 +45,10 @@ void* allocatePixelMemory(std::size_t bytes) {
     unsigned char* const block = start + head;
     if (head > 0) munmap(start, head);
     munmap(block + length, kHugePage - head);  // head < kHugePage: never empty
-#ifdef MADV_HUGEPAGE
-    madvise(block, length, MADV_HUGEPAGE);  // only advice: without huge pages the block has the usual ones
+    // Only advice: without huge pages the block has the usual ones, and a
+    // system that gives huge pages unasked is asked not to (canvas.h).
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    madvise(block, length, bytes < kOrdinaryPagesFrom ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #endif
     return block;
 }
@@ -57,9 +64,58 @@ void freePixelMemory(void* memory, std::size_t bytes) {
 Canvas::Canvas(int width, int height, Color background)
     : width_(static_cast<std::uint64_t>(width)),
       height_(static_cast<std::uint64_t>(height)),
-      pixels_(width_ * height_) {
+      stride_(static_cast<std::uint64_t>(rowStrideFor(width))),
+      pixels_(stride_ * height_) {
     // The memory comes zeroed (allocatePixelMemory): a black canvas is ready as it is.
-    if (background != 0) std::fill(pixels_.begin(), pixels_.end(), background);
+    if (background != 0) paintAll(background);
+}
+
+void inRowBands(std::uint64_t rows, std::size_t rowBytes,
+                const std::function<void(std::uint64_t first, std::uint64_t end)>& paint) {
+    const std::size_t painters = std::min(
+        {rows * rowBytes / Canvas::kPaintShareBytes, Canvas::kMostPainters, workteam::WorkerTeam::usableCores()});
+    if (painters <= 1) {
+        paint(std::uint64_t{0}, rows);
+        return;
+    }
+    const std::uint64_t bandRows =
+        std::max<std::uint64_t>(1, (std::size_t{2} << 20) / std::max<std::size_t>(rowBytes, 1));
+    std::atomic<std::uint64_t> next{0};
+    workteam::WorkerTeam team(painters);
+    team.run([&](std::size_t) {
+        for (std::uint64_t first; (first = next.fetch_add(bandRows)) < rows;)
+            paint(first, std::min(first + bandRows, rows));
+    });
+}
+
+void Canvas::paintAll(Color c) {
+    // Whole rows, padding and all: one fill a band of rows.
+    Color* const pixels = pixels_.data();
+    const std::uint64_t stride = stride_;
+    inRowBands(height_, stride * sizeof(Color), [&](std::uint64_t first, std::uint64_t end) {
+        std::fill(pixels + first * stride, pixels + end * stride, c);
+    });
+}
+
+void Canvas::paintBox(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, Color c) {
+    assert(x0 <= x1 && y0 <= y1 && contains(x0, y0) && contains(x1, y1));
+    Color* const corner = pixels_.data() + index(x0, y0);
+    const auto columns = static_cast<std::size_t>(x1 - x0 + 1);
+    const std::uint64_t stride = stride_;
+    inRowBands(static_cast<std::uint64_t>(y1 - y0 + 1), columns * sizeof(Color),
+               [&](std::uint64_t first, std::uint64_t end) {
+                   for (std::uint64_t y = first; y < end; ++y) fillPixels(corner + y * stride, columns, c);
+               });
+}
+
+CanvasPixels Canvas::pixels() const {
+    std::vector<Color> all;
+    all.reserve(width_ * height_);
+    for (std::uint64_t y = 0; y < height_; ++y) {
+        const Color* const first = pixels_.data() + y * stride_;
+        all.insert(all.end(), first, first + width_);
+    }
+    return CanvasPixels(std::move(all));
 }
 
 void Canvas::blend(std::int64_t x, std::int64_t y, Color c, unsigned coverage) {
@@ -72,7 +128,10 @@ void Canvas::replace(Color from, Color to) {
     // gives an all-ones mask on the pixels equal to `from`, and flipping
     // those by from ^ to makes them `to`.
     const Color flip = from ^ to;
-    for (Color& p : pixels_) p ^= flip & -static_cast<Color>(p == from);
+    for (std::uint64_t y = 0; y < height_; ++y) {
+        Color* const row = pixels_.data() + y * stride_;
+        for (std::uint64_t x = 0; x < width_; ++x) row[x] ^= flip & -static_cast<Color>(row[x] == from);
+    }
 }
 
 }  // namespace scn

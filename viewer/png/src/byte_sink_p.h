@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ namespace scn::pngout {
 // nothing: it is called from inside libpng.
 struct ByteSink {
     virtual bool put(const unsigned char* data, std::size_t size) noexcept = 0;
+    // How many more bytes it takes before it refuses them: a trial's
+    // compressor may stop there, as soon as it passes it.
+    virtual std::size_t room() const noexcept { return SIZE_MAX; }
     Status failure;
 
 protected:
@@ -35,6 +39,7 @@ protected:
 struct VectorSink final : ByteSink {
     VectorSink(std::vector<unsigned char>& target, std::size_t most) : out(target), limit(most) {}
     bool put(const unsigned char* data, std::size_t size) noexcept override;
+    std::size_t room() const noexcept override { return limit > out.size() ? limit - out.size() : 0; }
 
     std::vector<unsigned char>& out;
     std::size_t limit;

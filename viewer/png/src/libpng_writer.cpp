@@ -183,16 +183,19 @@ rowdeflate::RowStream rowStreamOf(const PreparedImage& image, const Compression&
 }
 
 // The rows, packed, filtered and compressed on the team's threads, as IDAT
-// chunks, then IEND. libpng is called on this thread only.
-bool writeImageData(PngChunkWriter& png, const PreparedImage& image, const Compression& compression) {
+// chunks, then IEND, in at most `room` bytes of file (the sink's: the
+// compressed rows alone stop once they would pass it). libpng is called on
+// this thread only.
+bool writeImageData(PngChunkWriter& png, const PreparedImage& image, const Compression& compression, std::size_t room) {
     const rowdeflate::RowSource source = [&image, &compression](std::size_t first, std::size_t count,
                                                                 unsigned char* out) {
         prepareRows(image, compression.filtered, first, count, out);
     };
     DataChunks idat(png, "IDAT");
     const rowdeflate::CompressedSink sink = [&idat](std::span<const unsigned char> bytes) { return idat.add(bytes); };
-    return rowdeflate::compressRows(rowStreamOf(image, compression), image.team, source, sink) && idat.finish() &&
-           png.chunk("IEND", nullptr, 0);
+    rowdeflate::RowStream stream = rowStreamOf(image, compression);
+    stream.outputBudget = room;
+    return rowdeflate::compressRows(stream, image.team, source, sink) && idat.finish() && png.chunk("IEND", nullptr, 0);
 }
 
 PngHeader headerOf(const PreparedImage& image) {
@@ -206,7 +209,7 @@ Status encodeOnce(const PreparedImage& image, const Compression& compression, By
     PngChunkWriter png(sink);
     if (!png.ready()) return errnoFailure(ENOMEM);
     try {
-        if (png.header(headerOf(image)) && writeImageData(png, image, compression)) return {};
+        if (png.header(headerOf(image)) && writeImageData(png, image, compression, sink.room())) return {};
     } catch (const std::bad_alloc&) {
         sink.failure = errnoFailure(ENOMEM);
     }

@@ -20,14 +20,39 @@ using std::int64_t;
 
 namespace {
 
+// Calls paint(y, t) for the canvas rows y of an ellipse around (cx, cy)
+// with radii rx, ry, t = |y - cy| (each row's paint independent of the
+// others'): in mirrored pairs (forMirroredRows), or, for one over a large
+// area of the canvas, in bands of rows shared out among a few threads
+// (inRowBands), each of which is then given its own state by `make`.
+template <class Make, class Paint>
+void paintEllipseRows(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry, Make make, Paint paint) {
+    const Span rows = onAxis(cy - ry, cy + ry, canvas.height());
+    const Span columns = onAxis(cx - rx, cx + rx, canvas.width());
+    if (rows.empty() || columns.empty()) return;
+    const auto rowBytes = static_cast<std::size_t>(columns.hi - columns.lo + 1) * sizeof(Color);
+    const auto rowCount = static_cast<std::uint64_t>(rows.hi - rows.lo + 1);
+    if (rowCount * rowBytes < 2 * Canvas::kPaintShareBytes) {
+        auto state = make();
+        forMirroredRows(
+            canvas, cy, ry, [&](int64_t t) { return t; }, [&](int64_t y, int64_t t) { paint(state, y, t); });
+        return;
+    }
+    inRowBands(rowCount, rowBytes, [&](std::uint64_t first, std::uint64_t end) {
+        auto state = make();
+        for (int64_t y = rows.lo + static_cast<int64_t>(first); y < rows.lo + static_cast<int64_t>(end); ++y)
+            paint(state, y, std::abs(y - cy));
+    });
+}
 // The thin pen: each row is the fill between the outline's two spans, then
 // the outline: the same pixels as filling the whole ellipse first and drawing
 // the outline over it, as wide pens do.
-void fillWithThinOutline(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color fill, Color ink) {
-    OutlineRows outline(inside);
-    forMirroredRows(
-        canvas, cy, inside.reach(), [&](int64_t t) { return outline.at(t); },
-        [&](int64_t y, const OutlineRows::Row& row) {
+void fillWithThinOutline(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, const DigitalEllipse& inside, Color fill,
+                         Color ink) {
+    paintEllipseRows(
+        canvas, cx, cy, rx, inside.reach(), [&] { return OutlineRows(inside); },
+        [&](OutlineRows& outline, int64_t y, int64_t t) {
+            const OutlineRows::Row row = outline.at(t);
             if (row.inner >= 0) canvas.span(cx - row.inner, cx + row.inner, y, fill);
             paintOutlineRow(canvas, cx, y, row, ink);
         });
@@ -90,16 +115,19 @@ void fillEllipse(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, int64_t ry,
     if (!fitsInt32(cx) || !fitsInt32(cy) || !fitsInt32(rx) || !fitsInt32(ry) || rx < 0 || ry < 0) return;
     const DigitalEllipse inside(rx, ry);
     if (pen.width <= 1) {
-        fillWithThinOutline(canvas, cx, cy, inside, fill, pen.color);
+        fillWithThinOutline(canvas, cx, cy, rx, inside, fill, pen.color);
         return;
     }
     if (rx != ry && rx > 0 && ry > 0) {
         fillWideEllipse(canvas, cx, cy, rx, ry, fill, pen, nullptr);
         return;
     }
-    forMirroredRows(
-        canvas, cy, inside.reach(), [&](int64_t t) { return inside.halfWidth(t); },
-        [&](int64_t y, int64_t h) { canvas.span(cx - h, cx + h, y, fill); });
+    paintEllipseRows(
+        canvas, cx, cy, rx, inside.reach(), [] { return 0; },
+        [&](int, int64_t y, int64_t t) {
+            const int64_t h = inside.halfWidth(t);
+            canvas.span(cx - h, cx + h, y, fill);
+        });
     paintEllipse(canvas, cx, cy, rx, ry, pen, nullptr);
 }
 

@@ -3,6 +3,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scn {
 namespace {
 
@@ -60,15 +64,38 @@ private:
     }
 
     // The ends of the stretch of target colour in `row` that holds column x.
+    // A region is mostly long stretches of a row: eight pixels a step where
+    // SSE2 is there, then one at a time up to the end; a stretch of a pixel
+    // (a maze of columns) ends at the first, before any eight are compared.
     int leftmostTarget(const Color* row, int x) const {
+        if (x == 0 || row[x - 1] != target_) return x;
+        --x;
+#if defined(__SSE2__)
+        while (x >= 8 && allTarget(row + x - 8)) x -= 8;
+#endif
         while (x > 0 && row[x - 1] == target_) --x;
         return x;
     }
 
     int rightmostTarget(const Color* row, int x) const {
+        if (x + 1 >= width_ || row[x + 1] != target_) return x;
+        ++x;
+#if defined(__SSE2__)
+        while (x + 8 < width_ && allTarget(row + x + 1)) x += 8;
+#endif
         while (x + 1 < width_ && row[x + 1] == target_) ++x;
         return x;
     }
+
+#if defined(__SSE2__)
+    // Whether the eight pixels from `p` on are all of the target colour.
+    bool allTarget(const Color* p) const {
+        const auto same = [&](const Color* at) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fourTargets_);
+        };
+        return _mm_movemask_epi8(_mm_and_si128(same(p), same(p + 4))) == 0xFFFF;
+    }
+#endif
 
     void paint(int start, int end, int y) {
         canvas_.span(start, end, y, replacement_);
@@ -83,6 +110,9 @@ private:
     int width_;
     Color target_;
     Color replacement_;
+#if defined(__SSE2__)
+    __m128i fourTargets_ = _mm_set1_epi32(static_cast<int>(target_));  // after target_, which it is made from
+#endif
     std::vector<PendingRow> pending_;
     std::int64_t painted_ = 0;
 };

@@ -110,15 +110,34 @@ inline Span stepsNearCanvas(const OrderedLine& line, std::int64_t width, std::in
     return stepsInBox<Int128>(steps, a1, b1, majorSize, minorSize);
 }
 
+// r = ceil(2^47 / 2da) of walkWithin below, for 0 < da < 2^15: (n r) >> 47 is
+// floor(n / 2da) for every n up to 2da^2 + da, the largest a step meets.
+inline std::uint64_t stepReciprocal(std::int64_t da) {
+    const auto twoDa = static_cast<std::uint64_t>(2 * da);
+    return ((std::uint64_t{1} << 47) + twoDa - 1) / twoDa;
+}
+
 // Calls plot(k, pixel) for every step k of a line whose ends are both on the
 // canvas, with a pointer to its pixel. Every pixel of such a line lies
 // between its ends on both axes, so on the canvas too: that one check of the
 // ends stands in for the canvas's clip on each pixel, and the steps need no
-// bisection, no quotients and no coordinates, only an index into the pixels
-// moved by the error term of LineSteps (at step 0 the remainder is da,
-// mirrored da - 1).
+// bisection and no coordinates, only pointers into the pixels.
+//
+// Step k's minor offset is floor(n / 2da) for n = 2k|db| + da (db >= 0), and
+// minus floor(n / 2da) for n = 2k|db| + da - 1 (db < 0, the mirror that
+// LineSteps keeps its remainder in). It is taken as (n r) >> 47 with r = ceil(2^47 /
+// 2da), exactly: r 2da = 2^47 + e with 0 <= e < 2da, so n r / 2^47 = n / 2da
+// + n e / (2da 2^47), which stays below the next integer while n e < 2^47.
+// A line on a canvas has da < kMaxSide = 2^15, so n <= 2da^2 + da and
+// n e < 4 da^3 < 2^47, and n r < da 2^47 + 2^46 + 2^31 < 2^63. So each step
+// is a multiply's product moved by a constant, with no carry to test: the
+// error term's carry was a branch that over short lines of every slope
+// followed no pattern a predictor learns (a miss every few steps, which cost
+// more than the line's stores), and made as a mask, a chain of five steps
+// from one pixel to the next.
 template <class Plot>
 void walkWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Plot plot) {
+    static_assert(kMaxSide <= (1 << 15), "the steps' reciprocal is exact for lines shorter than 2^15");
     const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
     if (alongX ? x2 < x1 : y2 < y1) {
         std::swap(x1, x2);
@@ -126,25 +145,19 @@ void walkWithin(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x
     }
     const std::int64_t da = alongX ? x2 - x1 : y2 - y1;
     const std::int64_t db = alongX ? y2 - y1 : x2 - x1;
-    const std::int64_t width = canvas.width();
-    const std::int64_t majorStride = alongX ? 1 : width;
-    const std::int64_t minorStride = (alongX ? width : 1) * (db >= 0 ? 1 : -1);
-    const std::int64_t grow = 2 * std::abs(db);
-    const std::int64_t wrap = 2 * da;
-    // The remainder less wrap, so that the carry is its sign, which the add
-    // sets: no compare a step.
-    std::int64_t rem = (db >= 0 ? da : da - 1) - wrap;
-    Color* const pixels = canvas.row(0);
-    std::int64_t at = y1 * width + x1;
-    for (std::int64_t left = da; left >= 0; --left) {  // da + 1 pixels
-        plot(da - left, pixels + at);
-        at += majorStride;
-        rem += grow;
-        if (rem >= 0) {
-            rem -= wrap;
-            at += minorStride;
-        }
+    const std::int64_t stride = canvas.stride();
+    Color* major = canvas.row(static_cast<int>(y1)) + x1;
+    if (da == 0) {
+        plot(0, major);
+        return;
     }
+    const std::int64_t majorStride = alongX ? 1 : stride;
+    const std::int64_t minorStride = (alongX ? stride : 1) * (db >= 0 ? 1 : -1);
+    const std::uint64_t reciprocal = stepReciprocal(da);
+    std::uint64_t scaled = static_cast<std::uint64_t>(db >= 0 ? da : da - 1) * reciprocal;
+    const std::uint64_t step = static_cast<std::uint64_t>(2 * std::abs(db)) * reciprocal;
+    for (std::int64_t k = 0; k <= da; ++k, major += majorStride, scaled += step)
+        plot(k, major + static_cast<std::int64_t>(scaled >> 47) * minorStride);
 }
 
 // Calls plot(k, x, y) for the steps k in `steps`, the error term set up

@@ -79,14 +79,38 @@ void paintPairRows(Canvas& canvas, Crossing* row, int64_t y, int64_t stop, Color
     row[1] = b;
 }
 
+// Rows `rows` of the fill from edges sorted by their tops, `row` with room
+// for a crossing of each, walked a stretch of rows at a time: between two
+// rows where an edge begins or ends, the crossings stay the same. The
+// first row's crossings are made exactly where it is, so that any row may
+// be the first. Most rows of a polygon of few points, and every row of a
+// convex one, are met by two edges: their span needs no sort.
+template <bool onCanvas>
+void fillRows(Canvas& canvas, std::span<const Edge> edges, Crossing* row, raster_detail::Span rows, Color fill) {
+    RowPainter painter;
+    std::size_t next = 0;  // the first edge not yet met
+    std::size_t count = 0;
+    for (int64_t y = rows.lo; y <= rows.hi;) {
+        const int64_t stop = std::min(updateCrossings(edges, next, row, count, y), rows.hi + 1);
+        if (count == 2) {
+            paintPairRows<onCanvas>(canvas, row, y, stop, fill);
+        } else {
+            for (int64_t at = y; at < stop; ++at) {
+                painter.paint(canvas, {row, count}, at, fill);
+                for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
+            }
+        }
+        y = stop;
+    }
+}
+
 // The fill from edges sorted by their tops, `row` with room for a crossing
-// of each, walked a stretch of rows at a time: between two rows where an
-// edge begins or ends, the crossings stay the same. Most rows of a
-// polygon of few points, and every row of a convex one, are met by two
-// edges: their span needs no sort. A crossing lies on its edge, so a span painted, from one
+// of each. A crossing lies on its edge, so a span painted, from one
 // crossing's ceiling to before the next one's, starts at or right of the
 // leftmost end of an edge and stops left of the rightmost: with those on
-// the canvas, or the rightmost just past it, no row needs the clip.
+// the canvas, or the rightmost just past it, no row needs the clip. A
+// polygon over a large area of the canvas has its rows shared out in bands
+// among a few threads (inRowBands), each band with crossings of its own.
 void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color fill) {
     int64_t lowest = edges.front().bottom, leftmost = INT64_MAX, rightmost = INT64_MIN;
     for (const Edge& e : edges) {
@@ -96,23 +120,22 @@ void fillEdges(Canvas& canvas, std::span<const Edge> edges, Crossing* row, Color
     }
     const bool onCanvas = leftmost >= 0 && rightmost <= canvas.width();
     const raster_detail::Span rows = raster_detail::onAxis(edges.front().top, lowest - 1, canvas.height());
-    RowPainter painter;
-    std::size_t next = 0;  // the first edge not yet met
-    std::size_t count = 0;
-    for (int64_t y = rows.lo; y <= rows.hi;) {
-        const int64_t stop = std::min(updateCrossings(edges, next, row, count, y), rows.hi + 1);
-        if (count == 2 && onCanvas) {
-            paintPairRows<true>(canvas, row, y, stop, fill);
-        } else if (count == 2) {
-            paintPairRows<false>(canvas, row, y, stop, fill);
-        } else {
-            for (int64_t at = y; at < stop; ++at) {
-                painter.paint(canvas, {row, count}, at, fill);
-                for (std::size_t i = 0; i < count; ++i) row[i].nextRow();
-            }
-        }
-        y = stop;
+    const raster_detail::Span columns = raster_detail::onAxis(leftmost, rightmost, canvas.width());
+    if (rows.empty() || columns.empty()) return;
+    const auto fillBand = [&](Crossing* crossings, raster_detail::Span band) {
+        if (onCanvas) fillRows<true>(canvas, edges, crossings, band, fill);
+        else fillRows<false>(canvas, edges, crossings, band, fill);
+    };
+    const auto rowBytes = static_cast<std::size_t>(columns.hi - columns.lo + 1) * sizeof(Color);
+    const auto rowCount = static_cast<std::uint64_t>(rows.hi - rows.lo + 1);
+    if (rowCount * rowBytes < 2 * Canvas::kPaintShareBytes) {
+        fillBand(row, rows);
+        return;
     }
+    inRowBands(rowCount, rowBytes, [&](std::uint64_t first, std::uint64_t end) {
+        std::vector<Crossing> own(edges.size());
+        fillBand(own.data(), {rows.lo + static_cast<int64_t>(first), rows.lo + static_cast<int64_t>(end) - 1});
+    });
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// Single pixels, rectangles, bars, polylines and polygons: straight segments and spans; the polygons' inside elsewhere.
+// Single pixels, polylines and polygons: straight segments; the polygons' inside elsewhere, rectangles in
+// rectangle.cpp.
 #include "raster/shapes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "line_p.h"
 #include "polygon_edges_p.h"
-#include "row_spans_p.h"
 #include "wide_math_p.h"
 
 namespace scn {
@@ -18,67 +17,6 @@ using raster_detail::fitsInt32;
 using std::int64_t;
 
 void putPixel(Canvas& canvas, int64_t x, int64_t y, Color color) { canvas.set(x, y, color); }
-
-namespace {
-
-// `count` pixels from pixels[at] on, `stride` apart, those whose bit of the
-// dash pattern is set, read from its top bit at the first (raster.h): each
-// written, to the pixel or to a sink, so that no branch follows the bits.
-void dashedRun(Color* pixels, int64_t at, int64_t count, int64_t stride, std::uint16_t dash, Color color) {
-    Color sink;
-    for (int64_t k = 0; k < count; ++k, at += stride) {
-        *((dash & 0x8000U) ? pixels + at : &sink) = color;
-        dash = std::rotl(dash, 1);
-    }
-}
-
-// A solid column: no pattern to turn and no sink to choose.
-void solidColumn(Color* pixels, int64_t at, int64_t count, int64_t stride, Color color) {
-    for (Color *p = pixels + at, *const end = p + count * stride; p != end; p += stride) *p = color;
-}
-
-// A thin rectangle with its corners on the canvas: its sides are a row and
-// a column each way, from x0 to x1 and y0 to y1, each side's dashes
-// counted from its left or top end as a line's are, and in one colour, so
-// the order they are drawn in does not matter. A solid row is a span.
-void drawThinRectangleWithin(Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Pen& pen) {
-    if (pen.dash == 0) return;
-    Color* const pixels = canvas.row(0);
-    const int64_t width = canvas.width();
-    for (const int64_t y : {y0, y1}) {
-        if (pen.dash == kSolidDash) canvas.spanWithin(x0, x1, y, pen.color);
-        else dashedRun(pixels, y * width + x0, x1 - x0 + 1, 1, pen.dash, pen.color);
-    }
-    for (const int64_t x : {x0, x1}) {
-        if (pen.dash == kSolidDash) solidColumn(pixels, y0 * width + x, y1 - y0 + 1, width, pen.color);
-        else dashedRun(pixels, y0 * width + x, y1 - y0 + 1, width, pen.dash, pen.color);
-    }
-}
-
-}  // namespace
-
-void drawRectangle(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, const Pen& pen) {
-    if (pen.width <= 1 && canvas.contains(left, top) && canvas.contains(right, bottom)) {
-        drawThinRectangleWithin(canvas, std::min(left, right), std::min(top, bottom), std::max(left, right),
-                                std::max(top, bottom), pen);
-        return;
-    }
-    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
-    const Point corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
-    drawPolyline(canvas, corners, pen);
-}
-
-void fillBar(Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, Color fill) {
-    if (canvas.contains(left, top) && canvas.contains(right, bottom)) {  // no row needs the clip
-        const int64_t x0 = std::min(left, right), x1 = std::max(left, right);
-        for (int64_t y = std::min(top, bottom); y <= std::max(top, bottom); ++y) canvas.spanWithin(x0, x1, y, fill);
-        return;
-    }
-    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom)) return;
-    const raster_detail::Span rows =
-        raster_detail::onAxis(std::min(top, bottom), std::max(top, bottom), canvas.height());
-    for (int64_t y = rows.lo; y <= rows.hi; ++y) canvas.span(left, right, y, fill);
-}
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Eight bytes of a line as one word, the first byte lowest (as packBytes of
-// syntax_p.h packs them): loaded near the line's end, searched for a space,
+// syntax_p.h packs them): loaded near the line's end, searched for a word's end,
 // and read as digits, all without a loop over the bytes. Private to the
 // quick pass.
 #pragma once
@@ -35,13 +35,12 @@ std::uint64_t firstBytes(std::uint64_t bytes, std::size_t count) {
     return count >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * count)) - 1);
 }
 
-// Where the first space among packed bytes is, 0..7; 8 if there is none.
-// The zero-byte test is exact up to the first zero byte, which is all
-// countr_zero looks at; zero filling is not a space.
-std::size_t firstSpace(std::uint64_t bytes) {
-    const std::uint64_t x = bytes ^ (kEachByte * ' ');
-    const std::uint64_t zeros = (x - kEachByte) & ~x & (kEachByte * 0x80);
-    return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+// Where the first byte below '!' (a space, an LF, a tab or another control
+// byte, or the zero filling) is among packed bytes, 0..7; 8 if there is none.
+// Exact up to that byte, as firstSpace is.
+std::size_t firstWordEnd(std::uint64_t bytes) {
+    const std::uint64_t below = (bytes - kEachByte * '!') & ~bytes & (kEachByte * 0x80);
+    return static_cast<std::size_t>(std::countr_zero(below)) / 8;
 }
 
 // The bytes less '0', each: a digit becomes its value. Subtracting all at

@@ -22,6 +22,15 @@ inline constexpr std::size_t kQuickMaxDigits = 8;
 // bad or beyond what the quick pass takes; `out` is then unspecified.
 bool parseQuickly(std::string_view line, Command& out);
 
+// The quick pass over a line not yet cut from the reader's bytes, from `p`
+// with `end` the end of those bytes (at least kQuickMinLine of them): when
+// the line there is good, has no text field, and ends (at an LF, or a CR
+// and an LF, as the reader cuts lines) before `end`, returns where its LF
+// is, `out` holding what parseQuickly would give for the line; else
+// nullptr, and `out` is unspecified. Spares a good line the reader's search
+// for its end, which the fields find as they are read.
+const char* parseQuicklyInChunk(const char* p, const char* end, Command& out);
+
 // Parses any line and, when it is bad, says what is wrong with it, in the
 // order the messages promise: the command word, the field count, then each
 // field in turn.

@@ -69,16 +69,27 @@ const char* skipSpaces(const char* p, const char* end) {
     return p;
 }
 
+// The commonest word of all, a plot's lines', and the space after it: a
+// line that starts so is a line, without the lookup of quickWord.
+constexpr std::uint64_t kLineWord = packBytes("line ");
+constexpr std::uint64_t kLineWordMask = (std::uint64_t{1} << 40) - 1;
+
 // The command word at `p` and its syntax, or nullptr when it is none (which
-// the careful pass reports). Moves `p` past the word.
-const Syntax* quickWord(const char*& p, const char* end) {
+// the careful pass reports). Moves `p` past the word, which ends at the
+// first byte below '!': a space, a line's end in the reader's bytes, or a
+// tab or control byte, after which no field can follow (so no line is taken
+// that would not be taken if the word ran on). A word of more than eight
+// letters is found by a second load, never a loop over its bytes, so that in
+// the reader's bytes, where `end` may be many lines on, a line without a
+// space costs no more than its word. Inline in both passes' starts: a call
+// of its own cost a line a tenth of its word's time.
+[[gnu::always_inline]] inline const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint64_t bytes = bytesFrom(p, end);
-    std::size_t length = firstSpace(bytes);
-    // A word of eight letters ends where the space after them is.
-    if (length == 8 && !(end - p > 8 && p[8] == ' ')) {
-        const char* q = p + std::min<std::ptrdiff_t>(end - p, 8);
-        while (q != end && *q != ' ') ++q;
-        length = static_cast<std::size_t>(q - p);
+    std::size_t length = firstWordEnd(bytes);
+    if (length == 8 && end - p > 8) {
+        length += firstWordEnd(bytesFrom(p + 8, end));
+        // Sixteen letters, floodfillsurface's, are the most a word has.
+        if (length == 16 && end - p > 16 && static_cast<unsigned char>(p[16]) > ' ') return nullptr;
     }
     const std::uint64_t head = firstBytes(bytes, length);
     const std::uint8_t op = kWordSlots[slotOf(head + length)];
@@ -155,21 +166,31 @@ template <Bounds bounds>
 }
 
 // The n points after n (out.numbers[0]) of drawpoly or fillpoly, from `p`
-// just past n: 2n integers and nothing else, kept in out.coordinates when
-// they fit there.
-bool quickPoints(const char* p, const char* end, Command& out) {
-    const char* const start = p;
+// just past n: 2n integers, kept in out.coordinates when they fit there.
+// Returns where they end, or nullptr; the caller finds the line's end after
+// them and sets out.points.
+const char* quickPoints(const char* p, const char* end, Command& out) {
     const std::int64_t count = 2 * std::int64_t{out.numbers[0]};
     const bool kept = count <= static_cast<std::int64_t>(out.coordinates.size());
     std::int32_t unkept;
     for (std::int64_t i = 0; i < count; ++i) {
         std::int32_t& coordinate = kept ? out.coordinates[static_cast<std::size_t>(i)] : unkept;
-        if ((p = scanField<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr) return false;
+        if ((p = scanField<boundsOf(FieldRange::Any)>(p, end, coordinate)) == nullptr) return nullptr;
     }
-    if (skipSpaces(p, end) != end) return false;
-    out.points = std::string_view(start, static_cast<std::size_t>(end - start));
     out.coordinatesRead = kept ? static_cast<std::int32_t>(count) : 0;
-    return true;
+    return p;
+}
+
+// Where a line read in the reader's bytes ends, from `p` after its last
+// field: past any spaces, at an LF or a CR right before one, as the reader
+// would cut it. Returns the LF, and in `lineEnd` where the line's bytes end;
+// nullptr for anything else, or for the bytes running out first.
+[[gnu::always_inline]] inline const char* lineFeedAfter(const char* p, const char* end, const char*& lineEnd) {
+    p = skipSpaces(p, end);
+    lineEnd = p;
+    if (p == end) return nullptr;
+    if (*p == '\n') return p;
+    return *p == '\r' && end - p > 1 && p[1] == '\n' ? p + 1 : nullptr;
 }
 
 // Where field `field` of a command is kept: in Command::numbers, or past
@@ -181,54 +202,76 @@ std::int32_t& heldField(Command& out) {
 }
 
 // The fields after the word of the command `op`, from `p`. One function per
-// command, so that its field count and ranges are constants.
-template <Op op>
-bool quickFields(const char* p, const char* end, Command& out) {
+// command, so that its field count and ranges are constants; a pair of
+// them, for a line cut by the reader (`end` is the line's end: returns
+// `end`, or nullptr when the line is not good) and for one still in the
+// reader's bytes (`end` is theirs: returns where the line's LF is, or
+// nullptr, and takes no line with a text field, which runs to the line's
+// end).
+template <Op op, bool inChunk>
+const char* quickFields(const char* p, const char* end, Command& out) {
     constexpr const Syntax& s = syntaxOf(op);
+    if constexpr (inChunk && !s.textName.empty()) return nullptr;
     const bool good = [&]<std::size_t... field>(std::index_sequence<field...>) {
         // Each field in turn, stopping at the first that is not good.
         return (((p = scanField<s.fields[field].bounds>(p, end, heldField<field>(out))) != nullptr) && ...);
     }
     (std::make_index_sequence<static_cast<std::size_t>(s.count)>());
-    if (!good) return false;
+    if (!good) return nullptr;
     if constexpr (static_cast<std::size_t>(s.count) > kHeldFields)
         out.coordinatesRead = static_cast<std::int32_t>(static_cast<std::size_t>(s.count) - kHeldFields);
     if constexpr (op == Op::SetLineStyle) {
-        if (!patternFitsStyle(out.numbers[0], out.numbers[1])) return false;
+        if (!patternFitsStyle(out.numbers[0], out.numbers[1])) return nullptr;
     }
+    const char* pointsFrom = p;
     if constexpr (s.pointList) {
-        return quickPoints(p, end, out);
+        if ((p = quickPoints(p, end, out)) == nullptr) return nullptr;
+    }
+    if constexpr (inChunk) {
+        const char* lineEnd = nullptr;
+        const char* const lineFeed = lineFeedAfter(p, end, lineEnd);
+        if (lineFeed == nullptr) return nullptr;
+        if constexpr (s.pointList)
+            out.points = std::string_view(pointsFrom, static_cast<std::size_t>(lineEnd - pointsFrom));
+        return lineFeed;
     } else if constexpr (s.textName.empty()) {
-        return skipSpaces(p, end) == end;
+        if (skipSpaces(p, end) != end) return nullptr;
+        if constexpr (s.pointList)
+            out.points = std::string_view(pointsFrom, static_cast<std::size_t>(end - pointsFrom));
+        return end;
     } else {
         // The one space after the last field (or the word) starts the text.
-        if (p == end || *p != ' ') return false;
+        if (p == end || *p != ' ') return nullptr;
         out.text = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
         // A NUL byte in the text is the careful pass's to name.
-        if (std::memchr(out.text.data(), '\0', out.text.size()) != nullptr) return false;
-        return (op != Op::SaveImg && op != Op::SaveAnim) || !out.text.empty();
+        if (std::memchr(out.text.data(), '\0', out.text.size()) != nullptr) return nullptr;
+        return (op != Op::SaveImg && op != Op::SaveAnim) || !out.text.empty() ? end : nullptr;
     }
 }
 
-using QuickFields = bool (*)(const char* p, const char* end, Command& out);
+using QuickFields = const char* (*)(const char* p, const char* end, Command& out);
 
-template <std::size_t... index>
+template <bool inChunk, std::size_t... index>
 constexpr std::array<QuickFields, sizeof...(index)> quickFieldsTable(std::index_sequence<index...>) {
-    return {&quickFields<static_cast<Op>(index)>...};
+    return {&quickFields<static_cast<Op>(index), inChunk>...};
 }
 
-// quickFields for each command, indexed by Op.
-constexpr auto kQuickFields = quickFieldsTable(std::make_index_sequence<kSyntax.size()>());
+// quickFields for each command, indexed by Op: for lines cut, and for lines in the reader's bytes.
+constexpr auto kQuickFields = quickFieldsTable<false>(std::make_index_sequence<kSyntax.size()>());
+constexpr auto kChunkFields = quickFieldsTable<true>(std::make_index_sequence<kSyntax.size()>());
 
-}  // namespace
-
-bool parseQuickly(std::string_view line, Command& out) {
-    if (line.size() < kQuickMinLine) return false;
-    const char* const end = line.data() + line.size();
-    const char* p = skipSpaces(line.data(), end);
-    if (p == end) return false;
-    const Syntax* s = quickWord(p, end);
-    if (s == nullptr) return false;
+// The word at the start of the bytes from `p` to `end`, past any spaces,
+// and `out` cleared for its fields; nullptr when it is no command word.
+[[gnu::always_inline]] inline const Syntax* startCommand(const char*& p, const char* end, Command& out) {
+    p = skipSpaces(p, end);
+    if (p == end) return nullptr;
+    const Syntax* s = nullptr;
+    if (end - p >= 8 && (loadEight(p) & kLineWordMask) == kLineWord) {
+        s = &syntaxOf(Op::Line);
+        p += 4;
+    } else if ((s = quickWord(p, end)) == nullptr) {
+        return nullptr;
+    }
     // Every field but the coordinates, which coordinatesRead tells unused:
     // most lines have none, and zeroing them would cost every line.
     out.op = s->op;
@@ -236,7 +279,24 @@ bool parseQuickly(std::string_view line, Command& out) {
     out.coordinatesRead = 0;
     out.text = {};
     out.points = {};
-    return kQuickFields[static_cast<std::size_t>(s->op)](p, end, out);
+    return s;
+}
+
+}  // namespace
+
+bool parseQuickly(std::string_view line, Command& out) {
+    if (line.size() < kQuickMinLine) return false;
+    const char* const end = line.data() + line.size();
+    const char* p = line.data();
+    const Syntax* s = startCommand(p, end, out);
+    return s != nullptr && kQuickFields[static_cast<std::size_t>(s->op)](p, end, out) != nullptr;
+}
+
+const char* parseQuicklyInChunk(const char* p, const char* end, Command& out) {
+    // The loads of eight bytes near `end` start no earlier than `p`.
+    if (end - p < static_cast<std::ptrdiff_t>(kQuickMinLine)) return nullptr;
+    const Syntax* s = startCommand(p, end, out);
+    return s == nullptr ? nullptr : kChunkFields[static_cast<std::size_t>(s->op)](p, end, out);
 }
 
 }  // namespace scn::parsing

@@ -36,6 +36,23 @@ static_assert(kOpCount <= 64);
 
 bool onlySetsText(Op op) { return (kOnlySetText >> static_cast<int>(op)) & 1; }
 
+// The commands that leave a canvas of one colour all over so: those that
+// draw nothing or only read it, and the two that paint it whole in its
+// background (the replay's uniform_, replayer_p.h). outtextxy is not one of
+// them: its line is drawn when a later command asks for it.
+constexpr std::uint64_t kKeepUniform =
+    (std::uint64_t{1} << static_cast<int>(Op::InitGraph)) | (std::uint64_t{1} << static_cast<int>(Op::SetBkColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetColor)) | (std::uint64_t{1} << static_cast<int>(Op::SetFillColor)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetLineWidth)) | (std::uint64_t{1} << static_cast<int>(Op::SetFont)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SaveImg)) | (std::uint64_t{1} << static_cast<int>(Op::MoveTo)) |
+    (std::uint64_t{1} << static_cast<int>(Op::MoveRel)) | (std::uint64_t{1} << static_cast<int>(Op::SetLineStyle)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetTextJustify)) |
+    (std::uint64_t{1} << static_cast<int>(Op::ClearDevice)) | (std::uint64_t{1} << static_cast<int>(Op::SetFillStyle)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetFillPattern)) |
+    (std::uint64_t{1} << static_cast<int>(Op::SetWriteMode)) | (std::uint64_t{1} << static_cast<int>(Op::GetImage));
+
+bool keepsUniform(Op op) { return (kKeepUniform >> static_cast<int>(op)) & 1; }
+
 }  // namespace
 
 namespace replaying {
@@ -50,7 +67,10 @@ namespace replaying {
     switch (c.op) {
     case Op::InitGraph: break;
     case Op::SetBkColor:
-        canvas.replace(background_, colour(0));
+        // A canvas of the background alone is painted, not read: a new
+        // one's memory is first written here.
+        if (uniform_ && colour(0) != background_) canvas.paintAll(colour(0));
+        else canvas.replace(background_, colour(0));
         background_ = colour(0);
         checkColour(background_);
         break;
@@ -138,6 +158,30 @@ namespace replaying {
     }
 }
 
+// What replayLine and replayInChunk do with a good line, inline in both;
+// the watched instantiation tells the watcher too.
+template <bool Watched>
+[[gnu::always_inline]] inline void Replayer::replayParsed(std::int64_t number) {
+    const Command& command = command_;
+    [[maybe_unused]] const Point from = position_;
+    if (needsCare(command.op) && replayWithCare(number, command)) {
+        if constexpr (Watched) tellWatcher(number, command, from, false);
+        return;
+    }
+    if (command.op == Op::InitGraph) {
+        reporter_.initGraphComes();
+    } else if (!canvas_) {
+        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
+        sawSaveAnim_ = sawSaveAnim_ || command.op == Op::SaveAnim;
+        reporter_.lineWithoutCanvas(number);
+        return;
+    }
+    [[maybe_unused]] const std::uint64_t canvasesMade = canvasesMade_;
+    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
+    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
+    if constexpr (Watched) tellWatcher(number, command, from, canvasesMade != canvasesMade_);
+}
+
 // Each message is made where it arises and only tested here: no string is
 // moved or assigned on the way of a good line. The watched instantiation
 // tells the watcher too; the plain one is the same code without it.
@@ -161,27 +205,24 @@ void Replayer::replayLine(std::int64_t number, std::string_view line) {
             return;
         }
     }
-    [[maybe_unused]] const Point from = position_;
-    if (needsCare(command.op) && replayWithCare(number, command)) {
-        if constexpr (Watched) tellWatcher(number, command, from, false);
-        return;
-    }
-    if (command.op == Op::InitGraph) {
-        reporter_.initGraphComes();
-    } else if (!canvas_) {
-        sawSaveImg_ = sawSaveImg_ || command.op == Op::SaveImg;
-        sawSaveAnim_ = sawSaveAnim_ || command.op == Op::SaveAnim;
-        reporter_.lineWithoutCanvas(number);
-        return;
-    }
-    [[maybe_unused]] const std::uint64_t canvasesMade = canvasesMade_;
-    if (const Status ran = runGuarded(command); !ran.ok()) report(number, ran.message());
-    if (command.op == Op::InitGraph && !canvas_) reporter_.initGraphLeftNoCanvas(number);
-    if constexpr (Watched) tellWatcher(number, command, from, canvasesMade != canvasesMade_);
+    replayParsed<Watched>(number);
 }
 
 template void Replayer::replayLine<false>(std::int64_t number, std::string_view line);
 template void Replayer::replayLine<true>(std::int64_t number, std::string_view line);
+
+// A line parsed into command_ may take the quick way there straight from
+// the reader's bytes, in a plain replay (a watched one is told each line
+// as read). Line 1 may start with the byte-order mark, which replayLine
+// takes off.
+const char* Replayer::replayInChunk(std::int64_t number, const char* p, const char* end) {
+    if (number == 1 || end - p < static_cast<std::ptrdiff_t>(parsing::kQuickMinLine)) return nullptr;
+    const char* const lineFeed = parsing::parseQuicklyInChunk(p, end, command_);
+    if (lineFeed == nullptr) return nullptr;
+    lineNumber_ = number;
+    replayParsed<false>(number);
+    return lineFeed;
+}
 
 // Text is drawn as soon as it is queued, so that its pixels are its line's.
 void Replayer::tellWatcher(std::int64_t number, const Command& command, Point from, bool madeCanvas) {
@@ -196,6 +237,10 @@ void Replayer::tellWatcher(std::int64_t number, const Command& command, Point fr
 // Out of line: only a line that draws over queued text, or that the write
 // mode or a pattern changes, comes here.
 [[gnu::noinline]] bool Replayer::replayWithCare(std::int64_t number, const Command& c) {
+    if (uniform_ && !keepsUniform(c.op)) {
+        uniform_ = false;
+        updateAttention();
+    }
     if (!onlySetsText(c.op)) drawQueuedText();
     if (((carefulOps() >> static_cast<int>(c.op)) & 1) == 0 || !canvas_) return false;
     lineNumber_ = number;
@@ -209,7 +254,8 @@ void Replayer::tellWatcher(std::int64_t number, const Command& command, Point fr
 
 void Replayer::updateAttention() {
     constexpr std::uint64_t kEveryOp = (std::uint64_t{1} << kOpCount) - 1;
-    attention_ = carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0);
+    attention_ =
+        carefulOps() | (textQueued_ ? kEveryOp & ~kOnlySetText : 0) | (uniform_ ? kEveryOp & ~kKeepUniform : 0);
 }
 
 void Replayer::finish() {

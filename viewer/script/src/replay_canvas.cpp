@@ -20,7 +20,9 @@ std::int64_t ceilSqrt(std::int64_t v) {
 }  // namespace
 
 void Replayer::clearDevice(Canvas& canvas) {
-    for (int y = 0; y < canvas.height(); ++y) canvas.span(0, canvas.width() - 1, y, background_);
+    if (!uniform_) canvas.paintAll(background_);
+    uniform_ = true;
+    updateAttention();
     position_ = {};
 }
 
@@ -36,6 +38,7 @@ Status Replayer::initGraph(std::int32_t width, std::int32_t height) {
     dropAnimation();  // its frames are of the old canvas
     canvas_.reset();  // the old canvas goes first, so two never coexist
     canvas_.emplace(width, height, kBlack);
+    uniform_ = true;
     ++canvasesMade_;
     background_ = kBlack;
     color_ = kWhite;

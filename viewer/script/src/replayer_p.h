@@ -55,6 +55,11 @@ public:
 
     template <bool Watched>
     void replayLine(std::int64_t number, std::string_view line);
+    // replayLine<false> for the line at `p`, still in the reader's bytes (up
+    // to `end`), when the quick pass takes it there (parseQuicklyInChunk):
+    // returns where its LF is, or nullptr, having replayed nothing, for a
+    // line left to replayLine.
+    const char* replayInChunk(std::int64_t number, const char* p, const char* end);
     void report(std::int64_t number, std::string_view message) {
         drawQueuedText();
         reporter_.error(number, message);
@@ -78,6 +83,8 @@ public:
     std::int64_t frames() const { return animation_ ? animation_->frameCount() : 0; }
 
 private:
+    template <bool Watched>
+    void replayParsed(std::int64_t number);
     Status runGuarded(const Command& c);
     Status run(const Command& c);
     // The commands that need more than run() gives them now: those that
@@ -166,6 +173,11 @@ private:
     bool sawSaveAnim_ = false;      // the same for saveanim
 
     std::optional<Canvas> canvas_;
+    // Every pixel of the canvas is background_: nothing has drawn on it
+    // since initgraph or cleardevice. While it holds, setbkcolor paints the
+    // canvas rather than replacing colours, and every command that may draw
+    // is among the attention bits, so that replayWithCare ends it.
+    bool uniform_ = false;
     Color background_ = kBlack;
     Color color_ = kWhite;
     Color fillColor_ = kWhite;

@@ -29,6 +29,16 @@ void Session::feed(std::string_view line) {
     else state_->replayer.replayLine<false>(++lines_, line);
 }
 
+// Inline in the plain feedEach, its one caller.
+inline bool Session::feedFrom(LineReader& lines) {
+    const std::string_view bytes = lines.unsplit();
+    const char* const lineFeed = state_->replayer.replayInChunk(lines_ + 1, bytes.data(), bytes.data() + bytes.size());
+    if (lineFeed == nullptr) return false;
+    ++lines_;
+    lines.takeLine(static_cast<std::size_t>(lineFeed - bytes.data()) + 1);
+    return true;
+}
+
 void Session::skipTooLong() {
     state_->replayer.report(++lines_, "line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
 }
@@ -59,6 +69,9 @@ template <bool Watched>
 [[gnu::noinline]] ReplayStatus Session::feedEach(LineReader& lines) {
     replaying::Replayer& replayer = state_->replayer;
     for (;;) {
+        if constexpr (!Watched) {
+            if (feedFrom(lines)) continue;
+        }
         std::string_view line;
         switch (lines.next(line)) {
         case LineReader::Result::Line: replayer.replayLine<Watched>(++lines_, line); break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -43,6 +44,11 @@ struct RowStream {
     std::size_t pixelBytes = 1;
     DeflateEffort effort = kThoroughEffort;
     std::size_t segmentBytes = kSegmentBytes;  // at least 1: then every row is a segment
+    // The most compressed bytes of any use: once the stream would pass
+    // this, it stops (a trial that can no longer be the smallest), as soon
+    // as a block of a segment takes it there rather than when the sink
+    // refuses the segment.
+    std::size_t outputBudget = SIZE_MAX;
 };
 
 // How many rows go into each segment (the last may have fewer): the fewest
@@ -78,7 +84,7 @@ using CompressedSink = std::function<bool(std::span<const unsigned char> bytes)>
 // segments stay out, and so does a member whose memory cannot be had; if the
 // room for the output cannot be had for every member, it is had for fewer.
 //
-// Returns false if `sink` did; an exception from `source` or from
+// Returns false if `sink` did, or the output passed stream.outputBudget; an exception from `source` or from
 // compressing (std::bad_alloc where not even the caller's memory can be had)
 // comes out here, once every member has stopped.
 bool compressRows(const RowStream& stream, workteam::WorkerTeam& team, const RowSource& source,

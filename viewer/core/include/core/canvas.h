@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -21,10 +22,17 @@ namespace scn {
 
 // A canvas of a few megabytes is placed on 2 MiB pages where the system has
 // them, so that creating it costs a few page faults rather than one per 4 KiB
-// (a 1024 x 768 canvas: two instead of 768). The memory comes zeroed: a large
-// block straight from the kernel, which clears each page as it is first
-// touched, so a black canvas is never written before it is drawn on. An
-// allocation that fails throws std::bad_alloc, as operator new does.
+// (a 1024 x 768 canvas: two instead of 768). From kOrdinaryPagesFrom on it
+// keeps the usual 4 KiB pages: the kernel clears a page as it is first
+// written, and a fresh huge page, memory just given back by another process,
+// took several times as long to clear as its 512 small ones (with a
+// processor or two, five times as long: docs/performance.md, "Canvas
+// memory"), far more than a large canvas's drawing gains from the fewer
+// page-table misses of huge pages. The memory comes zeroed: a large block
+// straight from the kernel, so a black canvas is never written before it is
+// drawn on. An allocation that fails throws std::bad_alloc, as operator new
+// does.
+inline constexpr std::size_t kOrdinaryPagesFrom = std::size_t{16} << 20;
 void* allocatePixelMemory(std::size_t bytes);
 void freePixelMemory(void* memory, std::size_t bytes);
 
@@ -57,8 +65,57 @@ inline constexpr int kMaxSide = 32768;
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 inline constexpr Color kMaxColor = 0xFFFFFF;
 
-// The pixels of a canvas, row after row.
+// The pixels of a canvas, row after row, each row followed by its padding.
 using PixelVector = std::vector<Color, PixelAllocator<Color>>;
+
+// How many pixels a canvas row of `width` takes in memory. A row of a
+// multiple of 32 pixels would start every row on the same sets of the
+// processor's first cache (here 64 sets of 64 bytes, 12 lines each: a row
+// of 1024 pixels is 4 KiB), so that a column of pixels, as a rectangle's
+// sides and steep lines paint, or the starts of a bar's rows, would compete
+// for 12 lines, and every store past the twelfth row would miss: 100,000
+// rectangles and bars up to 120 pixels across took 3.5 times as long with
+// rows of 1024 pixels as with rows of 1040. Such a row gets 16 pixels more
+// (64 bytes), an odd number of cache lines, so that rows one after another
+// start in sets one after another, and every row stays 64-byte aligned.
+// The padding is never drawn on or read; it costs 1.6 % of a canvas 1024
+// pixels wide at most, less for wider ones.
+constexpr std::int64_t rowStrideFor(std::int64_t width) { return width % 32 == 0 ? width + 16 : width; }
+
+// A canvas's pixels row after row, without the rows' padding, copied out:
+// for comparing canvases and reading them whole, never on a drawing path.
+// Its elements and iterators come only from a copy that has a name, so
+// that canvas.pixels().begin() with canvas.pixels().end(), which would be
+// of two copies, does not compile.
+class CanvasPixels {
+public:
+    using value_type = Color;
+    using const_iterator = std::vector<Color>::const_iterator;
+    using iterator = const_iterator;
+
+    explicit CanvasPixels(std::vector<Color> pixels) : pixels_(std::move(pixels)) {}
+
+    std::size_t size() const { return pixels_.size(); }
+    const_iterator begin() const& { return pixels_.begin(); }
+    const_iterator end() const& { return pixels_.end(); }
+    Color operator[](std::size_t i) const& { return pixels_[i]; }
+    const_iterator begin() const&& = delete;
+    const_iterator end() const&& = delete;
+    Color operator[](std::size_t i) const&& = delete;
+    friend bool operator==(const CanvasPixels&, const CanvasPixels&) = default;
+
+private:
+    std::vector<Color> pixels_;
+};
+
+// Calls paint(first, end) for bands of rows, rows first..end - 1, that
+// together are rows 0..rows - 1, each `rowBytes` of pixels to paint: at
+// once, here, for an area under Canvas::kPaintShareBytes; else on a few
+// threads (one per kPaintShareBytes, Canvas::kMostPainters at most), each
+// taking the next band of about 2 MiB as it is free. No row is in two
+// bands, so the painters never meet on a pixel.
+void inRowBands(std::uint64_t rows, std::size_t rowBytes,
+                const std::function<void(std::uint64_t first, std::uint64_t end)>& paint);
 
 class Canvas {
 public:
@@ -67,6 +124,8 @@ public:
 
     int width() const { return static_cast<int>(width_); }
     int height() const { return static_cast<int>(height_); }
+    // Pixels from one row to the next in memory: row(y) + stride() is row(y + 1).
+    std::int64_t stride() const { return static_cast<std::int64_t>(stride_); }
 
     // One unsigned compare an axis: a negative coordinate wraps to a huge one.
     bool contains(std::int64_t x, std::int64_t y) const {
@@ -128,10 +187,26 @@ public:
     // Every pixel of colour `from` takes colour `to`.
     void replace(Color from, Color to);
 
+    // Every pixel takes colour c, written and not read: how a canvas that is
+    // one colour all over is painted another (a new canvas's background).
+    // The kernel clears each page of a new canvas as it is first written,
+    // and clearing fresh pages is most of the time a large canvas takes to
+    // paint; painting itself goes at a processor's speed of writing memory.
+    // So this, and paintBox, share a large area out among a few threads
+    // (inRowBands), and its pages are cleared or written on several
+    // processors at once.
+    void paintAll(Color c);
+    // Columns x0..x1 of rows y0..y1 (x0 <= x1, y0 <= y1, all on the canvas)
+    // in colour c: a bar, as span() would paint it row by row.
+    void paintBox(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, Color c);
+    static constexpr std::size_t kPaintShareBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMostPainters = 8;
+
     // Precondition: 0 <= y < height(). Unclipped: see set().
     Color* row(int y) { return pixels_.data() + index(0, y); }
     const Color* row(int y) const { return pixels_.data() + index(0, y); }
-    const PixelVector& pixels() const { return pixels_; }
+    // Every pixel, row after row, without the rows' padding (CanvasPixels).
+    CanvasPixels pixels() const;
 
 private:
     // A long span goes through the C library's wmemset (wchar_t is a 32-bit
@@ -164,13 +239,14 @@ private:
     typedef Color FourPixels __attribute__((vector_size(4 * sizeof(Color))));
 
     std::size_t index(std::int64_t x, std::int64_t y) const {
-        return static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x);
     }
 
     // Kept as 64-bit words, not int: a pixel store (an unsigned int) may alias
     // an int, which would make every clip reload the sides after each store.
     std::uint64_t width_;
     std::uint64_t height_;
+    std::uint64_t stride_;
     PixelVector pixels_;
 };
 

@@ -15,7 +15,8 @@
 //   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band as the spans between
 //                 its offset curves (ellipse_band.cpp), each end settled by the exact rule (ellipse_reach.cpp,
 //                 ties in GMP's integers in ellipse_ties.cpp), filled ellipses and slices in one pass with it
-//   pixel, rectangle, bar, polyline: shapes.cpp, a thin rectangle on the canvas by its rows and columns
+//   pixel, polyline: shapes.cpp; rectangle, bar: rectangle.cpp, a thin rectangle by its rows and columns
+//                 cut to the canvas, a wide solid one by its rows' spans
 //   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
 //                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
 //   flood fill    fill.cpp (fill.h): spans of rows from a stack; to a border or with a pattern, region_fill.cpp,

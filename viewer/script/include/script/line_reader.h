@@ -55,6 +55,18 @@ public:
         return nextSlowly(line);
     }
 
+    // The bytes after the lines handed out, to the end of the chunk read,
+    // when no line is carried over from one chunk to the next or being
+    // skipped; empty otherwise. A caller that finds a whole line at their
+    // start, its LF included, takes it with takeLine() rather than next(),
+    // which then goes on after it.
+    std::string_view unsplit() const { return carry_.empty() && !skipping_ ? chunk_ : std::string_view(); }
+    // Takes the first `bytes` bytes of unsplit(), which end with a line's LF.
+    void takeLine(std::size_t bytes) {
+        chunk_.remove_prefix(bytes);
+        lineNumber_ = ++linesEnded_;
+    }
+
     // The 1-based number of the line the last Line or TooLong was about, or of
     // the line being read when a ReadError came.
     std::int64_t lineNumber() const { return lineNumber_; }

@@ -73,6 +73,12 @@ private:
     // nothing for the watcher.
     template <bool Watched>
     ReplayStatus feedEach(LineReader& lines);
+    // Replays the next line of `lines` straight from the bytes it has read
+    // (LineReader::unsplit()) when the parser's quick pass takes it whole
+    // there, and says whether it did; any other line is left to
+    // lines.next(). The same as feeding that line, less the search for its
+    // end: the plain feedEach tries it before each next().
+    bool feedFrom(LineReader& lines);
 
     struct State;
     std::unique_ptr<State> state_;
