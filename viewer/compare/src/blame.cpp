@@ -52,7 +52,7 @@ public:
     }
     void saved(std::int64_t number, const Canvas& canvas, std::string_view name) override {
         ++saves_;
-        out_ << o_.file << ':' << number << ": saveimg " << shownBytes(name) << ": ";
+        out_ << o_.file << ':' << number << ": saveimg " << printable(name, kShownBytes) << ": ";
         say(canvas.contains(o_.x, o_.y));
     }
 
@@ -73,7 +73,8 @@ private:
         }
         char colour[16];
         std::snprintf(colour, sizeof colour, "0x%06X", static_cast<unsigned>(colour_));
-        out_ << ' ' << colour << " from " << o_.file << ':' << owner_.number << ": " << shownBytes(owner_.text);
+        out_ << ' ' << colour << " from " << o_.file << ':' << owner_.number << ": "
+             << printable(owner_.text, kShownBytes);
         if (owner_.source) out_ << " (at " << *owner_.source << ')';
         out_ << '\n';
     }

@@ -69,7 +69,8 @@ int comparePictures(const CompareOptions& options, std::ostream& out, std::ostre
             const Status saved =
                 saveDiffPicture(reference.picture, file.picture, options.tolerance, folder, *options.diffPicture);
             if (!saved.ok())
-                return failed(options, "cannot save '" + shownBytes(*options.diffPicture) + "': " + saved.message(),
+                return failed(options,
+                              "cannot save '" + printable(*options.diffPicture, kShownBytes) + "': " + saved.message(),
                               out, err);
             c.diffPicture = *options.diffPicture;
         }

@@ -28,7 +28,7 @@ std::string label(const Side& side, LineId line, const std::map<std::int64_t, Sh
 // Said only of a file that saves more than one picture: which one is compared.
 void sayWhichSave(const Side& side, std::ostream& out) {
     if (side.png || side.saves < 2) return;
-    out << side.name << ':' << side.saveLine << ": compared: saveimg " << shownBytes(side.saveName) << '\n';
+    out << side.name << ':' << side.saveLine << ": compared: saveimg " << printable(side.saveName, kShownBytes) << '\n';
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void writeText(const Comparison& c, std::ostream& out) {
             << label(c.reference, pair.reference, c.referenceLines) << '\n';
     }
     if (d.morePairs > 0) out << "and " << plural(d.morePairs, "more pair") << " of lines\n";
-    if (c.diffPicture) out << "diff picture: " << shownBytes(*c.diffPicture) << '\n';
+    if (c.diffPicture) out << "diff picture: " << printable(*c.diffPicture, kShownBytes) << '\n';
     if (!c.diffNotSaved.empty()) out << "no diff picture: " << c.diffNotSaved << '\n';
 }
 

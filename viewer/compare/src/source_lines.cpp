@@ -23,23 +23,6 @@ bool blankOrComment(std::string_view line) {
 
 }  // namespace
 
-std::string shownBytes(std::string_view bytes, std::size_t limit) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    if (bytes.size() > limit) out += "...";
-    return out;
-}
-
 std::optional<std::string> sourceComment(std::string_view line) {
     if (!line.starts_with(kSourcePrefix)) return std::nullopt;
     const std::string_view where = line.substr(kSourcePrefix.size());
@@ -47,7 +30,7 @@ std::optional<std::string> sourceComment(std::string_view line) {
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == where.size()) return std::nullopt;
     const std::string_view digits = where.substr(colon + 1);
     if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    return shownBytes(where, 4096);
+    return printable(where, 4096);
 }
 
 bool SourceTracker::read(std::string_view line, std::optional<std::string>& source) {
@@ -76,7 +59,7 @@ Result<std::map<std::int64_t, ShownLine>> shownLines(const std::string& path, co
         if (lines.lineNumber() == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         std::optional<std::string> source;
         if (!sources.read(line, source) || !wanted.contains(lines.lineNumber())) continue;
-        shown[lines.lineNumber()] = ShownLine{shownBytes(line), std::move(source)};
+        shown[lines.lineNumber()] = ShownLine{printable(line, kShownBytes), std::move(source)};
         if (shown.size() == wanted.size()) return shown;
     }
 }

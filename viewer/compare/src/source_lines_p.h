@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shown_bytes.h"
 #include "core/status.h"
 
 namespace scn::comparing {
@@ -21,8 +22,6 @@ struct ShownLine {
 };
 
 inline constexpr std::size_t kShownBytes = 80;
-
-std::string shownBytes(std::string_view bytes, std::size_t limit = kShownBytes);
 
 // "FILE:LINE" when the line is exactly `# at `, a file name, `:` and a
 // decimal line number; otherwise none. Written by a program's recorder in

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shown_bytes.h"
 #include "core/status.h"
 
 namespace scn {
@@ -129,11 +130,6 @@ private:
     const char* p_;
     const char* end_;
 };
-
-// Bytes from a command file made safe to print in a message: at most `limit`
-// of them, "..." after a cut, control bytes written as \xNN (careful_pass.cpp,
-// where most messages are made).
-std::string printable(std::string_view bytes, std::size_t limit = 40);
 
 // The command word of an operation, as written in a command file (careful_pass.cpp).
 std::string_view commandWord(Op op);
