@@ -90,8 +90,9 @@ TEST(InstalledKit, AUserProgramBuildsOnItWithCMakeAndWithPkgConfig) {
           "lib/cmake/hc27dem/hc27dem-config-version.cmake", "share/man/man1/scnplay.1.gz",
           "share/man/man1/hc27dem.1.gz", "share/doc/hc27dem/LICENSE", "share/doc/hc27dem/README.md",
           "share/doc/hc27dem/viewer.md", "share/doc/hc27dem/recorder.md", "share/doc/hc27dem/architecture.md",
-          "share/doc/hc27dem/images/hc27dem.png", "share/doc/hc27dem/images/clock_face.png",
-          "lib/libhc27dem-classic.so.1.0.0", "lib/pkgconfig/hc27dem-classic.pc", "share/pkgconfig/hc27dem-recorder.pc"})
+          "share/doc/hc27dem/performance.md", "share/doc/hc27dem/images/hc27dem.png",
+          "share/doc/hc27dem/images/clock_face.png", "lib/libhc27dem-classic.so.1.0.0",
+          "lib/pkgconfig/hc27dem-classic.pc", "share/pkgconfig/hc27dem-recorder.pc"})
         EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
     // The pictures and examples the README shows are there, and every link of the installed docs leads somewhere.
     for (const char* example :

@@ -46,6 +46,7 @@ TEST(DebianPackage, HoldsTheKitAndNamesItsDependencies) {
                              "./usr/share/doc/hc27dem/viewer.md",
                              "./usr/share/doc/hc27dem/recorder.md",
                              "./usr/share/doc/hc27dem/architecture.md",
+                             "./usr/share/doc/hc27dem/performance.md",
                              "./usr/share/doc/hc27dem/images/hc27dem.png",
                              "./usr/share/doc/hc27dem/examples/clock_face.cpp",
                              "./usr/share/doc/hc27dem/examples/tiles.c",

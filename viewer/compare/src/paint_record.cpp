@@ -46,8 +46,8 @@ bool PaintRecord::scanRow(const Canvas& canvas, std::int64_t y, std::int64_t x0,
 }
 
 // The three rows never overlap: said so, g++ runs the loop four pixels at a
-// time without first checking that they do not (measured: a quarter fewer
-// instructions in the record than the same loop without it).
+// time without first checking that they do not (docs/performance.md:
+// "Checking pictures: many files, compare, blame").
 bool PaintRecord::merge(const Color* __restrict painted, Color* __restrict kept, LineId* __restrict lines,
                         std::size_t count, LineId line) {
     unsigned changed = 0;

@@ -37,7 +37,7 @@ using Fields = std::vector<std::string_view>;
 // 64-bit FNV-1a, its step taken over 8-byte little-endian words and then
 // the last bytes one at a time: enough to tell a damaged or cut file from a
 // whole one, and a word at a time much cheaper than byte by byte on a file
-// read at every start (docs/performance.md).
+// read at every start (docs/performance.md: "Safe saves and a trusted memo").
 std::uint64_t checksumOf(std::string_view bytes) {
     constexpr std::uint64_t kPrime = 0x100000001B3u;
     std::uint64_t hash = 0xCBF29CE484222325u;

@@ -16,10 +16,11 @@
 namespace scn {
 
 // Threads for one encode: one per kWorkPerThread of the work, but no more
-// than the process has cores to run on and kPngMaxWorkers. A thread costs
-// ~0.1 ms to make and some page faults to start, and gives back only what it
-// takes of the rest: so the heart, in long runs, gets two, and a noise-like
-// picture of the same size six.
+// than the process has cores to run on and kPngMaxWorkers. A thread is dear
+// to make and to start (its first memory faulted in), and gives back only
+// what it takes of the rest: so the heart, in long runs, gets two, and a
+// noise-like picture of the same size six (docs/performance.md: Thread team,
+// "Waits that sleep, and as many threads as the work needs").
 std::size_t pngout::workersForWork(std::int64_t work) {
     const std::int64_t threads = std::max<std::int64_t>(1, (work + kWorkPerThread - 1) / kWorkPerThread);
     const auto wanted = static_cast<std::size_t>(threads);

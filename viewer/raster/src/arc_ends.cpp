@@ -71,11 +71,12 @@ bool nearHalf(long double v) {
 }  // namespace
 
 // An ellipse's end with |(b d.x, a d.y)| as the square root of the rounded
-// sum of the rounded squares, not through hypotl's call (some 140
-// instructions): each rounding moves the root by at most 2^-64 of it and
-// hypotl is within an ulp, so the two ends differ by less than 2^-59 of
-// their size (squares below 2^64 lose no range), and round alike unless
-// one is within nearHalf's margin of a half, where the rule decides.
+// sum of the rounded squares, not through hypotl's dearer call
+// (docs/performance.md: Raster, "Pie slices, sectors and elliptical arcs:
+// the sector's fixed part"): each rounding moves the root by at most 2^-64
+// of it and hypotl is within an ulp, so the two ends differ by less than
+// 2^-59 of their size (squares below 2^64 lose no range), and round alike
+// unless one is within nearHalf's margin of a half, where the rule decides.
 Offset arcEnd(int64_t degrees, int64_t rx, int64_t ry) {
     const Direction& d = unitDirection(degrees);
     if (rx == ry) {  // t is the radius, as the rule has it

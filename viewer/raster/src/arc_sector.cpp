@@ -17,7 +17,8 @@ using std::int64_t;
 
 // cos and sin of 0 .. 89 degrees in long double, as std::cos and std::sin
 // give them: worked out once, since libm's long double argument reduction
-// costs more than a thousand instructions a call, more than a small pie slice.
+// costs more a call than a small pie slice (docs/performance.md: Raster,
+// "Earlier findings kept from the code").
 const Direction& cosSinOf(int64_t within) {
     struct Table {
         Direction at[90];

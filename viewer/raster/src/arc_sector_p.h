@@ -94,8 +94,9 @@ public:
     // degrees' half-planes, made once for every such row: their margin is
     // wider than a small curve needs (still under 2^-8), which sends a few
     // more rows to the rule itself, fewer than one in a hundred for the
-    // steepest rays, where rays made for each curve's own rows cost some
-    // fifty instructions a sector.
+    // steepest rays, where rays made for each curve's own rows cost more
+    // than a small sector's rows (docs/performance.md: Raster, "Pie slices,
+    // sectors and elliptical arcs: the sector's fixed part").
     Sector(std::int64_t a1, std::int64_t a2);
 
     // The rows y (y up) outside which row() holds no pixel of a curve whose

@@ -21,11 +21,12 @@ namespace {
 // `up` holds (y up, from the centre row), |t| in increasing order, with the
 // band's spans and outer half-width there: each pair of mirrored rows shares
 // them. Each half-width is a square root of its own row: stepped down from
-// the row before, an add a step, took fewer instructions but a fifth more
-// time, every row waiting on the last and on a loop of as many turns as the
-// half-width falls, which the branch predictor misses. The loop is
-// paintCurve's, but through paintCurve's own the wide arcs took a seventh
-// more instructions.
+// the row before, an add a step, took fewer instructions but more time,
+// every row waiting on the last and on a loop of as many turns as the
+// half-width falls, which the branch predictor misses (docs/performance.md:
+// Raster, "Wide arcs: a square root a row, and their spans stored inline").
+// The loop is paintCurve's, but through paintCurve's own the wide arcs took
+// more instructions (Raster, "Earlier findings kept from the code").
 template <class Paint>
 void forBandRows(const CircleBand& band, Span up, Paint paint) {
     const int64_t nearest = up.lo > 0 ? up.lo : up.hi < 0 ? -up.hi : 0;

@@ -73,7 +73,9 @@ private:
 
 // dist((x, y), E) <= w/2 for any pixel, by Sturm's theorem on the quartic
 // whose real roots are where the pen's circle around the pixel meets E, in
-// GMP's integers (ellipse_ties.cpp). Some microseconds: only for ties.
+// GMP's integers (ellipse_ties.cpp). Far dearer than the bounds in double,
+// so only for ties (docs/performance.md: Raster, "Earlier findings kept
+// from the code").
 bool withinPenExactly(std::int64_t x, std::int64_t y, std::int64_t a, std::int64_t b, std::int64_t w);
 
 }  // namespace scn::raster_detail

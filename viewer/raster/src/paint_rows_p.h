@@ -22,7 +22,9 @@ inline void paintOffsets(Canvas& canvas, std::int64_t cx, std::int64_t y, Span s
 // Paints the parts of `spans` (x offsets from cx) on canvas row y that lie
 // in `inside`, a sector's part of the row. Its second span is empty but for
 // a sweep past a half turn, and then only on the rows its rays cut apart.
-// Inlined: a slice's or an arc's row loop spends a fifth more calling it.
+// Inlined: a slice's or an arc's row loop spends markedly more calling it
+// (docs/performance.md: Raster, "Wide arcs, wide lines and the new
+// commands' mix").
 __attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int64_t cx, std::int64_t y,
                                                        const RowSpans& spans, const RowSpans& inside, Color color) {
     paintOffsets(canvas, cx, y, intersect(spans.first, inside.first), color);
@@ -36,9 +38,10 @@ __attribute__((always_inline)) inline void paintWithin(Canvas& canvas, std::int6
 // a span of 17 to kInlineFill pixels, which a wide pen's rows mostly are,
 // in eight overlapping four-pixel stores with no branch, not a call of
 // wmemset: the call saved and restored the band's row loop's registers, and
-// for so few pixels it took longer than the stores (the wide arcs a
-// fourteenth more time). Longer spans still go to wmemset, for which a loop
-// of stores here, its count missed by the branch predictor, took a sixth more.
+// for so few pixels it took longer than the stores. Longer spans still go to
+// wmemset, where a loop of stores here, its count missed by the branch
+// predictor, took longer still (docs/performance.md: Raster, "Wide arcs: a
+// square root a row, and their spans stored inline").
 inline constexpr std::int64_t kInlineFill = 32;
 __attribute__((always_inline)) inline void fillBandRow(Color* row, std::int64_t x0, std::int64_t x1, Color c) {
     const std::int64_t n = x1 - x0 + 1;

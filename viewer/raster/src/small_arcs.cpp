@@ -45,7 +45,8 @@ void paintSmallThinOutline(Canvas& canvas, int64_t cx, int64_t cy, int64_t rx, i
     const Span up = rowsInSector(ry, std::max(rx, ry), &sector);
     auto rowAt = [&](int64_t t) { return outline.at(t); };
     if (boxOnCanvas(canvas, cx, cy, rx, ry)) {
-        // Inlined in the row loop, which called it twice a row for a tenth more.
+        // Inlined in the row loop, which called it twice a row (docs/performance.md:
+        // Raster, "Small thin arcs, sectors and pie slices: their rows looked up").
         auto fillRow = [&](int64_t y, const OutlineRows::Row& row) __attribute__((always_inline)) {
             fillWithin(canvas, cx, y, ring(row.inner, row.outer), part.row(cy - y), color);
         };

@@ -53,8 +53,9 @@ Int ceilDiv(Int a, Int b) {
 
 // floor(n / d) for a divisor d > 0 used again and again, and |n| below
 // 2^62: the product with d's reciprocal in double, within a few units of
-// the quotient, corrected exactly. An idiv costs some forty cycles, a
-// divsd some fifteen, a multiply four. 128-bit words divide.
+// the quotient, corrected exactly: an integer division takes several times
+// a double one, and that several multiplies (docs/performance.md: Raster,
+// "Earlier findings kept from the code"). 128-bit words divide.
 template <class Word>
 struct Divisor {
     explicit Divisor(Word divisor) : d(divisor), inverse(1 / static_cast<double>(divisor)) {}

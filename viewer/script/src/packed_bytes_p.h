@@ -61,8 +61,10 @@ std::size_t leadingDigits(std::uint64_t values) {
 // are combined into 2-digit numbers in every other byte, and those into one.
 // Most numbers have four digits or fewer, which take half the work.
 // The multiplications wrap on purpose: what spills over the top is unused.
-// Always inline: it is most of a field's cost, and a call would be a third
-// more; past a few dozen commands' fields g++ stops inlining it of itself.
+// Always inline: it is most of a field's cost, which a call would raise
+// (docs/performance.md: Command parsing and replay, "Lines parsed where the
+// reader read them, and the word's lookup"); past a few dozen commands'
+// fields g++ stops inlining it of itself.
 [[gnu::always_inline]] inline std::uint32_t digitsValue(std::uint64_t values, std::size_t count) {
     if (count <= 4) {
         auto v = static_cast<std::uint32_t>(values << (8 * (4 - count)));

@@ -42,7 +42,8 @@ static_assert(kQuickMaxDigits == 8 && kQuickMost < INT32_MAX, "one load of eight
 // multiply by this constant and a shift send the command words to 64 slots,
 // each to a slot of its own, where candidateFor's switch on the length and
 // then a byte cost a word of eight letters (putpixel, setcolor, fillpoly...)
-// some twenty instructions. Found by trying odd constants until one did; it
+// more (docs/performance.md: Raster, "The per-command floor, polygons,
+// rectangles and bars"). Found by trying odd constants until one did; it
 // keeps apart outtext and settextangle too, the words of commands still to
 // come.
 constexpr std::uint64_t kWordSpread = 0x6699cf745a3232c1;
@@ -81,8 +82,9 @@ constexpr std::uint64_t kLineWordMask = (std::uint64_t{1} << 40) - 1;
 // that would not be taken if the word ran on). A word of more than eight
 // letters is found by a second load, never a loop over its bytes, so that in
 // the reader's bytes, where `end` may be many lines on, a line without a
-// space costs no more than its word. Inline in both passes' starts: a call
-// of its own cost a line a tenth of its word's time.
+// space costs no more than its word. Inline in both passes' starts, where a
+// call of its own cost every line (docs/performance.md: Command parsing and
+// replay, "Lines parsed where the reader read them, and the word's lookup").
 [[gnu::always_inline]] inline const Syntax* quickWord(const char*& p, const char* end) {
     const std::uint64_t bytes = bytesFrom(p, end);
     std::size_t length = firstWordEnd(bytes);

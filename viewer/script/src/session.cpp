@@ -64,7 +64,8 @@ bool Session::clean() const { return state_->replayer.clean(); }
 ReplayCounts Session::counts() const { return state_->replayer.counts(); }
 
 // Each instantiation a function of its own: inlined side by side into
-// feedAll, the plain loop took one instruction more a line.
+// feedAll, the plain loop took more a line (docs/performance.md: "Checking
+// pictures: many files, compare, blame").
 template <bool Watched>
 [[gnu::noinline]] ReplayStatus Session::feedEach(LineReader& lines) {
     replaying::Replayer& replayer = state_->replayer;

@@ -38,7 +38,9 @@ struct GlyphOrder {
 class GlyphTeam {
 public:
     static constexpr std::size_t kMaxThreads = 8;
-    // A thread is worth waking for this many glyphs (each ~50 us to render).
+    // A thread is worth waking for this many glyphs, each far dearer to
+    // render than a wake (docs/performance.md: Text, "Earlier findings kept
+    // from the code").
     static constexpr std::size_t kGlyphsPerThread = 16;
 
     // `threads` in all, the caller's included; 0: as many as the cores the

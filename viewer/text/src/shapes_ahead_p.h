@@ -26,7 +26,9 @@ namespace scn {
 // Runs past that are shaped where they are laid out.
 class ShapesAhead {
 public:
-    // The least runs worth waking the team for (each some 3 microseconds).
+    // The least runs worth waking the team for: fewer are shaped on the
+    // caller's thread sooner than the team is woken (docs/performance.md:
+    // Text, "Earlier findings kept from the code").
     static constexpr std::size_t kMinRuns = 64;
     static constexpr std::size_t kMostCharacters = std::size_t{1} << 18;
 

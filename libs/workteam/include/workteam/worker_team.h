@@ -20,8 +20,10 @@ namespace workteam {
 
 // A condition to wait for among threads sharing a mutex, with a version
 // bumped at every change of what they share. A waiting thread sleeps until
-// the version moves: it costs no processor time, and is woken within a few
-// microseconds (docs/performance.md has the figures, and what spinning cost).
+// the version moves: it costs no processor time, and is woken soon enough
+// for a save's waits (docs/performance.md: Thread team, "Waits that sleep,
+// and as many threads as the work needs", has the figures, and what
+// spinning cost).
 class ChangeSignal {
 public:
     // Call with the mutex held, after changing what the waiters look at.

@@ -25,13 +25,12 @@ namespace scn {
 // (a 1024 x 768 canvas: two instead of 768). From kOrdinaryPagesFrom on it
 // keeps the usual 4 KiB pages: the kernel clears a page as it is first
 // written, and a fresh huge page, memory just given back by another process,
-// took several times as long to clear as its 512 small ones (with a
-// processor or two, five times as long: docs/performance.md, "Canvas
-// memory"), far more than a large canvas's drawing gains from the fewer
-// page-table misses of huge pages. The memory comes zeroed: a large block
-// straight from the kernel, so a black canvas is never written before it is
-// drawn on. An allocation that fails throws std::bad_alloc, as operator new
-// does.
+// took far longer to clear than its 512 small ones (docs/performance.md:
+// Raster, "Canvas memory"), far more than a large canvas's drawing gains
+// from the fewer page-table misses of huge pages. The memory comes zeroed:
+// a large block straight from the kernel, so a black canvas is never
+// written before it is drawn on. An allocation that fails throws
+// std::bad_alloc, as operator new does.
 inline constexpr std::size_t kOrdinaryPagesFrom = std::size_t{16} << 20;
 void* allocatePixelMemory(std::size_t bytes);
 void freePixelMemory(void* memory, std::size_t bytes);
@@ -73,11 +72,12 @@ using PixelVector = std::vector<Color, PixelAllocator<Color>>;
 // processor's first cache (here 64 sets of 64 bytes, 12 lines each: a row
 // of 1024 pixels is 4 KiB), so that a column of pixels, as a rectangle's
 // sides and steep lines paint, or the starts of a bar's rows, would compete
-// for 12 lines, and every store past the twelfth row would miss: 100,000
-// rectangles and bars up to 120 pixels across took 3.5 times as long with
-// rows of 1024 pixels as with rows of 1040. Such a row gets 16 pixels more
-// (64 bytes), an odd number of cache lines, so that rows one after another
-// start in sets one after another, and every row stays 64-byte aligned.
+// for 12 lines, and every store past the twelfth row would miss: rectangles
+// and bars took several times as long with rows of 1024 pixels as with rows
+// of 1040 (docs/performance.md: Raster, "Canvas memory"). Such a row gets
+// 16 pixels more (64 bytes), an odd number of cache lines, so that rows one
+// after another start in sets one after another, and every row stays
+// 64-byte aligned.
 // The padding is never drawn on or read; it costs 1.6 % of a canvas 1024
 // pixels wide at most, less for wider ones.
 constexpr std::int64_t rowStrideFor(std::int64_t width) { return width % 32 == 0 ? width + 16 : width; }
@@ -212,8 +212,9 @@ private:
     // A long span goes through the C library's wmemset (wchar_t is a 32-bit
     // word here, as Color is), which picks the widest stores the processor
     // has at run time: a wide pen's rows are tens of pixels, where those
-    // stores halve the time of the SSE loop the compiler writes for a build
-    // that must run on any x86-64. Short spans, most of a small curve's or
+    // stores beat the SSE loop the compiler writes for a build that must run
+    // on any x86-64 (docs/performance.md: Raster, "Earlier findings kept from
+    // the code"). Short spans, most of a small curve's or
     // polygon's or bar's, stay inline, where the call would cost more than
     // it saves: from four pixels up to sixteen as two to four stores of four
     // that may overlap, below that as three single stores that may fall on

@@ -3,28 +3,38 @@
 // Where each primitive's rows are painted, and its fast paths (files in src/):
 //   line          line.cpp: clipped to the canvas by bisection of its steps (line_steps_p.h), or with both
 //                 ends on the canvas walked straight through the pixels; a wide pen's capsule row by row,
-//                 one span a row (line_p.h); dashes in dash.cpp, a wide pen's in wide_dash.cpp: the capsule's
-//                 rows cut by the pattern, walked pixel by pixel or run by run, a covered middle painted whole
+//                 one span a row (line_p.h, its exact row steps in floor_steps_p.h)
+//   dashes        dash.cpp: the thin line's steps the pattern picks, unclipped with both ends on the canvas;
+//                 a wide pen's in wide_dash.cpp: the capsule's rows cut by the pattern's runs (dash_runs_p.h),
+//                 walked pixel by pixel or run by run, a row's covered middle painted whole (covered_middle_p.h)
 //   circle        circle.cpp: a thin one wholly on the canvas through row pointers, half-widths stepped; else
 //                 the outline's rows (paint_rows_p.h) or a wide pen's band, mirrored rows painted in pairs
-//   arcs          arcs.cpp: the outline cut by the sector (arc_sector.cpp), the cuts kept across rows for a
-//                 wide band or a large thin outline (band_cuts.cpp), radii up to 16 from tables
-//                 (small_arcs.cpp, small_rows.cpp); the round ends in arcs.cpp, the end pixels arc_ends.cpp
+//   arcs          arcs.cpp: the outline cut by the sector (arc_sector.cpp, its rays made once for every whole
+//                 degree), the cuts kept across rows for a wide band or a large thin outline (band_cuts.cpp),
+//                 radii up to 16 from tables (small_arcs.cpp, small_rows.cpp); the round ends in arcs.cpp, the
+//                 end pixels arc_ends.cpp
 //   pie slice     arcs.cpp (fillSector): a thin pen's fill and outline in one pass over the rows, small ones
-//                 from the tables (small_arcs.cpp); the two radii as lines
+//                 from the tables (small_arcs.cpp), unclipped when on the canvas; a wide pen on an ellipse in
+//                 fillWideEllipse's one pass (ellipse.cpp); the two radii as lines
 //   ellipse       ellipse.cpp: a thin pen's fill and outline in one pass; a wide pen's band as the spans between
 //                 its offset curves (ellipse_band.cpp), each end settled by the exact rule (ellipse_reach.cpp,
-//                 ties in GMP's integers in ellipse_ties.cpp), filled ellipses and slices in one pass with it
+//                 ties in GMP's integers in ellipse_ties.cpp), filled ellipses and slices in one pass with it;
+//                 a filled ellipse over a large area in bands of rows on a few threads (inRowBands, canvas.h)
 //   pixel, polyline: shapes.cpp; rectangle, bar: rectangle.cpp, a thin rectangle by its rows and columns
-//                 cut to the canvas, a wide solid one by its rows' spans
+//                 cut to the canvas, a wide solid one by its rows' spans; a bar as its box cut to the canvas
+//                 once and painted whole (Canvas::paintBox, on a few threads when large)
 //   polygon       shapes.cpp draws it; its inside polygon_fill.cpp: small ones as row masks (polygon_masks.cpp),
-//                 else scanlines, two-edge rows in a loop of their own, others in polygon_rows.cpp
-//   flood fill    fill.cpp (fill.h): spans of rows from a stack; to a border or with a pattern, region_fill.cpp,
-//                 the pixels reached kept as bits
-//   patterns      pattern.cpp (pattern.h): the tables, patterned bars, and the other fills drawn in a marker
-//                 colour that then takes the pattern (pattern_rows_p.h)
-//   Xor lines     xor_lines.cpp (shapes.h): one solid line flipped as walked, else through a scratch canvas
-//   bar3d, images bar3d.cpp (shapes.h); image.cpp (image.h): rectangles copied and put back
+//                 else scanlines over edges sorted once and stepped exactly (polygon_edges_p.h), two-edge rows
+//                 in a loop of their own, others in polygon_rows.cpp; a large one's rows in bands on a few
+//                 threads; edges and crossings kept from call to call (scratch_p.h)
+//   flood fill    fill.cpp (fill.h): spans of rows from a stack, a row's stretch measured eight pixels at a
+//                 time; to a border or with a pattern, region_fill.cpp, the pixels reached kept as bits
+//   patterns      pattern.cpp (pattern.h): the tables, patterned bars row by row (pattern_rows_p.h), and the
+//                 other fills drawn in a marker colour that then takes the pattern
+//   Xor lines     xor_lines.cpp (shapes.h): one solid line flipped as walked, a thin solid rectangle by its rows
+//                 and columns, any other shape's runs (xor_lines_p.h) through a scratch canvas, band by band
+//   bar3d, images bar3d.cpp (shapes.h): the front as a bar, its outline and depth as lines, one Xor shape in Xor
+//                 mode; image.cpp (image.h): rectangles copied and put back
 // Rows shared by the curves: the digital ellipse, its outline and bands (curve_rows_p.h), mirrored rows
 // (row_spans_p.h); the exact integer arithmetic is wide_math_p.h.
 #pragma once

@@ -9,12 +9,14 @@
 //   the layout      line_layout.cpp: runs of one face and script shaped by HarfBuzz (shaper.cpp), a line
 //                   seen twice kept laid out (shaped_lines.cpp)
 //   the line        text.cpp: glyphs placed where the layout put them (text_line_p.h), lines wholly off the
-//                   canvas skipped unlaid; turned_text.cpp: the layout turned about the line's point
+//                   canvas skipped unlaid; turned_text.cpp: the layout turned about the line's point, the turn
+//                   as FreeType's 16.16 cosine and sine (turn_p.h)
 //   glyphs          glyph_raster.cpp: FreeType's coverage (turned outlines for turned text) kept as runs of
 //                   ink (ink_runs.cpp) in the glyph cache (glyph_cache.cpp), rendered once while it keeps them
 //   blending        blit.cpp: run by run, straight into the canvas's rows when the glyph lies across it
-//   queued lines    text_queue.cpp: their glyphs rendered ahead on threads (glyph_team.cpp) and blended
-//                   in bands of rows shared among them (placed_ink.cpp), in command order
+//   queued lines    text_queue.cpp: their glyphs rendered ahead on threads (glyph_team.cpp), their runs shaped
+//                   ahead on the same threads (shapes_ahead.cpp), and blended in bands of rows shared among
+//                   them (placed_ink.cpp), in command order; the renderer's state they share is text_impl_p.h
 // The decoding of a command file's texts is decode.h (gbk.cpp, utf8.cpp).
 #pragma once
 
