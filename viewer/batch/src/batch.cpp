@@ -1,6 +1,7 @@
 // Many command files in one run: their saves claimed first, then replayed on a team of threads, said in order.
 #include "batch/batch.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,6 +34,11 @@ namespace {
 constexpr std::size_t kAheadPerThread = 4;
 // The names a result line lists before it counts the rest.
 constexpr std::size_t kNamesShown = 3;
+// Below this a block comes from malloc's heaps, which keep it for the next
+// file (core/canvas.cpp maps a canvas from here up on its own).
+constexpr int kMappedFrom = 2 << 20;
+// Free memory a thread's heap keeps rather than gives back.
+constexpr int kKeptFree = 16 << 20;
 
 enum class Outcome { Ok, Errors, Unreadable };
 
@@ -80,6 +86,20 @@ private:
     int worst_ = 0;
     std::int64_t ok_ = 0, withErrors_ = 0, unreadable_ = 0, pictures_ = 0;
 };
+
+// Each thread replays file after file with the same sizes of canvas and
+// encoder. glibc's own threshold would map a small canvas afresh, or shrink
+// and regrow the thread's heap, for every file: each is a trip through the
+// kernel, the canvas's pages faulted in again, and a lock on the address
+// space that stalls the other threads' page faults (docs/performance.md,
+// "Checking pictures"). A heap keeps at most kKeptFree, and never more
+// than the thread's largest file used.
+void keepMemoryBetweenFiles() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    mallopt(M_TRIM_THRESHOLD, kKeptFree);
+#endif
+}
 
 void Run::findFolders() {
     const auto anywhere = std::make_shared<const OutputFolder>(o_.confinement);
@@ -259,6 +279,7 @@ void Run::sayTotal() {
 }
 
 int Run::go() {
+    keepMemoryBetweenFiles();
     findFolders();
     const std::size_t cores = o_.jobs != 0 ? o_.jobs : workteam::WorkerTeam::usableCores();
     workteam::WorkerTeam team(std::clamp<std::size_t>(cores, 1, files_.size()));
