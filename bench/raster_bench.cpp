@@ -1,6 +1,6 @@
 // Raster rates, shapes per second on 1024 x 768: rectangles, bars, dashed lines, polygons large and small,
-// elliptical arcs and pie slices, one sector again and again, a wide dotted polyline; and the widest dotted pen
-// across a large canvas.
+// elliptical arcs, circles' arcs and pie slices, one sector again and again, a wide dotted polyline; and the
+// widest dotted pen across a large canvas.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -102,6 +102,17 @@ void BM_EllipseArcs(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_EllipseArcs)->Arg(1)->Arg(3);
+
+// Arcs of circles as the thin-arcs workload has them: radii 1 to 200, sweeps
+// of 10 to 350 degrees, centres anywhere on the canvas, most crossing no edge.
+void BM_CircleArcs(benchmark::State& state) {
+    const scn::Pen pen{0xA80000, static_cast<int>(state.range(0))};
+    drawShapes(state, [&](scn::Canvas& c, Dice& d) {
+        const int64_t from = d.in(0, 359);
+        scn::drawArc(c, d.in(0, kWidth - 1), d.in(0, kHeight - 1), from, from + d.in(10, 350), d.in(1, 200), pen);
+    });
+}
+BENCHMARK(BM_CircleArcs)->Arg(1);
 
 void BM_PieSlices(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,47 @@ TEST(Arc, WholeCirclesEmptySweepsAndNormalisedAngles) {
     EXPECT_EQ(arc(kMax32, kMin32), arc(127, 232));  // 2^31 - 1 = 127 and -2^31 = 232 modulo 360
     EXPECT_EQ(arc(90, 0, 3), arc(90, 360, 3));      // three quarters, not one
     EXPECT_NE(arc(90, 0), arc(0, 90));
+}
+
+// Thin arcs large enough that their rays' cuts are kept across rows, cut
+// to the canvas's columns and rows once: centres inside, on and beyond each
+// edge and corner, sweeps narrow, past a half turn and nearly whole, rays on
+// the axes and off them. Each pixel of the canvas is the circle's or the
+// ellipse's outline in the sweep, and the clipped arc is the one a larger
+// canvas holds whole.
+TEST(Arc, LargeThinArcsAcrossTheCanvasEdges) {
+    constexpr int kWidth = 120, kHeight = 90;
+    struct Case {
+        int64_t cx, cy, deg1, deg2, rx, ry;
+    };
+    const Case cases[] = {
+        {60, 45, 0, 90, 24, 24},       {60, 45, 10, 350, 40, 40},    {-10, 45, 300, 420, 50, 50},
+        {130, 45, 100, 260, 50, 50},   {60, -20, 200, 340, 60, 60},  {60, 110, 20, 160, 60, 60},
+        {-30, -30, 271, 359, 77, 77},  {150, 120, 91, 179, 77, 77},  {0, 0, 45, 315, 150, 150},
+        {119, 89, 135, 225, 200, 200}, {60, 45, 359, 1, 200, 200},   {60, 45, 1, 359, 25, 25},
+        {-200, 45, 330, 30, 199, 199}, {60, 45, 180, 181, 100, 100}, {60, 45, 89, 271, 30, 30},
+        {60, 45, 0, 270, 60, 24},      {5, 80, 30, 300, 24, 90},     {110, 10, 200, 100, 130, 35},
+        {60, -40, 250, 290, 80, 100},  {-5, 95, 0, 180, 70, 60},     {60, 45, 45, 225, 200, 31},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "arc " + std::to_string(c.deg1) + ".." + std::to_string(c.deg2) + " at " +
+                                 std::to_string(c.cx) + "," + std::to_string(c.cy) + " radii " + std::to_string(c.rx) +
+                                 "," + std::to_string(c.ry);
+        auto draw = [&](Canvas& k, int64_t dx, int64_t dy) {
+            if (c.rx == c.ry) scn::drawArc(k, c.cx + dx, c.cy + dy, c.deg1, c.deg2, c.rx, ink());
+            else scn::drawEllipseArc(k, c.cx + dx, c.cy + dy, c.deg1, c.deg2, c.rx, c.ry, ink());
+        };
+        const Canvas got = drawn(kWidth, kHeight, [&](Canvas& k) { draw(k, 0, 0); });
+        const scn::test::Sweep sweep = scn::test::sweepOf(c.deg1, c.deg2);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int64_t u = x - c.cx, v = y - c.cy;
+                const bool want = scn::test::onThinEllipse(u, v, c.rx, c.ry) && scn::test::inSweep(sweep, u, v);
+                ASSERT_EQ(got.get(x, y) == kInk, want) << what << ": pixel " << x << "," << y;
+            }
+        expectClippedEqualsCropped(kWidth, kHeight, 260, draw, what);
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(Arc, HugeValuesReturn) {

@@ -146,4 +146,38 @@ TEST(BandCuts, HoldOnLargeBandsAtEveryDegree) {
     }
 }
 
+// A circle's outline rows stepped from row to row are the digital ellipse's
+// own, walked from the centre row, from a row part way out, or from the last,
+// as rows off the canvas or the sweep leave them; radii up to the largest.
+TEST(CircleOutlineRows, AreTheOutlineRowsOfTheCircle) {
+    const int64_t big = (int64_t{1} << 31) - 1;
+    struct Walk {
+        int64_t r, first, rows;
+    };
+    const Walk walks[] = {{0, 0, 1},
+                          {1, 0, 2},
+                          {2, 1, 2},
+                          {24, 0, 25},
+                          {25, 7, 19},
+                          {99, 98, 2},
+                          {200, 0, 201},
+                          {200, 141, 60},
+                          {1000, 0, 1001},
+                          {46341, 0, 4000},
+                          {46341, 32768, 5000},
+                          {46341, 46300, 42},
+                          {big, 0, 3000},
+                          {big, big - 2000, 2001}};
+    for (const Walk& w : walks) {
+        const DigitalEllipse circle(w.r, w.r);
+        OutlineRows expected(circle);
+        scn::raster_detail::CircleOutlineRows stepped(w.r);
+        for (int64_t t = w.first; t < w.first + w.rows; ++t) {
+            const OutlineRows::Row want = expected.at(t), got = stepped.at(t);
+            ASSERT_EQ(got.outer, want.outer) << "r " << w.r << " row " << t << " from " << w.first;
+            ASSERT_EQ(got.inner, want.inner) << "r " << w.r << " row " << t << " from " << w.first;
+        }
+    }
+}
+
 }  // namespace

@@ -61,25 +61,45 @@ HoleRows outlineRowsInHole(const HalfPlane& plane, const DigitalEllipse& ellipse
     return confirmedInHole(plane, last, std::min(ellipse.halfWidth(last) - 1, ellipse.halfWidth(last + 1)));
 }
 
-// A thin outline is a ring, as a wide band is: its inner half-width, the
-// narrower of its row's and the next's less one, and its outer one only
-// shrink away from the centre row, so the rays' cuts in its hole and beyond
-// it are kept as BandCuts keeps a band's.
-void paintThinOutlineKeptCuts(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color color,
-                              const Sector& sector) {
-    OutlineRows outline(inside);
+namespace {
+
+// The kept cuts' outline on rows whose half-widths come from `outline`
+// (OutlineRows, or CircleOutlineRows for a circle), asked for in order.
+template <class Rows>
+void paintOutlineKeptCuts(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Rows& outline,
+                          Color color, const Sector& sector) {
     const Span up = rowsInSector(inside.reach(), inside.length(), &sector);
     const HoleRows start = outlineRowsInHole(sector.pastStart(), inside);
     const HoleRows end = outlineRowsInHole(sector.beforeEnd(), inside);
-    const Span everywhere{-kFar, kFar};
-    BandCuts above(sector, 1, start.above, end.above, everywhere);
-    BandCuts below(sector, -1, start.below, end.below, everywhere);
+    const Span onCanvasColumns{-cx, canvas.width() - 1 - cx};
+    BandCuts above(sector, 1, start.above, end.above, onCanvasColumns);
+    BandCuts below(sector, -1, start.below, end.below, onCanvasColumns);
     forMirroredRows(
         canvas, cy, up, [&](int64_t t) { return outline.at(t); },
-        [&](int64_t y, const OutlineRows::Row& row) {
+        [&](int64_t y, const OutlineRows::Row& row) __attribute__((always_inline)) {
             const RowSpans& part = y <= cy ? above.at(cy - y, row.outer) : below.at(y - cy, row.outer);
-            paintWithin(canvas, cx, y, ring(row.inner, row.outer), part, color);
+            fillWithin(canvas, cx, y, ring(row.inner, row.outer), part, color);
         });
+}
+
+}  // namespace
+
+// A thin outline is a ring, as a wide band is: its inner half-width, the
+// narrower of its row's and the next's less one, and its outer one only
+// shrink away from the centre row, so the rays' cuts in its hole and beyond
+// it are kept as BandCuts keeps a band's. As a band's, the kept parts are
+// cut to the canvas's columns, forMirroredRows keeps to its rows, and the
+// rows are written with no clip; and the row's painting is inlined: called
+// twice a row, it cost the thin arcs more than their clip did.
+void paintThinOutlineKeptCuts(Canvas& canvas, int64_t cx, int64_t cy, const DigitalEllipse& inside, Color color,
+                              const Sector& sector) {
+    if (inside.rx() == inside.reach()) {
+        CircleOutlineRows outline(inside.rx());
+        paintOutlineKeptCuts(canvas, cx, cy, inside, outline, color, sector);
+        return;
+    }
+    OutlineRows outline(inside);
+    paintOutlineKeptCuts(canvas, cx, cy, inside, outline, color, sector);
 }
 
 }  // namespace scn::raster_detail

@@ -82,6 +82,35 @@ private:
     std::int64_t next_ = -1;
 };
 
+// OutlineRows for a circle of radius r, asked for t = first, first + 1, ...
+// up to r: each half-width but the first stepped down from the row before,
+// x^2 <= r^2 + r - t^2 as halfWidth has it, r steps for the whole circle,
+// where a thin arc's rows took a root each, which cost them more than their
+// sector's cuts (the kept cuts' outline, band_cuts.cpp).
+class CircleOutlineRows {
+public:
+    explicit CircleOutlineRows(std::int64_t r) : r_(r), bound_(r * r + r) {}
+
+    OutlineRows::Row at(std::int64_t t) {
+        const std::int64_t here = t == nextT_ ? next_ : DigitalEllipse(r_, r_).halfWidth(t);
+        std::int64_t next = -1;  // row r + 1 misses the circle
+        if (t < r_) {
+            const std::int64_t rest = bound_ - (t + 1) * (t + 1);  // >= 0
+            next = here;
+            while (next * next > rest) --next;
+        }
+        nextT_ = t + 1;
+        next_ = next;
+        return {here, std::min(here - 1, next)};
+    }
+
+private:
+    std::int64_t r_;
+    std::int64_t bound_;  // r^2 + r < 2^62
+    std::int64_t nextT_ = -1;
+    std::int64_t next_ = -1;
+};
+
 // Pixels p with | |p| - r | <= w/2: 4|p|^2 <= (2r + w)^2 and, when the hole
 // exists, not 4|p|^2 < (2r - w)^2. With 2r + w < 2^31, as for every circle
 // of everyday size, the squares and 4y^2 fit 64-bit words.
