@@ -38,6 +38,10 @@ public:
         hi_ = hi;
     }
 
+    // The row's pixels and colour, for a walk that writes them itself.
+    Color* pixels() const { return canvas_.row(static_cast<int>(y_)); }
+    Color color() const { return color_; }
+
 private:
     void flush() {
         if (open_) canvas_.span(lo_, hi_, y_, color_);
@@ -195,11 +199,17 @@ private:
     // rise), stepped in j; its remainder says whether V is that exactly.
     void walk(const Row& r, int dir, int64_t from, int64_t to, RowSink& sink) const {
         if (from > to) return;
+        const Word rise = dir > 0 ? slope_ : -slope_;
         if (to - from < kByPixel) {
-            walkPixels(r, dir, from, to, sink);
+            // A narrow pen's row mostly lies in a step or three: drawn
+            // together, it is painted whole, unwalked.
+            const Word v0 = rise * from + r.base;
+            const int64_t k0 = stepAt(v0), k1 = stepAt(v0 + rise * (to - from));
+            const int p0 = static_cast<int>(k0 % 16);
+            if (runs_.on[p0] && runs_.ahead[p0] >= k1 - k0) add(sink, dir, from, to);
+            else walkPixels(r, dir, from, to, v0, k0, sink);
             return;
         }
-        const Word rise = dir > 0 ? slope_ : -slope_;
         const Word v = rise * from + r.base;
         int64_t k = stepAt(v);
         Word wall = 0, rest = 0;  // W(j) and its remainder, for j = k
@@ -261,13 +271,16 @@ private:
 
     // A pixel is painted when a step whose part it lies in is drawn (on a
     // perpendicular, either step), else when it lies within w/2 of the
-    // drawn ends about its clear run.
-    void walkPixels(const Row& r, int dir, int64_t from, int64_t to, RowSink& sink) const {
+    // drawn ends about its clear run. v is V at x' = from, in step k's part.
+    void walkPixels(const Row& r, int dir, int64_t from, int64_t to, Word v, int64_t k, RowSink& sink) const {
         const Word rise = dir > 0 ? slope_ : -slope_, twoL2 = 2 * length2_;
-        Word v = rise * from + r.base;
-        int64_t k = stepAt(v);
         Word high = (2 * Word{k} + 1) * length2_;  // step k's far perpendicular
         int p = static_cast<int>(k % 16);
+        // Each pixel written whatever its class, to the row or a spare: the
+        // classes of a dashed row's pixels are no pattern a branch could learn.
+        Color* const pixels = sink.pixels();
+        const Color color = sink.color();
+        Color spare;
         int64_t gap = -1;  // the clear run whose discs are set: its first step
         Disc before, after;
         for (int64_t x = from; x <= to; ++x, v += rise) {
@@ -289,7 +302,7 @@ private:
                 const int64_t cx = dir > 0 ? x : -x;
                 painted = before.holds(cx) || after.holds(cx);
             }
-            if (painted) add(sink, dir, x, x);
+            *(painted ? pixels + (dir > 0 ? x : -x) : &spare) = color;
         }
     }
 
