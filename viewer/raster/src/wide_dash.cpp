@@ -108,6 +108,16 @@ public:
           lastWall_(lastOn_ == da_ ? kNone : (2 * Word{lastOn_} + 1) * length2_),
           middle_(zoneCross, slope_, firstWall_, lastWall_, line.alongX ? -Word{line.da} : Word{line.db},
                   2 * Word{line.da} * (line.alongX ? line.db : line.da)) {
+        // The pixels' distances from a drawn end lie within (G + 1) 2 L^2
+        // + w da L (a gap of G <= 15 steps, and past an end of the
+        // segment), below 2^29 for da < 2^11 and w <= 16: squares fit.
+        constexpr int64_t kNarrowPen = 16, kNarrowLength = int64_t{1} << 11;
+        if (zoneCross < 0 && w <= kNarrowPen && line.da < kNarrowLength) {
+            narrow_ = true;
+            fourDa2_ = 4 * Word{da_} * da_;
+            reach_ = Word{w} * w * da_ * da_ * length2_;
+            noEnd_ = rootOf(reach_) + 1;
+        }
         const Word run = slope_ < 0 ? -slope_ : slope_;
         if (run != 0) {
             wallStepQ_ = quotient(2 * length2_, run);
@@ -123,6 +133,10 @@ public:
         lo = std::max<int64_t>(lo, 0);
         hi = std::min<int64_t>(hi, canvas.width() - 1);
         if (lo > hi) return;
+        if (narrow_ && hi - lo < kByPixel && slope_ != 0) {
+            paintPixels(canvas, y, lo, hi, color);
+            return;
+        }
         const Row r = rowAt(y);
         RowSink sink(canvas, y, color);
         if (slope_ == 0) {  // the row runs along one perpendicular: one class for all of it
@@ -306,6 +320,44 @@ private:
         }
     }
 
+    // A narrow pen's short row, each pixel's class worked out whole: drawn
+    // where its step is, else painted where it lies within w/2 of the
+    // nearer drawn end about its clear run. With C the cross product
+    // (L times the distance from the segment's line), 4 da^2 L^2 |p - E|^2
+    // = (V - V(E))^2 + 4 da^2 C^2, and the drawn ends about the run of
+    // steps k0..k1 are at V = (2 k0 - 1) L^2 and (2 k1 + 1) L^2: the test
+    // is the smaller distance's square plus 4 da^2 C^2 against w^2 da^2
+    // L^2, a product of two terms a pixel, where a disc set up for each
+    // clear run on each row took more than the row's pixels. On a
+    // perpendicular the distance is 0: the drawn side's pixel is painted.
+    void paintPixels(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) const {
+        const Row r = rowAt(y);
+        const int dir = slope_ > 0 ? 1 : -1;
+        const Word rise = dir > 0 ? slope_ : -slope_, twoL2 = 2 * length2_;
+        const Word crossRise = dir > 0 ? r.crossSlope : -r.crossSlope;
+        const int64_t from = dir > 0 ? lo : -hi, to = dir > 0 ? hi : -lo;
+        Word v = rise * from + r.base;
+        Word c = crossRise * from + r.crossBase;
+        int64_t k = stepAt(v);
+        Word high = (2 * Word{k} + 1) * length2_;  // step k's far perpendicular
+        int p = static_cast<int>(k % 16);
+        Color* const pixels = canvas.row(static_cast<int>(y));
+        Color spare;
+        for (int64_t x = from; x <= to; ++x, v += rise, c += crossRise) {
+            while (v > high && k < da_) {
+                ++k;
+                high += twoL2;
+                p = (p + 1) & 15;
+            }
+            const int64_t k0 = k - runs_.back[p], k1 = k + runs_.ahead[p];
+            const Word before = k0 >= 1 ? v - (2 * Word{k0} - 1) * length2_ : noEnd_;
+            const Word after = k1 < da_ ? (2 * Word{k1} + 1) * length2_ - v : noEnd_;
+            const Word near = std::min(before, after);
+            const bool painted = runs_.on[p] || near * near + fourDa2_ * c * c <= reach_;
+            *(painted ? pixels + (dir > 0 ? x : -x) : &spare) = color;
+        }
+    }
+
     // A row along one perpendicular (V the same all along): one class.
     void paintAcross(const Row& r, int64_t lo, int64_t hi, RowSink& sink) const {
         const Word v = r.base;
@@ -399,6 +451,8 @@ private:
     }
 
     const DashRuns& runs_;
+    bool narrow_ = false;                       // short rows by paintPixels: a pen and line whose squares there fit
+    Word fourDa2_ = 0, reach_ = 0, noEnd_ = 0;  // 4 da^2, w^2 da^2 L^2, and a distance beyond reach
     bool alongX_;
     int64_t a1_, b1_, da_, db_, w_;
     Word length2_;
