@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "covered_middle_p.h"
 #include "dash_runs_p.h"
@@ -116,7 +117,7 @@ public:
             narrow_ = true;
             fourDa2_ = 4 * Word{da_} * da_;
             reach_ = Word{w} * w * da_ * da_ * length2_;
-            noEnd_ = rootOf(reach_) + 1;
+            ends_ = stepEnds();
         }
         const Word run = slope_ < 0 ? -slope_ : slope_;
         if (run != 0) {
@@ -324,12 +325,13 @@ private:
     // where its step is, else painted where it lies within w/2 of the
     // nearer drawn end about its clear run. With C the cross product
     // (L times the distance from the segment's line), 4 da^2 L^2 |p - E|^2
-    // = (V - V(E))^2 + 4 da^2 C^2, and the drawn ends about the run of
-    // steps k0..k1 are at V = (2 k0 - 1) L^2 and (2 k1 + 1) L^2: the test
-    // is the smaller distance's square plus 4 da^2 C^2 against w^2 da^2
-    // L^2, a product of two terms a pixel, where a disc set up for each
-    // clear run on each row took more than the row's pixels. On a
-    // perpendicular the distance is 0: the drawn side's pixel is painted.
+    // = (V - V(E))^2 + 4 da^2 C^2, so the test is the smaller distance's
+    // square plus 4 da^2 C^2 against w^2 da^2 L^2, where a disc set up for
+    // each clear run on each row took more than the row's few pixels. The
+    // steps' ends come from a table (ends_); a drawn step's make the
+    // distance 0 or less. On a perpendicular the distance is 0: the drawn
+    // side's pixel is painted, as any of the capsule's pixels within w/2 of
+    // the segment's line.
     void paintPixels(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) const {
         const Row r = rowAt(y);
         const int dir = slope_ > 0 ? 1 : -1;
@@ -340,22 +342,43 @@ private:
         Word c = crossRise * from + r.crossBase;
         int64_t k = stepAt(v);
         Word high = (2 * Word{k} + 1) * length2_;  // step k's far perpendicular
-        int p = static_cast<int>(k % 16);
+        const StepEnds* ends = ends_ + k;
         Color* const pixels = canvas.row(static_cast<int>(y));
         Color spare;
         for (int64_t x = from; x <= to; ++x, v += rise, c += crossRise) {
             while (v > high && k < da_) {
                 ++k;
+                ++ends;
                 high += twoL2;
-                p = (p + 1) & 15;
             }
-            const int64_t k0 = k - runs_.back[p], k1 = k + runs_.ahead[p];
-            const Word before = k0 >= 1 ? v - (2 * Word{k0} - 1) * length2_ : noEnd_;
-            const Word after = k1 < da_ ? (2 * Word{k1} + 1) * length2_ - v : noEnd_;
-            const Word near = std::min(before, after);
-            const bool painted = runs_.on[p] || near * near + fourDa2_ * c * c <= reach_;
+            const Word near = std::min(v - ends->before, ends->after - v);
+            const bool painted = near <= 0 || near * near + fourDa2_ * c * c <= reach_;
             *(painted ? pixels + (dir > 0 ? x : -x) : &spare) = color;
         }
+    }
+
+    // For each step, the V of the drawn ends about its clear run, or
+    // beyond every V (|V| < 2^36 for da < 2^11) where there is none; a
+    // drawn step's far perpendicular for both. Kept for the thread, as
+    // runsOf keeps its pattern: at most 2^11 steps.
+    struct StepEnds {
+        Word before, after;
+    };
+
+    const StepEnds* stepEnds() const {
+        thread_local std::vector<StepEnds> table;
+        constexpr Word kFar = Word{1} << 40;
+        table.resize(static_cast<std::size_t>(da_ + 1));
+        for (int64_t k = 0; k <= da_; ++k) {
+            const int p = static_cast<int>(k % 16);
+            const int64_t k0 = k - runs_.back[p], k1 = k + runs_.ahead[p];
+            const Word high = (2 * Word{k} + 1) * length2_;
+            table[static_cast<std::size_t>(k)] = runs_.on[p]
+                                                     ? StepEnds{high, high}
+                                                     : StepEnds{k0 >= 1 ? (2 * Word{k0} - 1) * length2_ : -kFar,
+                                                                k1 < da_ ? (2 * Word{k1} + 1) * length2_ : kFar};
+        }
+        return table.data();
     }
 
     // A row along one perpendicular (V the same all along): one class.
@@ -451,8 +474,9 @@ private:
     }
 
     const DashRuns& runs_;
-    bool narrow_ = false;                       // short rows by paintPixels: a pen and line whose squares there fit
-    Word fourDa2_ = 0, reach_ = 0, noEnd_ = 0;  // 4 da^2, w^2 da^2 L^2, and a distance beyond reach
+    bool narrow_ = false;           // short rows by paintPixels: a pen and line whose squares there fit
+    Word fourDa2_ = 0, reach_ = 0;  // 4 da^2, w^2 da^2 L^2
+    const StepEnds* ends_ = nullptr;
     bool alongX_;
     int64_t a1_, b1_, da_, db_, w_;
     Word length2_;
