@@ -115,6 +115,9 @@ public:
         constexpr int64_t kNarrowPen = 16, kNarrowLength = int64_t{1} << 11;
         if (zoneCross < 0 && w <= kNarrowPen && line.da < kNarrowLength) {
             narrow_ = true;
+            vPerRow_ = 2 * Word{da_} * (alongX_ ? db_ : da_);
+            crossSlope_ = alongX_ ? Word{db_} : -Word{da_};
+            crossPerRow_ = alongX_ ? -Word{da_} : Word{db_};
             fourDa2_ = 4 * Word{da_} * da_;
             reach_ = Word{w} * w * da_ * da_ * length2_;
             ends_ = stepEnds();
@@ -332,20 +335,48 @@ private:
     // distance 0 or less. On a perpendicular the distance is 0: the drawn
     // side's pixel is painted, as any of the capsule's pixels within w/2 of
     // the segment's line.
-    void paintPixels(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) const {
-        const Row r = rowAt(y);
+    void paintPixels(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) {
+        // The row's V and cross product at x = 0, stepped on from the last
+        // row's (each is linear in the row).
+        const bool next = y == nextRow_;
+        if (next) {
+            rowBase_ += vPerRow_;
+            rowCross_ += crossPerRow_;
+        } else {
+            const Row r = rowAt(y);
+            rowBase_ = r.base;
+            rowCross_ = r.crossBase;
+        }
         const int dir = slope_ > 0 ? 1 : -1;
         const Word rise = dir > 0 ? slope_ : -slope_, twoL2 = 2 * length2_;
-        const Word crossRise = dir > 0 ? r.crossSlope : -r.crossSlope;
+        const Word crossRise = dir > 0 ? crossSlope_ : -crossSlope_;
         const int64_t from = dir > 0 ? lo : -hi, to = dir > 0 ? hi : -lo;
-        Word v = rise * from + r.base;
-        Word c = crossRise * from + r.crossBase;
-        int64_t k = stepAt(v);
-        Word high = (2 * Word{k} + 1) * length2_;  // step k's far perpendicular
-        const StepEnds* ends = ends_ + k;
-        Color* const pixels = canvas.row(static_cast<int>(y));
+        Word v = rise * from + rowBase_;
+        Word c = crossRise * from + rowCross_;
+        int64_t k = rowStep_;
+        Word high = rowHigh_;
+        // The last row's first step, stepped over the few perpendiculars
+        // between the rows' starts; a division where it is far. Either step
+        // of a perpendicular serves.
+        if (!next || v - high > kNearSteps * twoL2 || high - v > kNearSteps * twoL2) {
+            k = stepAt(v);
+            high = (2 * Word{k} + 1) * length2_;
+        }
+        while (v > high && k < da_) {
+            ++k;
+            high += twoL2;
+        }
+        while (k > 0 && v <= high - twoL2) {
+            --k;
+            high -= twoL2;
+        }
+        nextRow_ = y + 1;
+        rowStep_ = k;
+        rowHigh_ = high;
+        const StepEnds* ends = ends_ + k;  // step k's far perpendicular: high
+        Color* pixel = canvas.row(static_cast<int>(y)) + (dir > 0 ? lo : hi);
         Color spare;
-        for (int64_t x = from; x <= to; ++x, v += rise, c += crossRise) {
+        for (int64_t x = from; x <= to; ++x, v += rise, c += crossRise, pixel += dir) {
             while (v > high && k < da_) {
                 ++k;
                 ++ends;
@@ -353,7 +384,7 @@ private:
             }
             const Word near = std::min(v - ends->before, ends->after - v);
             const bool painted = near <= 0 || near * near + fourDa2_ * c * c <= reach_;
-            *(painted ? pixels + (dir > 0 ? x : -x) : &spare) = color;
+            *(painted ? pixel : &spare) = color;
         }
     }
 
@@ -477,6 +508,11 @@ private:
     bool narrow_ = false;           // short rows by paintPixels: a pen and line whose squares there fit
     Word fourDa2_ = 0, reach_ = 0;  // 4 da^2, w^2 da^2 L^2
     const StepEnds* ends_ = nullptr;
+    static constexpr Word kNearSteps = 4;
+    int64_t nextRow_ = INT64_MIN, rowStep_ = 0;  // the row after the last paintPixels, and its first step
+    Word rowHigh_ = 0;
+    Word rowBase_ = 0, rowCross_ = 0;                      // that row's V and cross product at x = 0
+    Word vPerRow_ = 0, crossSlope_ = 0, crossPerRow_ = 0;  // V at x = 0 and the cross product, by the row and along it
     bool alongX_;
     int64_t a1_, b1_, da_, db_, w_;
     Word length2_;
