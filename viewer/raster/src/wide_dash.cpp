@@ -137,10 +137,6 @@ public:
         lo = std::max<int64_t>(lo, 0);
         hi = std::min<int64_t>(hi, canvas.width() - 1);
         if (lo > hi) return;
-        if (narrow_ && hi - lo < kByPixel && slope_ != 0) {
-            paintPixels(canvas, y, lo, hi, color);
-            return;
-        }
         const Row r = rowAt(y);
         RowSink sink(canvas, y, color);
         if (slope_ == 0) {  // the row runs along one perpendicular: one class for all of it
@@ -168,6 +164,18 @@ public:
             if (zoneW.hi < alongW.hi) walk(r, dir, zoneW.hi + 1, alongW.hi, sink);
         }
         if (alongW.hi < rowW.hi) paintChord(r, dir, {alongW.hi + 1, rowW.hi}, 2 * Word{lastOn_} + 1, sink);
+    }
+
+    // Whether paintNarrowRow may take the line's rows.
+    bool narrow() const { return narrow_; }
+
+    // paintRow for a narrow pen: its short rows pixel by pixel.
+    void paintNarrowRow(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) {
+        lo = std::max<int64_t>(lo, 0);
+        hi = std::min<int64_t>(hi, canvas.width() - 1);
+        if (lo > hi) return;
+        if (hi - lo < kByPixel && slope_ != 0) paintPixels(canvas, y, lo, hi, color);
+        else paintRow(canvas, y, lo, hi, color);
     }
 
 private:
@@ -219,12 +227,15 @@ private:
         if (from > to) return;
         const Word rise = dir > 0 ? slope_ : -slope_;
         if (to - from < kByPixel) {
-            // A narrow pen's row mostly lies in a step or three: drawn
-            // together, it is painted whole, unwalked.
+            // A short stretch mostly lies in a step or three: within the
+            // drawn run of its first pixel's step (its last pixel short of
+            // the run's far perpendicular), it is painted whole, unwalked.
             const Word v0 = rise * from + r.base;
-            const int64_t k0 = stepAt(v0), k1 = stepAt(v0 + rise * (to - from));
+            const int64_t k0 = stepAt(v0);
             const int p0 = static_cast<int>(k0 % 16);
-            if (runs_.on[p0] && runs_.ahead[p0] >= k1 - k0) add(sink, dir, from, to);
+            const int64_t runEnd = k0 + runs_.ahead[p0];
+            if (runs_.on[p0] && (runEnd >= da_ || v0 + rise * (to - from) < (2 * Word{runEnd} + 1) * length2_))
+                add(sink, dir, from, to);
             else walkPixels(r, dir, from, to, v0, k0, sink);
             return;
         }
@@ -548,8 +559,13 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
     if (runs.firstOn > line.da) return;  // every step of the line is clear
     const int64_t zone = coveredCross(line, runs, pen.width);
     auto paint = [&]<class Word>(DashedBand<Word>&& band) {
-        forCapsuleRows(canvas, x1, y1, x2, y2, pen.width,
-                       [&](int64_t y, int64_t lo, int64_t hi) { band.paintRow(canvas, y, lo, hi, pen.color); });
+        if (band.narrow())
+            forCapsuleRows(canvas, x1, y1, x2, y2, pen.width, [&](int64_t y, int64_t lo, int64_t hi) {
+                band.paintNarrowRow(canvas, y, lo, hi, pen.color);
+            });
+        else
+            forCapsuleRows(canvas, x1, y1, x2, y2, pen.width,
+                           [&](int64_t y, int64_t lo, int64_t hi) { band.paintRow(canvas, y, lo, hi, pen.color); });
     };
     if (fits64(line, pen.width) && canvas.width() < (1 << 19) && canvas.height() < (1 << 19))
         paint(DashedBand<int64_t>(line, runs, pen.width, zone));
