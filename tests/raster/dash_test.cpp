@@ -101,9 +101,9 @@ TEST(Dash, WidePensFollowTheRuleEitherWayRound) {
 }
 
 // Narrow pens, whose rows are a few pixels and a step or three each: every
-// width, every phase of a pattern (the same pattern turned), every octant,
-// rows both shorter and longer than the pixel walk takes, on the canvas and
-// across its edges.
+// width to 9 and some past it, every phase of a pattern (the same pattern
+// turned), every octant, rows both shorter and longer than the pixel walk
+// takes, on the canvas and across its edges.
 TEST(Dash, NarrowPensAtEveryPhaseAndOctant) {
     struct Direction {
         int64_t dx, dy;
@@ -118,7 +118,7 @@ TEST(Dash, NarrowPensAtEveryPhaseAndOctant) {
     for (const std::uint16_t pattern : {std::uint16_t{0xCCCC}, std::uint16_t{0xFFF0}, std::uint16_t{0xE4E1}})
         for (int phase = 0; phase < 16; ++phase) {
             const auto dash = static_cast<std::uint16_t>((pattern << phase) | (pattern >> (16 - phase)));
-            for (int width = 2; width <= 9; ++width)
+            for (const int width : {2, 3, 4, 5, 6, 7, 8, 9, 12, 16})
                 for (const Direction& d : directions)
                     for (const Origin& o : origins) {
                         const int64_t x2 = o.x + d.dx, y2 = o.y + d.dy;

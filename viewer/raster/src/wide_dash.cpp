@@ -112,8 +112,12 @@ public:
         // The pixels' distances from a drawn end lie within (G + 1) 2 L^2
         // + w da L (a gap of G <= 15 steps, and past an end of the
         // segment), below 2^29 for da < 2^11 and w <= 16: squares fit.
-        constexpr int64_t kNarrowPen = 16, kNarrowLength = int64_t{1} << 11;
-        if (zoneCross < 0 && w <= kNarrowPen && line.da < kNarrowLength) {
+        // Up to a pen of 8 the pixels cost less than a covered middle's
+        // bounds, which the rows taken here leave to be set up again (the
+        // dashes of width 7 took a tenth more by the middle, those of 9 a
+        // twentieth less).
+        constexpr int64_t kNarrowPen = 16, kNarrowLength = int64_t{1} << 11, kPixelsOverMiddle = 8;
+        if ((zoneCross < 0 || w <= kPixelsOverMiddle) && w <= kNarrowPen && line.da < kNarrowLength) {
             narrow_ = true;
             vPerRow_ = 2 * Word{da_} * (alongX_ ? db_ : da_);
             crossSlope_ = alongX_ ? Word{db_} : -Word{da_};
