@@ -178,7 +178,7 @@ public:
         lo = std::max<int64_t>(lo, 0);
         hi = std::min<int64_t>(hi, canvas.width() - 1);
         if (lo > hi) return;
-        if (hi - lo < kByPixel && slope_ != 0) paintPixels(canvas, y, lo, hi, color);
+        if (hi - lo < kNarrowByPixel && slope_ != 0) paintPixels(canvas, y, lo, hi, color);
         else paintRow(canvas, y, lo, hi, color);
     }
 
@@ -301,6 +301,10 @@ private:
     // and steps its perpendiculars' columns. A thin pen's rows are mostly
     // a few pixels.
     static constexpr int64_t kByPixel = 24;
+    // A narrow pen's rows by paintPixels, whose pixels set up no discs: up
+    // to here they cost less so than run by run (the dashes of widths 1 to
+    // 3 took 1 % fewer instructions with 64 than with 24).
+    static constexpr int64_t kNarrowByPixel = 64;
 
     // A pixel is painted when a step whose part it lies in is drawn (on a
     // perpendicular, either step), else when it lies within w/2 of the
