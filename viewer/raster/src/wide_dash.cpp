@@ -119,6 +119,7 @@ public:
         constexpr int64_t kNarrowPen = 16, kNarrowLength = int64_t{1} << 11, kPixelsOverMiddle = 8;
         if ((zoneCross < 0 || w <= kPixelsOverMiddle) && w <= kNarrowPen && line.da < kNarrowLength) {
             narrow_ = true;
+            pixelRow_ = zoneCross < 0 ? kNarrowByPixel : kByPixel;
             vPerRow_ = 2 * Word{da_} * (alongX_ ? db_ : da_);
             crossSlope_ = alongX_ ? Word{db_} : -Word{da_};
             crossPerRow_ = alongX_ ? -Word{da_} : Word{db_};
@@ -178,7 +179,7 @@ public:
         lo = std::max<int64_t>(lo, 0);
         hi = std::min<int64_t>(hi, canvas.width() - 1);
         if (lo > hi) return;
-        if (hi - lo < kNarrowByPixel && slope_ != 0) paintPixels(canvas, y, lo, hi, color);
+        if (hi - lo < pixelRow_ && slope_ != 0) paintPixels(canvas, y, lo, hi, color);
         else paintRow(canvas, y, lo, hi, color);
     }
 
@@ -302,8 +303,9 @@ private:
     // a few pixels.
     static constexpr int64_t kByPixel = 24;
     // A narrow pen's rows by paintPixels, whose pixels set up no discs: up
-    // to here they cost less so than run by run (the dashes of widths 1 to
-    // 3 took 1 % fewer instructions with 64 than with 24).
+    // to here they cost less so than run by run where no middle is covered
+    // (the dashes of widths 1 to 3 took 1 % fewer instructions with 64 than
+    // with 24; those of width 7, with a middle, 2.6 % more).
     static constexpr int64_t kNarrowByPixel = 64;
 
     // A pixel is painted when a step whose part it lies in is drawn (on a
@@ -524,6 +526,7 @@ private:
     }
 
     const DashRuns& runs_;
+    int64_t pixelRow_ = 0;          // rows shorter than this by paintPixels
     bool narrow_ = false;           // short rows by paintPixels: a pen and line whose squares there fit
     Word fourDa2_ = 0, reach_ = 0;  // 4 da^2, w^2 da^2 L^2
     const StepEnds* ends_ = nullptr;
