@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "covered_middle_p.h"
 #include "dash_runs_p.h"
 #include "line_p.h"
 #include "line_steps_p.h"
+#include "narrow_dash_p.h"
 #include "row_spans_p.h"
 #include "wide_math_p.h"
 
@@ -109,24 +109,6 @@ public:
           lastWall_(lastOn_ == da_ ? kNone : (2 * Word{lastOn_} + 1) * length2_),
           middle_(zoneCross, slope_, firstWall_, lastWall_, line.alongX ? -Word{line.da} : Word{line.db},
                   2 * Word{line.da} * (line.alongX ? line.db : line.da)) {
-        // The pixels' distances from a drawn end lie within (G + 1) 2 L^2
-        // + w da L (a gap of G <= 15 steps, and past an end of the
-        // segment), below 2^29 for da < 2^11 and w <= 16: squares fit.
-        // Up to a pen of 8 the pixels cost less than a covered middle's
-        // bounds, which the rows taken here leave to be set up again (the
-        // dashes of width 7 took a tenth more by the middle, those of 9 a
-        // twentieth less).
-        constexpr int64_t kNarrowPen = 16, kNarrowLength = int64_t{1} << 11, kPixelsOverMiddle = 8;
-        if ((zoneCross < 0 || w <= kPixelsOverMiddle) && w <= kNarrowPen && line.da < kNarrowLength) {
-            narrow_ = true;
-            pixelRow_ = zoneCross < 0 ? kNarrowByPixel : kByPixel;
-            vPerRow_ = 2 * Word{da_} * (alongX_ ? db_ : da_);
-            crossSlope_ = alongX_ ? Word{db_} : -Word{da_};
-            crossPerRow_ = alongX_ ? -Word{da_} : Word{db_};
-            fourDa2_ = 4 * Word{da_} * da_;
-            reach_ = Word{w} * w * da_ * da_ * length2_;
-            ends_ = stepEnds();
-        }
         const Word run = slope_ < 0 ? -slope_ : slope_;
         if (run != 0) {
             wallStepQ_ = quotient(2 * length2_, run);
@@ -169,18 +151,6 @@ public:
             if (zoneW.hi < alongW.hi) walk(r, dir, zoneW.hi + 1, alongW.hi, sink);
         }
         if (alongW.hi < rowW.hi) paintChord(r, dir, {alongW.hi + 1, rowW.hi}, 2 * Word{lastOn_} + 1, sink);
-    }
-
-    // Whether paintNarrowRow may take the line's rows.
-    bool narrow() const { return narrow_; }
-
-    // paintRow for a narrow pen: its short rows pixel by pixel.
-    void paintNarrowRow(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) {
-        lo = std::max<int64_t>(lo, 0);
-        hi = std::min<int64_t>(hi, canvas.width() - 1);
-        if (lo > hi) return;
-        if (hi - lo < pixelRow_ && slope_ != 0) paintPixels(canvas, y, lo, hi, color);
-        else paintRow(canvas, y, lo, hi, color);
     }
 
 private:
@@ -302,11 +272,6 @@ private:
     // and steps its perpendiculars' columns. A thin pen's rows are mostly
     // a few pixels.
     static constexpr int64_t kByPixel = 24;
-    // A narrow pen's rows by paintPixels, whose pixels set up no discs: up
-    // to here they cost less so than run by run where no middle is covered
-    // (the dashes of widths 1 to 3 took 1 % fewer instructions with 64 than
-    // with 24; those of width 7, with a middle, 2.6 % more).
-    static constexpr int64_t kNarrowByPixel = 64;
 
     // A pixel is painted when a step whose part it lies in is drawn (on a
     // perpendicular, either step), else when it lies within w/2 of the
@@ -343,94 +308,6 @@ private:
             }
             *(painted ? pixels + (dir > 0 ? x : -x) : &spare) = color;
         }
-    }
-
-    // A narrow pen's short row, each pixel's class worked out whole: drawn
-    // where its step is, else painted where it lies within w/2 of the
-    // nearer drawn end about its clear run. With C the cross product
-    // (L times the distance from the segment's line), 4 da^2 L^2 |p - E|^2
-    // = (V - V(E))^2 + 4 da^2 C^2, so the test is the smaller distance's
-    // square plus 4 da^2 C^2 against w^2 da^2 L^2, where a disc set up for
-    // each clear run on each row took more than the row's few pixels. The
-    // steps' ends come from a table (ends_); a drawn step's make the
-    // distance 0 or less. On a perpendicular the distance is 0: the drawn
-    // side's pixel is painted, as any of the capsule's pixels within w/2 of
-    // the segment's line.
-    void paintPixels(Canvas& canvas, int64_t y, int64_t lo, int64_t hi, Color color) {
-        // The row's V and cross product at x = 0, stepped on from the last
-        // row's (each is linear in the row).
-        const bool next = y == nextRow_;
-        if (next) {
-            rowBase_ += vPerRow_;
-            rowCross_ += crossPerRow_;
-        } else {
-            const Row r = rowAt(y);
-            rowBase_ = r.base;
-            rowCross_ = r.crossBase;
-        }
-        const int dir = slope_ > 0 ? 1 : -1;
-        const Word rise = dir > 0 ? slope_ : -slope_, twoL2 = 2 * length2_;
-        const Word crossRise = dir > 0 ? crossSlope_ : -crossSlope_;
-        const int64_t from = dir > 0 ? lo : -hi, to = dir > 0 ? hi : -lo;
-        Word v = rise * from + rowBase_;
-        Word c = crossRise * from + rowCross_;
-        int64_t k = rowStep_;
-        Word high = rowHigh_;
-        // The last row's first step, stepped over the few perpendiculars
-        // between the rows' starts; a division where it is far. Either step
-        // of a perpendicular serves.
-        if (!next || v - high > kNearSteps * twoL2 || high - v > kNearSteps * twoL2) {
-            k = stepAt(v);
-            high = (2 * Word{k} + 1) * length2_;
-        }
-        while (v > high && k < da_) {
-            ++k;
-            high += twoL2;
-        }
-        while (k > 0 && v <= high - twoL2) {
-            --k;
-            high -= twoL2;
-        }
-        nextRow_ = y + 1;
-        rowStep_ = k;
-        rowHigh_ = high;
-        const StepEnds* ends = ends_ + k;  // step k's far perpendicular: high
-        Color* pixel = canvas.row(static_cast<int>(y)) + (dir > 0 ? lo : hi);
-        Color spare;
-        for (int64_t x = from; x <= to; ++x, v += rise, c += crossRise, pixel += dir) {
-            while (v > high && k < da_) {
-                ++k;
-                ++ends;
-                high += twoL2;
-            }
-            const Word near = std::min(v - ends->before, ends->after - v);
-            const bool painted = near <= 0 || near * near + fourDa2_ * c * c <= reach_;
-            *(painted ? pixel : &spare) = color;
-        }
-    }
-
-    // For each step, the V of the drawn ends about its clear run, or
-    // beyond every V (|V| < 2^36 for da < 2^11) where there is none; a
-    // drawn step's far perpendicular for both. Kept for the thread, as
-    // runsOf keeps its pattern: at most 2^11 steps.
-    struct StepEnds {
-        Word before, after;
-    };
-
-    const StepEnds* stepEnds() const {
-        thread_local std::vector<StepEnds> table;
-        constexpr Word kFar = Word{1} << 40;
-        table.resize(static_cast<std::size_t>(da_ + 1));
-        for (int64_t k = 0; k <= da_; ++k) {
-            const int p = static_cast<int>(k % 16);
-            const int64_t k0 = k - runs_.back[p], k1 = k + runs_.ahead[p];
-            const Word high = (2 * Word{k} + 1) * length2_;
-            table[static_cast<std::size_t>(k)] = runs_.on[p]
-                                                     ? StepEnds{high, high}
-                                                     : StepEnds{k0 >= 1 ? (2 * Word{k0} - 1) * length2_ : -kFar,
-                                                                k1 < da_ ? (2 * Word{k1} + 1) * length2_ : kFar};
-        }
-        return table.data();
     }
 
     // A row along one perpendicular (V the same all along): one class.
@@ -526,15 +403,6 @@ private:
     }
 
     const DashRuns& runs_;
-    int64_t pixelRow_ = 0;          // rows shorter than this by paintPixels
-    bool narrow_ = false;           // short rows by paintPixels: a pen and line whose squares there fit
-    Word fourDa2_ = 0, reach_ = 0;  // 4 da^2, w^2 da^2 L^2
-    const StepEnds* ends_ = nullptr;
-    static constexpr Word kNearSteps = 4;
-    int64_t nextRow_ = INT64_MIN, rowStep_ = 0;  // the row after the last paintPixels, and its first step
-    Word rowHigh_ = 0;
-    Word rowBase_ = 0, rowCross_ = 0;                      // that row's V and cross product at x = 0
-    Word vPerRow_ = 0, crossSlope_ = 0, crossPerRow_ = 0;  // V at x = 0 and the cross product, by the row and along it
     bool alongX_;
     int64_t a1_, b1_, da_, db_, w_;
     Word length2_;
@@ -556,6 +424,24 @@ bool fits64(const OrderedLine& line, int64_t w) {
            line.da < kNear && line.da * (w + 4) < (int64_t{1} << 30);
 }
 
+// A narrow pen's rows up to kNarrowByPixel pixels are painted by
+// NarrowDashRows, whose pixels set up no discs: up to there they cost less
+// so than run by run where no middle is covered (the dashes of widths 1 to
+// 3 took 1 % fewer instructions with 64 than with 24). Beside a covered
+// middle, whose bounds each such row leaves to be set up again, rows to
+// 24 pixels do, and only up to a pen of 8: with it the dashes of width 7
+// took a tenth more instructions by the middle, those of width 9 some 4 %
+// fewer.
+constexpr int64_t kNarrowByPixel = 64, kNarrowByPixelBesideMiddle = 24, kPixelsOverMiddle = 8;
+
+// Not an upright line's rows, which run along one perpendicular: one class
+// each (DashedBand::paintAcross).
+template <class Word>
+bool takesNarrowRows(const OrderedLine& line, int64_t w, int64_t zoneCross) {
+    return NarrowDashRows<Word>::fits(line, w) && (zoneCross < 0 || w <= kPixelsOverMiddle) &&
+           (line.alongX || line.db != 0);
+}
+
 }  // namespace
 
 void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
@@ -570,13 +456,20 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
     if (runs.firstOn > line.da) return;  // every step of the line is clear
     const int64_t zone = coveredCross(line, runs, pen.width);
     auto paint = [&]<class Word>(DashedBand<Word>&& band) {
-        if (band.narrow())
-            forCapsuleRows(canvas, x1, y1, x2, y2, pen.width, [&](int64_t y, int64_t lo, int64_t hi) {
-                band.paintNarrowRow(canvas, y, lo, hi, pen.color);
-            });
-        else
+        if (!takesNarrowRows<Word>(line, pen.width, zone)) {
             forCapsuleRows(canvas, x1, y1, x2, y2, pen.width,
                            [&](int64_t y, int64_t lo, int64_t hi) { band.paintRow(canvas, y, lo, hi, pen.color); });
+            return;
+        }
+        NarrowDashRows<Word> narrow(line, runs, pen.width);
+        const int64_t byPixel = zone < 0 ? kNarrowByPixel : kNarrowByPixelBesideMiddle;
+        forCapsuleRows(canvas, x1, y1, x2, y2, pen.width, [&](int64_t y, int64_t lo, int64_t hi) {
+            lo = std::max<int64_t>(lo, 0);
+            hi = std::min<int64_t>(hi, canvas.width() - 1);
+            if (lo > hi) return;
+            if (hi - lo < byPixel) narrow.paintRow(canvas, y, lo, hi, pen.color);
+            else band.paintRow(canvas, y, lo, hi, pen.color);
+        });
     };
     if (fits64(line, pen.width) && canvas.width() < (1 << 19) && canvas.height() < (1 << 19))
         paint(DashedBand<int64_t>(line, runs, pen.width, zone));
