@@ -68,7 +68,7 @@ public:
         Word c = crossRise * from + rowCross_;
         firstStep(v, y);
         std::int64_t k = rowStep_;
-        Word high = rowHigh_;                      // step k's far perpendicular
+        Word high = rowHigh_;                     // step k's far perpendicular
         const StepEnds* ends = ends_.data() + k;  // and its ends
         Color* pixel = canvas.row(static_cast<int>(y)) + (dir > 0 ? lo : hi);
         // Each pixel written whatever its class, to the row or a spare: the
@@ -146,10 +146,9 @@ private:
             const int p = static_cast<int>(k % 16);
             const std::int64_t k0 = k - runs.back[p], k1 = k + runs.ahead[p];
             const Word high = (2 * Word{k} + 1) * length2_;
-            table[static_cast<std::size_t>(k)] = runs.on[p]
-                                                     ? StepEnds{high, high}
-                                                     : StepEnds{k0 >= 1 ? (2 * Word{k0} - 1) * length2_ : -kFar,
-                                                                k1 < da_ ? (2 * Word{k1} + 1) * length2_ : kFar};
+            table[static_cast<std::size_t>(k)] = runs.on[p] ? StepEnds{high, high}
+                                                            : StepEnds{k0 >= 1 ? (2 * Word{k0} - 1) * length2_ : -kFar,
+                                                                       k1 < da_ ? (2 * Word{k1} + 1) * length2_ : kFar};
         }
         return table;
     }
