@@ -100,6 +100,45 @@ TEST(Dash, WidePensFollowTheRuleEitherWayRound) {
     }
 }
 
+// Narrow pens, whose rows are a few pixels and a step or three each: every
+// width to 9 and some past it, every phase of a pattern (the same pattern
+// turned), every octant, rows both shorter and longer than the pixel walk
+// takes, on the canvas and across its edges.
+TEST(Dash, NarrowPensAtEveryPhaseAndOctant) {
+    struct Direction {
+        int64_t dx, dy;
+    };
+    const Direction directions[] = {{17, 5},  {5, 17},  {-5, 17}, {-17, 5},  {-17, -5}, {-5, -17},
+                                    {5, -17}, {17, -5}, {16, 0},  {0, 16},   {12, 12},  {-12, 12},
+                                    {31, 3},  {-33, 2}, {3, -31}, {-40, 13}, {1, 1},    {2, -1}};
+    struct Origin {
+        int64_t x, y;
+    };
+    const Origin origins[] = {{24, 20}, {2, 3}, {46, 38}};
+    for (const std::uint16_t pattern : {std::uint16_t{0xCCCC}, std::uint16_t{0xFFF0}, std::uint16_t{0xE4E1}})
+        for (int phase = 0; phase < 16; ++phase) {
+            const auto dash = static_cast<std::uint16_t>((pattern << phase) | (pattern >> (16 - phase)));
+            for (const int width : {2, 3, 4, 5, 6, 7, 8, 9, 12, 16}) {
+                for (const Direction& d : directions)
+                    for (const Origin& o : origins) {
+                        const int64_t x2 = o.x + d.dx, y2 = o.y + d.dy;
+                        const Pixels got = inked(
+                            drawn(48, 40, [&](Canvas& k) { scn::drawLine(k, o.x, o.y, x2, y2, dashed(dash, width)); }));
+                        ASSERT_EQ(got, referenceDashed(o.x, o.y, x2, y2, dash, width, 48, 40))
+                            << o.x << "," << o.y << " -> " << x2 << "," << y2 << " dash " << dash << " w " << width;
+                    }
+                // Rows of 64 pixels and more, walked run by run.
+                for (const Direction& d : {Direction{90, 3}, Direction{-85, -2}, Direction{95, 0}}) {
+                    const int64_t x1 = d.dx > 0 ? 4 : 94, y1 = 10, x2 = x1 + d.dx, y2 = y1 + d.dy;
+                    const Pixels got = inked(
+                        drawn(100, 24, [&](Canvas& k) { scn::drawLine(k, x1, y1, x2, y2, dashed(dash, width)); }));
+                    ASSERT_EQ(got, referenceDashed(x1, y1, x2, y2, dash, width, 100, 24))
+                        << x1 << "," << y1 << " -> " << x2 << "," << y2 << " dash " << dash << " w " << width;
+                }
+            }
+        }
+}
+
 TEST(Dash, ClippedEqualsCroppedFromALargeCanvas) {
     std::mt19937_64 rng(42);
     std::uniform_int_distribution<int64_t> coord(-100, 140);

@@ -7,6 +7,7 @@
 #include "dash_runs_p.h"
 #include "line_p.h"
 #include "line_steps_p.h"
+#include "narrow_dash_p.h"
 #include "row_spans_p.h"
 #include "wide_math_p.h"
 
@@ -37,6 +38,10 @@ public:
         lo_ = lo;
         hi_ = hi;
     }
+
+    // The row's pixels and colour, for a walk that writes them itself.
+    Color* pixels() const { return canvas_.row(static_cast<int>(y_)); }
+    Color color() const { return color_; }
 
 private:
     void flush() {
@@ -195,11 +200,20 @@ private:
     // rise), stepped in j; its remainder says whether V is that exactly.
     void walk(const Row& r, int dir, int64_t from, int64_t to, RowSink& sink) const {
         if (from > to) return;
+        const Word rise = dir > 0 ? slope_ : -slope_;
         if (to - from < kByPixel) {
-            walkPixels(r, dir, from, to, sink);
+            // A short stretch mostly lies in a step or three: within the
+            // drawn run of its first pixel's step (its last pixel short of
+            // the run's far perpendicular), it is painted whole, unwalked.
+            const Word v0 = rise * from + r.base;
+            const int64_t k0 = stepAt(v0);
+            const int p0 = static_cast<int>(k0 % 16);
+            const int64_t runEnd = k0 + runs_.ahead[p0];
+            if (runs_.on[p0] && (runEnd >= da_ || v0 + rise * (to - from) < (2 * Word{runEnd} + 1) * length2_))
+                add(sink, dir, from, to);
+            else walkPixels(r, dir, from, to, v0, k0, sink);
             return;
         }
-        const Word rise = dir > 0 ? slope_ : -slope_;
         const Word v = rise * from + r.base;
         int64_t k = stepAt(v);
         Word wall = 0, rest = 0;  // W(j) and its remainder, for j = k
@@ -261,13 +275,16 @@ private:
 
     // A pixel is painted when a step whose part it lies in is drawn (on a
     // perpendicular, either step), else when it lies within w/2 of the
-    // drawn ends about its clear run.
-    void walkPixels(const Row& r, int dir, int64_t from, int64_t to, RowSink& sink) const {
+    // drawn ends about its clear run. v is V at x' = from, in step k's part.
+    void walkPixels(const Row& r, int dir, int64_t from, int64_t to, Word v, int64_t k, RowSink& sink) const {
         const Word rise = dir > 0 ? slope_ : -slope_, twoL2 = 2 * length2_;
-        Word v = rise * from + r.base;
-        int64_t k = stepAt(v);
         Word high = (2 * Word{k} + 1) * length2_;  // step k's far perpendicular
         int p = static_cast<int>(k % 16);
+        // Each pixel written whatever its class, to the row or a spare: the
+        // classes of a dashed row's pixels are no pattern a branch could learn.
+        Color* const pixels = sink.pixels();
+        const Color color = sink.color();
+        Color spare;
         int64_t gap = -1;  // the clear run whose discs are set: its first step
         Disc before, after;
         for (int64_t x = from; x <= to; ++x, v += rise) {
@@ -289,7 +306,7 @@ private:
                 const int64_t cx = dir > 0 ? x : -x;
                 painted = before.holds(cx) || after.holds(cx);
             }
-            if (painted) add(sink, dir, x, x);
+            *(painted ? pixels + (dir > 0 ? x : -x) : &spare) = color;
         }
     }
 
@@ -407,6 +424,24 @@ bool fits64(const OrderedLine& line, int64_t w) {
            line.da < kNear && line.da * (w + 4) < (int64_t{1} << 30);
 }
 
+// A narrow pen's rows up to kNarrowByPixel pixels are painted by
+// NarrowDashRows, whose pixels set up no discs: up to there they cost less
+// so than run by run where no middle is covered (the dashes of widths 1 to
+// 3 took 1 % fewer instructions with 64 than with 24). Beside a covered
+// middle, whose bounds each such row leaves to be set up again, rows to
+// 24 pixels do, and only up to a pen of 8: with it the dashes of width 7
+// took a tenth more instructions by the middle, those of width 9 some 4 %
+// fewer.
+constexpr int64_t kNarrowByPixel = 64, kNarrowByPixelBesideMiddle = 24, kPixelsOverMiddle = 8;
+
+// Not an upright line's rows, which run along one perpendicular: one class
+// each (DashedBand::paintAcross).
+template <class Word>
+bool takesNarrowRows(const OrderedLine& line, int64_t w, int64_t zoneCross) {
+    return NarrowDashRows<Word>::fits(line, w) && (zoneCross < 0 || w <= kPixelsOverMiddle) &&
+           (line.alongX || line.db != 0);
+}
+
 }  // namespace
 
 void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
@@ -421,8 +456,20 @@ void drawWideDashed(Canvas& canvas, const OrderedLine& line, const Pen& pen) {
     if (runs.firstOn > line.da) return;  // every step of the line is clear
     const int64_t zone = coveredCross(line, runs, pen.width);
     auto paint = [&]<class Word>(DashedBand<Word>&& band) {
-        forCapsuleRows(canvas, x1, y1, x2, y2, pen.width,
-                       [&](int64_t y, int64_t lo, int64_t hi) { band.paintRow(canvas, y, lo, hi, pen.color); });
+        if (!takesNarrowRows<Word>(line, pen.width, zone)) {
+            forCapsuleRows(canvas, x1, y1, x2, y2, pen.width,
+                           [&](int64_t y, int64_t lo, int64_t hi) { band.paintRow(canvas, y, lo, hi, pen.color); });
+            return;
+        }
+        NarrowDashRows<Word> narrow(line, runs, pen.width);
+        const int64_t byPixel = zone < 0 ? kNarrowByPixel : kNarrowByPixelBesideMiddle;
+        forCapsuleRows(canvas, x1, y1, x2, y2, pen.width, [&](int64_t y, int64_t lo, int64_t hi) {
+            lo = std::max<int64_t>(lo, 0);
+            hi = std::min<int64_t>(hi, canvas.width() - 1);
+            if (lo > hi) return;
+            if (hi - lo < byPixel) narrow.paintRow(canvas, y, lo, hi, pen.color);
+            else band.paintRow(canvas, y, lo, hi, pen.color);
+        });
     };
     if (fits64(line, pen.width) && canvas.width() < (1 << 19) && canvas.height() < (1 << 19))
         paint(DashedBand<int64_t>(line, runs, pen.width, zone));
