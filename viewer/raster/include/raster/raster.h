@@ -6,11 +6,13 @@
 //                 one span a row (line_p.h, its exact row steps in floor_steps_p.h)
 //   dashes        dash.cpp: the thin line's steps the pattern picks, unclipped with both ends on the canvas;
 //                 a wide pen's in wide_dash.cpp: the capsule's rows cut by the pattern's runs (dash_runs_p.h),
-//                 walked pixel by pixel or run by run, a row's covered middle painted whole (covered_middle_p.h)
+//                 walked pixel by pixel or run by run, a row's covered middle painted whole (covered_middle_p.h),
+//                 a narrow pen's short rows classed pixel by pixel against its drawn ends (narrow_dash_p.h)
 //   circle        circle.cpp: a thin one wholly on the canvas through row pointers, half-widths stepped; else
 //                 the outline's rows (paint_rows_p.h) or a wide pen's band, mirrored rows painted in pairs
 //   arcs          arcs.cpp: the outline cut by the sector (arc_sector.cpp, its rays made once for every whole
-//                 degree), the cuts kept across rows for a wide band or a large thin outline (band_cuts.cpp),
+//                 degree), the cuts kept across rows for a wide band or a large thin outline (band_cuts.cpp,
+//                 cut to the canvas's columns once, a circle's rows stepped by CircleOutlineRows in curve_rows_p.h),
 //                 radii up to 16 from tables (small_arcs.cpp, small_rows.cpp); the round ends in arcs.cpp, the
 //                 end pixels arc_ends.cpp
 //   pie slice     arcs.cpp (fillSector): a thin pen's fill and outline in one pass over the rows, small ones
